@@ -1,0 +1,14 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// quillory-sim: the rules engine without a screen. Returns the exit status.
+// Each command is a function of its arguments and the two streams, so tests
+// run it in-process.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace sim

@@ -1,0 +1,13 @@
+#include <exception>
+#include <iostream>
+
+#include "sim/Sim.hpp"
+
+int main(int argc, char** argv) {
+    try {
+        return sim::run({argv + 1, argv + argc}, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cout << "Error : " << e.what() << '\n';
+        return -1;
+    }
+}
