@@ -1,0 +1,78 @@
+#include "velmora/gl/Patient.hpp"
+
+#include <algorithm>
+
+#include "velmora/gl/Random.hpp"
+#include "velmora/gl/rooms/Ward.hpp"
+
+namespace velmora::gl {
+
+Patient::Patient(Hospital* hospital, DiseaseType type)
+    : parent(hospital), disease(type), health(startingHealth(type)) {}
+
+std::shared_ptr<Patient> Patient::clone() const {
+    auto copy = std::make_shared<Patient>(parent, disease.type);
+    copy->health = health;
+    copy->currentWard = currentWard;
+    copy->predictedMove = predictedMove;
+    copy->predictedWait = predictedWait;
+    copy->stabilized = stabilized;
+    copy->followedBy = followedBy;
+    return copy;
+}
+
+bool Patient::cure(int amount) {
+    if (isCured()) return true;
+    health += amount;
+    onHealed();
+    return isCured();
+}
+
+void Patient::update() {
+    if (isDead()) return;
+    if (!stabilized) health -= 1;
+    onHurt();
+    stabilized = false;
+}
+
+void Patient::bitByVampire() {
+    if (isDead()) return;
+    if (!stabilized) health -= 1;
+    onHurt();
+}
+
+bool Patient::cureAction() {
+    // Needs the hospital's action rules; completed against the board.
+    return false;
+}
+
+bool Patient::willBeCured() const {
+    return currentWard != nullptr && currentWard->getEffectiveCureRate() + health > 8;
+}
+
+bool Patient::willMoveIntoRoom() const { return currentWard == nullptr && predictedMove; }
+
+int Patient::getPredictedHealth() const {
+    if (currentWard != nullptr) return std::min(health + currentWard->getEffectiveCureRate(), MAX_HEALTH);
+    if (willMoveIntoRoom()) return health;
+    const int fedUpon = willBeFedUpon() ? 1 : 0;
+    const int feeding = willFeed ? 1 : 0;
+    return std::max(health - 1 - fedUpon + feeding, 0);
+}
+
+bool Patient::willDie() const {
+    if (currentWard != nullptr || willMoveIntoRoom()) return false;
+    const int fedUpon = willBeFedUpon() ? 1 : 0;
+    const int feeding = willFeed ? 1 : 0;
+    return 1 + fedUpon - feeding >= health;
+}
+
+std::shared_ptr<Patient> Patient::createRandom(Hospital* hospital, Random& random) {
+    return std::make_shared<Patient>(hospital, Disease::getRandomType(random));
+}
+
+std::string Patient::toString() const {
+    return "Patient: " + disease.toString() + " " + std::to_string(health) + " days to live.";
+}
+
+}  // namespace velmora::gl
