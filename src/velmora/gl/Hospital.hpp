@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "velmora/gl/Callback.hpp"
 #include "velmora/gl/Edge.hpp"
 #include "velmora/gl/EndCondition.hpp"
 #include "velmora/gl/HallwayPlacement.hpp"
@@ -113,15 +113,15 @@ public:
     int getLobbyY() const { return lobbyY; }
     bool getIsInitialized() const { return isInitialized; }
 
-    std::function<void()> onActionPerformed = [] {};
-    std::function<void(Room& room, const std::shared_ptr<Patient>& patient)> patientKickedToQueue =
-        [](Room&, const std::shared_ptr<Patient>&) {};
-    std::function<void(Room& from, const std::shared_ptr<Room>& to, const std::shared_ptr<Patient>& patient)>
-        patientMovedRoomToRoom = [](Room&, const std::shared_ptr<Room>&, const std::shared_ptr<Patient>&) {};
+    Callback<> onActionPerformed;
+    // (room left, patient)
+    Callback<const std::shared_ptr<Room>&, const std::shared_ptr<Patient>&> patientKickedToQueue;
+    // (room left, ward entered, patient)
+    Callback<const std::shared_ptr<Room>&, const std::shared_ptr<Room>&, const std::shared_ptr<Patient>&>
+        patientMovedRoomToRoom;
 
 private:
     bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < gridSize && y < gridSize; }
-    bool isHallwayAt(const EdgeTable& table, int x, int y) const;
     void reportAction(const std::string& action) const;
 
     int gridSize;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <list>
 #include <memory>
 
+#include "velmora/gl/Callback.hpp"
 #include "velmora/gl/Random.hpp"
 
 namespace velmora::gl {
@@ -53,10 +53,12 @@ public:
     const Random& getRandom() const { return random; }
 
     // Every list handed to a callback is the receiver's to keep.
-    std::function<void(int index, const std::shared_ptr<Room>& ward)> onMovePatientToRoom = [](int,
-                                                                                             const std::shared_ptr<Room>&) {};
-    std::function<void(PatientList patients, bool atFront)> onPatientsAppear = [](PatientList, bool) {};
-    std::function<void(PatientList patients)> onPatientsRemoved = [](PatientList) {};
+    // (queue index when chosen, ward entered)
+    Callback<int, const std::shared_ptr<Room>&> onMovePatientToRoom;
+    // (arrivals at the back, or one patient put back at the front: atFront)
+    Callback<PatientList, bool> onPatientsAppear;
+    // Cured or dead patients that left, nearest the back first.
+    Callback<PatientList> onPatientsRemoved;
 
 private:
     Hospital* parent;

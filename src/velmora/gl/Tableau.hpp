@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "velmora/gl/Callback.hpp"
 #include "velmora/gl/Random.hpp"
 
 namespace velmora::gl {
@@ -37,11 +37,13 @@ public:
     // The hand's own stream, whose state the replay tool prints.
     const Random& getRandom() const { return random; }
 
-    std::function<void(std::vector<std::shared_ptr<Room>> rooms)> roomsAdded = [](std::vector<std::shared_ptr<Room>>) {};
-    std::function<void()> emptyTableau = [] {};
+    // Rooms just dealt, in deal order (possibly none).
+    Callback<std::vector<std::shared_ptr<Room>>> roomsAdded;
+    // The DRAW action has emptied the hand.
+    Callback<> emptyTableau;
 
 private:
-    void deal(std::vector<std::shared_ptr<Room>> rooms);
+    void deal(const std::vector<std::shared_ptr<Room>>& rooms);
 
     Hospital* parent;
     Random random;
