@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/storage/Value.hpp"
+
+namespace platform {
+
+// A named record kept between runs: one JSON file per name in the store
+// folder ($XDG_DATA_HOME/quillory, or ~/.local/share/quillory). A record is
+// read once, when it is first opened, and written whole by flush().
+class SharedObject {
+public:
+    // The record of that name, opened on first use in the store folder and
+    // the same object for every later caller in this run. Names are plain
+    // file names: empty names, names with '/' and names starting with '.'
+    // throw std::invalid_argument.
+    static std::shared_ptr<SharedObject> getLocal(const std::string& name);
+
+    // A record in a given folder, not shared with anyone: what getLocal
+    // builds, for callers that keep their own.
+    static std::shared_ptr<SharedObject> open(const std::string& name, const std::filesystem::path& folder);
+
+    // $XDG_DATA_HOME/quillory, else $HOME/.local/share/quillory.
+    static std::filesystem::path storeFolder();
+
+    // Forgets every record getLocal opened, so the next getLocal reads the
+    // file again as a new run would. For tests.
+    static void closeAll();
+
+    // A record of named fields; empty when the record was never written or
+    // could not be read. Changes are seen by every holder at once.
+    Value& data() { return data_; }
+    const std::string& name() const { return name_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Writes the whole record through a temporary file in the same folder,
+    // fsync and rename, so an interrupted write leaves the previous file
+    // whole. A failure is reported on standard error; returns false then.
+    bool flush();
+
+    SharedObject(std::string name, std::filesystem::path path);
+
+private:
+    void load();
+
+    std::string name_;
+    std::filesystem::path path_;
+    Value data_ = Value::record();
+};
+
+}  // namespace platform

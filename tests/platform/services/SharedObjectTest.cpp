@@ -1,0 +1,157 @@
+#include "platform/storage/SharedObject.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/services/ScopedDataHome.hpp"
+
+using platform::SharedObject;
+using platform::Value;
+using quillory_test::ScopedDataHome;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(SharedObject, OneObjectPerNameWithChangesSeenAtOnce) {
+    ScopedDataHome home;
+    auto a = SharedObject::getLocal("velmora.options");
+    auto b = SharedObject::getLocal("velmora.options");
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a->data().isRecord());
+    EXPECT_EQ(a->data().keys().size(), 0u);
+    EXPECT_TRUE(a->data().get("never").isNull());
+    a->data()["volumes"] = "text";
+    EXPECT_EQ(b->data().get("volumes").asText(), "text");
+    EXPECT_FALSE(std::filesystem::exists(home.store())) << "nothing is written before a flush";
+}
+
+TEST(SharedObject, FlushedRecordIsWhatTheNextRunReads) {
+    ScopedDataHome home;
+    auto record = SharedObject::getLocal("velmora.seed.random");
+    record->data()["seed"] = "ABCDEFGH";
+    Value speed = Value::record();
+    speed["period"] = 0.3;
+    record->data()["phaseDuration"] = speed;
+    record->data()["cleared"] = nullptr;
+    ASSERT_TRUE(record->flush());
+    EXPECT_EQ(record->path(), home.store() / "velmora.seed.random.json");
+    EXPECT_EQ(filesIn(home.store()), std::vector<std::filesystem::path>{"velmora.seed.random.json"});
+
+    SharedObject::closeAll();
+    auto again = SharedObject::getLocal("velmora.seed.random");
+    EXPECT_NE(again, record);
+    EXPECT_TRUE(again->data() == record->data());
+    EXPECT_TRUE(again->data().has("cleared"));
+    EXPECT_DOUBLE_EQ(again->data().get("phaseDuration").get("period").asNumber(), 0.3);
+}
+
+TEST(SharedObject, StoreFolderFollowsXdgDataHomeThenHome) {
+    ScopedDataHome home;
+    EXPECT_EQ(SharedObject::storeFolder(), home.store());
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/home/somebody", 1);
+    EXPECT_EQ(SharedObject::storeFolder(), std::filesystem::path("/home/somebody/.local/share/quillory"));
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(SharedObject::storeFolder(), std::filesystem::path("/home/somebody/.local/share/quillory"));
+    ::setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(SharedObject, UnreadableFileIsMovedAsideAndOpensEmpty) {
+    const std::vector<std::string> bad = {"{\"seed\": \"AB", "[1, 2]", "\"just text\"", "", "\x00\x01garbage"};
+    for (const auto& text : bad) {
+        ScopedDataHome home;
+        const auto file = home.store() / "velmora.progress.json";
+        writeFile(file, text);
+        testing::internal::CaptureStderr();
+        auto record = SharedObject::getLocal("velmora.progress");
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(record->data().keys().size(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        const auto files = filesIn(home.store());
+        ASSERT_EQ(files.size(), 1u);
+        const std::string aside = files[0].string();
+        EXPECT_EQ(aside.rfind("velmora.progress.json.corrupt-", 0), 0u) << aside;
+        EXPECT_EQ(readFile(home.store() / aside), text);
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(aside), std::string::npos) << message;
+
+        // The next flush writes a fresh file and leaves the old one alone.
+        record->data()["dataHash"] = "x";
+        ASSERT_TRUE(record->flush());
+        EXPECT_EQ(filesIn(home.store()).size(), 2u);
+    }
+}
+
+TEST(SharedObject, WriteInterruptedBeforeTheRenameKeepsThePreviousFile) {
+    ScopedDataHome home;
+    auto record = SharedObject::getLocal("velmora.progress");
+    record->data()["levelStatuses"] = "old";
+    ASSERT_TRUE(record->flush());
+    const std::string before = readFile(record->path());
+
+    // Let the kernel cut the write short: a file-size limit below the new
+    // record's size makes write() fail part-way through the temporary file.
+    record->data()["levelStatuses"] = std::string(100000, 'n');
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    testing::internal::CaptureStderr();
+    const bool ok = record->flush();
+    const std::string message = testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readFile(record->path()), before);
+    EXPECT_EQ(filesIn(home.store()), std::vector<std::filesystem::path>{"velmora.progress.json"})
+        << "no temporary file is left behind";
+    EXPECT_NE(message.find(record->path().string()), std::string::npos) << message;
+}
+
+TEST(SharedObject, FailedFlushIsReportedAndPlayGoesOn) {
+    ScopedDataHome home;
+    // A plain file where the store folder should be: the folder cannot be made.
+    writeFile(home.folder() / "placeholder", "");
+    std::filesystem::rename(home.folder() / "placeholder", home.store());
+    auto record = SharedObject::getLocal("velmora.unlocks");
+    record->data()["unlocks"] = "x";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(record->flush());
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("velmora.unlocks.json"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+    EXPECT_EQ(record->data().get("unlocks").asText(), "x");
+}
+
+TEST(SharedObject, NamesThatWouldLeaveTheStoreAreRefused) {
+    ScopedDataHome home;
+    for (const std::string name : {"", "..", ".hidden", "a/b", "../velmora.options"}) {
+        EXPECT_THROW(SharedObject::getLocal(name), std::invalid_argument) << name;
+    }
+}
