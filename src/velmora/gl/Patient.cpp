@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "velmora/external/Analytics.hpp"
+#include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Random.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
@@ -42,8 +44,11 @@ void Patient::bitByVampire() {
 }
 
 bool Patient::cureAction() {
-    // Needs the hospital's action rules; completed against the board.
-    return false;
+    if (parent == nullptr || !parent->canAct()) return false;
+    cure(9);
+    parent->actionPerformed();
+    external::Analytics::getInstance().playAction(parent->getLevelDescriptor(), "cure", parent->getStateDescriptor());
+    return true;
 }
 
 bool Patient::willBeCured() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Random.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
@@ -31,14 +32,67 @@ std::string Booster::toString() const {
     return "B:" + enumString(type) + " " + shapeName + " " + std::to_string(effect);
 }
 
-void Booster::removeEffect() {}
+void Booster::removeEffect() {
+    if (parent == nullptr) return;
+    switch (type) {
+        case BoostType::CAPACITY:
+        case BoostType::CURERATE:
+        case BoostType::SUPERCURE:
+            removeBoostFromArea(getBoostArea());
+            break;
+        case BoostType::DEATHCAP:
+            parent->getEndCondition().decreaseNumPatsToKill(effect);
+            break;
+        case BoostType::WAITING:
+            parent->getPatientQueue().decreaseQueueLeeway(effect);
+            break;
+        case BoostType::STABILISEQUEUE:
+            parent->getPatientQueue().decreaseNumParamedics(effect);
+            break;
+    }
+}
 
-void Booster::applyEffect() {}
+void Booster::applyEffect() {
+    if (parent == nullptr) return;
+    switch (type) {
+        case BoostType::CAPACITY:
+        case BoostType::CURERATE:
+        case BoostType::SUPERCURE:
+            applyBoostToArea(getBoostArea());
+            break;
+        case BoostType::DEATHCAP:
+            parent->getEndCondition().increaseNumPatsToKill(effect);
+            break;
+        case BoostType::WAITING:
+            parent->getPatientQueue().increaseQueueLeeway(effect);
+            break;
+        case BoostType::STABILISEQUEUE:
+            parent->getPatientQueue().increaseNumParamedics(effect);
+            break;
+    }
+}
+
+namespace {
+
+struct Offset {
+    int dx;
+    int dy;
+};
+
+// The fixed cells of the shapes that do not run over the grid, in list order.
+constexpr Offset kSquare[] = {{1, 1}, {1, 0}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {-1, 0}, {-1, -1}};
+constexpr Offset kAdjacent[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+constexpr Offset kDiagonals[] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+
+}  // namespace
 
 std::vector<Point> Booster::getBoostAreaFrom(int x, int y, int size) const {
     std::vector<Point> area;
     if (!shape) return area;
     const auto cell = [&area](int cx, int cy) { area.push_back(Point{double(cx), double(cy)}); };
+    const auto around = [&](const auto& offsets) {
+        for (const Offset& o : offsets) cell(x + o.dx, y + o.dy);
+    };
     const auto row = [&] {
         for (int i = 0; i < size; ++i)
             if (i != x) cell(i, y);
@@ -49,8 +103,7 @@ std::vector<Point> Booster::getBoostAreaFrom(int x, int y, int size) const {
     };
     switch (*shape) {
         case BoostShape::SQUARE:
-            cell(x + 1, y + 1), cell(x + 1, y), cell(x + 1, y - 1), cell(x, y + 1);
-            cell(x, y - 1), cell(x - 1, y + 1), cell(x - 1, y), cell(x - 1, y - 1);
+            around(kSquare);
             break;
         case BoostShape::ROW:
             row();
@@ -63,25 +116,34 @@ std::vector<Point> Booster::getBoostAreaFrom(int x, int y, int size) const {
             column();
             break;
         case BoostShape::ADJACENT:
-            cell(x + 1, y), cell(x - 1, y), cell(x, y + 1), cell(x, y - 1);
+            around(kAdjacent);
             break;
         case BoostShape::DIAGONALS:
-            cell(x + 1, y + 1), cell(x + 1, y - 1), cell(x - 1, y - 1), cell(x - 1, y + 1);
+            around(kDiagonals);
             break;
     }
     return area;
 }
 
-std::vector<Point> Booster::getBoostArea() const { return {}; }
+std::vector<Point> Booster::getBoostArea() const {
+    if (parent == nullptr) return {};
+    return getBoostAreaFrom(xPosition, yPosition, parent->getSize());
+}
 
 bool Booster::isInBoostArea(const Point& point) const {
     const auto area = getBoostArea();
     return std::find(area.begin(), area.end(), point) != area.end();
 }
 
-void Booster::applyBoostToArea(const std::vector<Point>&) {}
+void Booster::applyBoostToArea(const std::vector<Point>& points) {
+    if (points.empty() || parent == nullptr) return;
+    for (const auto& ward : parent->getWards(points)) applyEffectOnSquare(*ward);
+}
 
-void Booster::removeBoostFromArea(const std::vector<Point>&) {}
+void Booster::removeBoostFromArea(const std::vector<Point>& points) {
+    if (points.empty() || parent == nullptr) return;
+    for (const auto& ward : parent->getWards(points)) removeEffectOnSquare(*ward);
+}
 
 void Booster::applyEffectOnSquare(Ward& ward) {
     if (!shape) return;

@@ -1,8 +1,13 @@
 #include "velmora/gl/rooms/Ward.hpp"
 
+#include <vector>
+
 #include "velmora/Trace.hpp"
 #include "velmora/gl/Disease.hpp"
+#include "velmora/gl/Hospital.hpp"
+#include "velmora/gl/Point.hpp"
 #include "velmora/gl/Random.hpp"
+#include "velmora/gl/rooms/Booster.hpp"
 
 namespace velmora::gl::rooms {
 
@@ -20,11 +25,47 @@ std::shared_ptr<Room> Ward::clone() const {
     return copy;
 }
 
-void Ward::removed() { Room::removed(); }
+void Ward::removed() {
+    if (parent != nullptr) {
+        // Most recently admitted first, so when all go back to the queue the
+        // one admitted first ends up in front.
+        const PatientList leaving = patients;
+        for (const auto& patient : leaving) {
+            patient->setCurrentWard(nullptr);
+            parent->kickPatientAt(*this, patient);
+        }
+    }
+    Room::removed();
+}
 
-void Ward::placed(Hospital& hospital, int x, int y) { Room::placed(hospital, x, y); }
+void Ward::placed(Hospital& hospital, int x, int y) {
+    Room::placed(hospital, x, y);
+    // Pick up the effect of every booster already standing whose area covers
+    // this cell, once each, in grid scan order (columns outer).
+    const Point here{double(x), double(y)};
+    const int size = hospital.getSize();
+    for (int column = 0; column < size; ++column) {
+        for (int row = 0; row < size; ++row) {
+            auto booster = std::dynamic_pointer_cast<Booster>(hospital.getRoom(column, row));
+            if (!booster) continue;
+            for (const Point& point : booster->getBoostArea()) {
+                if (point == here) booster->applyBoostToArea({point});
+            }
+        }
+    }
+}
 
-void Ward::update() {}
+void Ward::update() {
+    const int rate = getEffectiveCureRate();
+    std::vector<std::shared_ptr<Patient>> cured;
+    const PatientList healing = patients;
+    for (const auto& patient : healing) {
+        if (patient->cure(rate)) cured.push_back(patient);
+    }
+    for (const auto& patient : cured) patients.remove(patient);
+    if (parent != nullptr) parent->incCureCount(static_cast<int>(cured.size()));
+    afterCuring();
+}
 
 std::string Ward::toString() const {
     return "W:" + enumString(cures) + " CR:" + std::to_string(cureRate) + " CA:" + std::to_string(capacity);
@@ -62,7 +103,15 @@ void Ward::addPatient(const std::shared_ptr<Patient>& patient) {
     patients.push_front(patient);
 }
 
-void Ward::decreaseCapacity(int n) { capacity -= n; }
+void Ward::decreaseCapacity(int n) {
+    capacity -= n;
+    if (parent == nullptr) return;
+    while (getVacancies() < 0) {
+        auto patient = patients.front();
+        patients.pop_front();
+        parent->kickPatientAt(*this, patient);
+    }
+}
 
 void Ward::decreaseCureRate(int n) {
     cureRate -= n;
@@ -75,7 +124,5 @@ void Ward::decreaseCureRate(int n) {
 std::shared_ptr<Ward> Ward::createRandom(Random& random) {
     return std::make_shared<Ward>(Disease::getRandomType(random));
 }
-
-std::shared_ptr<Ward> Ward::self() { return std::static_pointer_cast<Ward>(shared_from_this()); }
 
 }  // namespace velmora::gl::rooms

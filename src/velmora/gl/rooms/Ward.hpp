@@ -55,8 +55,6 @@ public:
     Callback<> afterCuring;
 
 private:
-    std::shared_ptr<Ward> self();
-
     DiseaseType cures;
     int cureRate = 2;
     int cureRateMultiplier = 1;
