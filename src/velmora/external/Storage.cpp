@@ -1,0 +1,96 @@
+#include "velmora/external/Storage.hpp"
+
+#include <exception>
+
+#include "platform/storage/ValueSerializer.hpp"
+
+namespace velmora::external {
+
+using platform::Value;
+
+const std::string Storage::STORAGE_PREFIX = "velmora";
+std::map<std::string, std::shared_ptr<platform::SharedObject>> Storage::objectCache;
+
+std::shared_ptr<platform::SharedObject> Storage::getObject(const std::string& name) {
+    const std::string key = STORAGE_PREFIX + "." + name;
+    if (auto it = objectCache.find(key); it != objectCache.end()) return it->second;
+    auto object = platform::SharedObject::getLocal(key);
+    objectCache[key] = object;
+    return object;
+}
+
+Value& Storage::getData(const std::string& name) { return getObject(name)->data(); }
+
+void Storage::flushData(const std::string& name) { getObject(name)->flush(); }
+
+std::string Storage::objectToString(const Value& value) { return platform::ValueSerializer::encode(value); }
+
+Value Storage::stringToObject(const std::string& text, const Value& defaultValue) {
+    try {
+        auto value = platform::ValueSerializer::decode(text);
+        if (!value) return defaultValue;
+        switch (value->kind()) {
+            case Value::Kind::Record:
+            case Value::Kind::Map:
+            case Value::Kind::List:
+            case Value::Kind::Array:
+            case Value::Kind::Text:
+                return *value;
+            default:
+                return defaultValue;
+        }
+    } catch (const std::exception&) {
+        return defaultValue;
+    }
+}
+
+Value Storage::readField(const std::string& name, const std::string& field, const Value& defaultValue) {
+    const Value& stored = getData(name).get(field);
+    if (!stored.isText()) return defaultValue;
+    return stringToObject(stored.asText(), defaultValue);
+}
+
+bool Storage::hasShapeOf(const Value& value, const Value& shape) {
+    if (!value.isRecord()) return false;
+    for (const auto& key : shape.keys()) {
+        const Value& want = shape.get(key);
+        const Value& got = value.get(key);
+        const bool same = want.isNumber() ? got.isNumber() : got.kind() == want.kind();
+        if (!same) return false;
+    }
+    return true;
+}
+
+Value Storage::readRecordField(const std::string& name, const std::string& field, const Value& defaultValue) {
+    Value value = readField(name, field, defaultValue);
+    return hasShapeOf(value, defaultValue) ? value : defaultValue;
+}
+
+Value Storage::defaultScreen() {
+    Value v = Value::record();
+    v.set("fullscreen", false);
+    v.set("rotate", false);
+    return v;
+}
+
+Value Storage::defaultVolumes() {
+    Value v = Value::record();
+    v.set("effect", 0.5);
+    v.set("music", 0.5);
+    return v;
+}
+
+Value Storage::defaultUnlocks() {
+    Value v = Value::record();
+    v.set("randomMode", false);
+    return v;
+}
+
+Value Storage::defaultIslandState() {
+    Value v = Value::record();
+    v.set("island", 0);
+    v.set("maxIsland", 0);
+    return v;
+}
+
+}  // namespace velmora::external

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/storage/SharedObject.hpp"
+#include "platform/storage/Value.hpp"
+
+namespace velmora::external {
+
+// Everything the game remembers between runs, as named records of the
+// platform's stored records. Never instantiated.
+//
+// The records and their fields (text = objectToString of the value):
+//   "options"     "screen"         text of {fullscreen: Bool, rotate: Bool}
+//                 "volumes"        text of {effect: Float, music: Float}
+//                 "phaseDuration"  the record {period: Float} itself
+//   "progress"    "dataHash"       plain text: MD5 of the level-set file
+//                 "currentSet"     text of {island: Int, maxIsland: Int}
+//                 "levelStatuses"  text of a map level path -> status record
+//   "unlocks"     "unlocks"        text of {randomMode: Bool}
+//   "seed.random" "seed"           plain text of 8 capital letters
+class Storage {
+public:
+    Storage() = delete;
+
+    static const std::string STORAGE_PREFIX;
+    // The records opened in this run, keyed by their full name.
+    static std::map<std::string, std::shared_ptr<platform::SharedObject>> objectCache;
+
+    // The data record of `name`, the same one for every caller in a run.
+    static platform::Value& getData(const std::string& name);
+    // Writes `name` to disk; a failure is reported by the platform.
+    static void flushData(const std::string& name);
+    static std::string objectToString(const platform::Value& value);
+    // The value `text` holds when it is a record, map, list, array or text;
+    // `defaultValue` for anything else. Never throws.
+    static platform::Value stringToObject(const std::string& text, const platform::Value& defaultValue);
+    static std::shared_ptr<platform::SharedObject> getObject(const std::string& name);
+
+    // Read-with-default: the field's text turned back into a value, or
+    // `defaultValue` when the field is absent, null, not text, or its text
+    // holds no object.
+    static platform::Value readField(const std::string& name, const std::string& field,
+                                     const platform::Value& defaultValue);
+    // The same for fields that hold a settings record: the stored value is
+    // used only when it is a record with every field of `defaultValue`, each
+    // of the same kind (any number where the default has a number).
+    // Otherwise the default: a stored text or list there would stand in for
+    // the settings and read as zeros.
+    static platform::Value readRecordField(const std::string& name, const std::string& field,
+                                           const platform::Value& defaultValue);
+    static bool hasShapeOf(const platform::Value& value, const platform::Value& shape);
+
+    // Defaults of the settings records.
+    static platform::Value defaultScreen();
+    static platform::Value defaultVolumes();
+    static platform::Value defaultUnlocks();
+    static platform::Value defaultIslandState();
+};
+
+}  // namespace velmora::external
