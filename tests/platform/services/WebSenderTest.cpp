@@ -1,0 +1,111 @@
+#include "platform/net/WebSender.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/services/LoopbackHttpServer.hpp"
+
+using platform::WebSender;
+using quillory_test::LoopbackHttpServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Generous next to the few microseconds a queued post takes, and tiny next
+// to the seconds a request to a silent server would hold a caller.
+constexpr auto CALLER_BOUND = 200ms;
+
+template <typename F>
+std::chrono::milliseconds timeOf(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+}  // namespace
+
+TEST(WebSender, EachPostArrivesOnceInOrder) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listening());
+    WebSender sender;
+    for (const char* body : {"a=1", "b=2&c=%20", "d=4"}) EXPECT_TRUE(sender.post(server.url(), body));
+    ASSERT_TRUE(server.waitForRequests(3, 5s));
+    ASSERT_TRUE(sender.waitUntilIdle(5s));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].head.rfind("POST /collect HTTP/1.1", 0), 0u) << requests[0].head;
+    EXPECT_EQ(requests[0].body, "a=1");
+    EXPECT_EQ(requests[1].body, "b=2&c=%20");
+    EXPECT_EQ(requests[2].body, "d=4");
+    EXPECT_EQ(sender.sent(), 3u);
+    EXPECT_EQ(sender.failed(), 0u);
+}
+
+TEST(WebSender, SilentServerNeverHoldsTheCallerOrTheShutdown) {
+    LoopbackHttpServer server(LoopbackHttpServer::Mode::NeverAnswer);
+    WebSender::Settings settings;
+    settings.totalTimeout = 20s;
+    auto sender = std::make_unique<WebSender>(settings);
+    EXPECT_LT(timeOf([&] { EXPECT_TRUE(sender->post(server.url(), "x=1")); }), CALLER_BOUND);
+    ASSERT_TRUE(server.waitForConnections(1, 5s));
+    EXPECT_LT(timeOf([&] { EXPECT_TRUE(sender->post(server.url(), "x=2")); }), CALLER_BOUND);
+    // The request in flight is abandoned, not waited out.
+    EXPECT_LT(timeOf([&] { sender.reset(); }), settings.shutdownWait + CALLER_BOUND);
+}
+
+TEST(WebSender, TimeOutEndsARequestWithOneMessage) {
+    LoopbackHttpServer server(LoopbackHttpServer::Mode::NeverAnswer);
+    WebSender::Settings settings;
+    settings.totalTimeout = 300ms;
+    WebSender sender(settings);
+    testing::internal::CaptureStderr();
+    sender.post(server.url(), "x=1");
+    ASSERT_TRUE(sender.waitUntilIdle(5s));
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sender.failed(), 1u);
+    EXPECT_NE(message.find(server.url()), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+TEST(WebSender, RefusedConnectionLeavesTheSenderUsable) {
+    const auto port = LoopbackHttpServer::closedPort();
+    WebSender sender;
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/collect";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(sender.post(url, "first=1"));
+    ASSERT_TRUE(sender.waitUntilIdle(5s));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sender.failed(), 1u);
+
+    LoopbackHttpServer server(LoopbackHttpServer::Mode::Answer, port);
+    ASSERT_TRUE(server.listening());
+    EXPECT_TRUE(sender.post(url, "second=2"));
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    EXPECT_EQ(server.requests()[0].body, "second=2");
+}
+
+TEST(WebSender, FullQueueDropsNewRequests) {
+    LoopbackHttpServer server(LoopbackHttpServer::Mode::NeverAnswer);
+    WebSender::Settings settings;
+    settings.queueLimit = 2;
+    WebSender sender(settings);
+    ASSERT_TRUE(sender.post(server.url(), "in=flight"));
+    ASSERT_TRUE(server.waitForConnections(1, 5s));
+    EXPECT_TRUE(sender.post(server.url(), "queued=1"));
+    EXPECT_TRUE(sender.post(server.url(), "queued=2"));
+    EXPECT_FALSE(sender.post(server.url(), "dropped=1"));
+    EXPECT_EQ(sender.dropped(), 1u);
+}
+
+TEST(WebSender, OnlyWebAddressesAreAccepted) {
+    WebSender sender;
+    testing::internal::CaptureStderr();
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "127.0.0.1:80", "", "HTTP:/x"}) {
+        EXPECT_FALSE(sender.post(url, "x=1")) << url;
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sender.dropped(), 5u);
+    EXPECT_TRUE(sender.waitUntilIdle(1s));
+    EXPECT_EQ(sender.sent() + sender.failed(), 0u);
+}
