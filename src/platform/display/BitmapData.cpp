@@ -1,0 +1,186 @@
+#include "platform/display/BitmapData.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::display {
+
+namespace {
+
+struct PngReader {
+    std::span<const unsigned char> bytes;
+    std::size_t offset = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+    auto* reader = static_cast<PngReader*>(closure);
+    if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, reader->bytes.data() + reader->offset, length);
+    reader->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::uint32_t premultiply(std::uint32_t argb) {
+    std::uint32_t a = argb >> 24;
+    if (a == 255) return argb;
+    if (a == 0) return 0;
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul((argb >> 16) & 0xFF) << 16) | (mul((argb >> 8) & 0xFF) << 8) | mul(argb & 0xFF);
+}
+
+std::uint32_t unpremultiply(std::uint32_t p) {
+    std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto div = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
+}
+
+}  // namespace
+
+BitmapData::BitmapData(int width, int height, std::uint32_t fillColor) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    std::uint32_t p = premultiply(fillColor);
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    if (data != nullptr) {
+        for (int y = 0; y < height_; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+            std::fill(row, row + width_, p);
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
+}
+
+BitmapData::BitmapData(Adopt, cairo_surface_t* adopted)
+    : surface_(adopted),
+      width_(cairo_image_surface_get_width(adopted)),
+      height_(cairo_image_surface_get_height(adopted)) {}
+
+BitmapData::~BitmapData() {
+    cairo_surface_destroy(surface_);
+}
+
+std::shared_ptr<BitmapData> BitmapData::fromPng(std::span<const unsigned char> bytes) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return nullptr;
+    PngReader reader{bytes, 0};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &reader);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(surface) < 1 ||
+        cairo_image_surface_get_height(surface) < 1) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        // Opaque PNGs come back as RGB24: widen them so every bitmap has the same layout.
+        int w = cairo_image_surface_get_width(surface);
+        int h = cairo_image_surface_get_height(surface);
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        surface = argb;
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+    }
+    return std::make_shared<BitmapData>(Adopt{}, surface);
+}
+
+std::uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    return unpremultiply(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]);
+}
+
+void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = premultiply(argb);
+    cairo_surface_mark_dirty(surface_);
+    ++version_;
+}
+
+std::shared_ptr<BitmapData> BitmapData::clone() const {
+    auto copy = std::make_shared<BitmapData>(width_, height_);
+    copy->copyPixels(*this, rect(), {0, 0});
+    return copy;
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sourceRect,
+                            const geom::Point& destination) {
+    int sx = static_cast<int>(std::floor(sourceRect.x));
+    int sy = static_cast<int>(std::floor(sourceRect.y));
+    int w = static_cast<int>(std::floor(sourceRect.width));
+    int h = static_cast<int>(std::floor(sourceRect.height));
+    int dx = static_cast<int>(std::floor(destination.x));
+    int dy = static_cast<int>(std::floor(destination.y));
+    // Clip against the source, then the destination.
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    if (dx < 0) {
+        w += dx;
+        sx -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        h += dy;
+        sy -= dy;
+        dy = 0;
+    }
+    w = std::min({w, source.width_ - sx, width_ - dx});
+    h = std::min({h, source.height_ - sy, height_ - dy});
+    if (w <= 0 || h <= 0) return;
+    cairo_surface_flush(source.surface_);
+    cairo_surface_flush(surface_);
+    const unsigned char* from = cairo_image_surface_get_data(source.surface_);
+    int fromStride = cairo_image_surface_get_stride(source.surface_);
+    unsigned char* to = cairo_image_surface_get_data(surface_);
+    int toStride = cairo_image_surface_get_stride(surface_);
+    for (int row = 0; row < h; ++row) {
+        // memmove: source and destination may be the same image.
+        std::memmove(to + (dy + row) * toStride + dx * 4, from + (sy + row) * fromStride + sx * 4, std::size_t(w) * 4);
+    }
+    cairo_surface_mark_dirty(surface_);
+    ++version_;
+}
+
+void BitmapData::colorTransform(const geom::Rectangle& r, const geom::ColorTransform& ct) {
+    geom::Rectangle area = r.intersection(rect());
+    if (area.isEmpty()) return;
+    int x0 = static_cast<int>(std::floor(area.x));
+    int y0 = static_cast<int>(std::floor(area.y));
+    int x1 = std::min(width_, static_cast<int>(std::ceil(area.right())));
+    int y1 = std::min(height_, static_cast<int>(std::ceil(area.bottom())));
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = x0; x < x1; ++x) row[x] = premultiply(ct.apply(unpremultiply(row[x])));
+    }
+    cairo_surface_mark_dirty(surface_);
+    ++version_;
+}
+
+}  // namespace platform::display

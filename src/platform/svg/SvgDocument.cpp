@@ -1,0 +1,229 @@
+#include "platform/svg/SvgDocument.hpp"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace platform::svg {
+
+struct SvgDocument::HitMask {
+    cairo_surface_t* surface = nullptr;
+    ~HitMask() {
+        if (surface != nullptr) cairo_surface_destroy(surface);
+    }
+};
+
+namespace {
+
+std::uint64_t nextVersion() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+std::string_view localName(const char* name) {
+    std::string_view n(name);
+    auto colon = n.find(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+// A length in user units: a plain number or one in px; other units and
+// percentages are not lengths we can use.
+bool parseLength(const char* text, double& out) {
+    std::string_view s(text);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    if (s.size() > 2 && s.substr(s.size() - 2) == "px") s.remove_suffix(2);
+    if (s.empty()) return false;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+
+bool parseViewBox(const char* text, double& w, double& h) {
+    std::string s(text);
+    for (char& c : s) {
+        if (c == ',') c = ' ';
+    }
+    std::istringstream in(s);
+    double x = 0, y = 0;
+    if (!(in >> x >> y >> w >> h)) return false;
+    return std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0;
+}
+
+void collect(const pugi::xml_node& node, std::vector<SvgElement>& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string_view name = localName(child.name());
+        SvgElement e;
+        if (name == "path") {
+            e.kind = SvgElement::Kind::Path;
+        } else if (name == "g") {
+            e.kind = SvgElement::Kind::Group;
+            collect(child, e.children);
+        } else if (name == "text") {
+            e.kind = SvgElement::Kind::Text;
+        } else {
+            continue;
+        }
+        e.id = child.attribute("id").as_string();
+        out.push_back(std::move(e));
+    }
+}
+
+const SvgElement* findIn(const std::vector<SvgElement>& elements, std::string_view id) {
+    for (const SvgElement& e : elements) {
+        if (e.kind == SvgElement::Kind::Path && e.id == id) return &e;
+        if (e.kind == SvgElement::Kind::Group) {
+            if (const SvgElement* found = findIn(e.children, id)) return found;
+        }
+    }
+    return nullptr;
+}
+
+pugi::xml_node findPathNode(const pugi::xml_node& node, std::string_view id) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string_view name = localName(child.name());
+        if (name == "path" && id == child.attribute("id").as_string()) return child;
+        if (name == "g") {
+            if (pugi::xml_node found = findPathNode(child, id)) return found;
+        }
+    }
+    return {};
+}
+
+// Drops "fill:..." from a style attribute so that the fill attribute rules.
+std::string withoutStyleFill(const std::string& style) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= style.size()) {
+        std::size_t end = style.find(';', start);
+        if (end == std::string::npos) end = style.size();
+        std::string decl = style.substr(start, end - start);
+        std::size_t colon = decl.find(':');
+        std::string key = decl.substr(0, colon);
+        key.erase(0, key.find_first_not_of(" \t\n"));
+        key.erase(key.find_last_not_of(" \t\n") + 1);
+        if (key != "fill" && !decl.empty() && decl.find_first_not_of(" \t\n") != std::string::npos) {
+            if (!out.empty()) out += ';';
+            out += decl;
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+SvgDocument::~SvgDocument() = default;
+
+bool SvgDocument::load(std::string_view text, std::string* error) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!result) {
+        if (error)
+            *error = std::string("not well-formed XML (") + result.description() + " at offset " +
+                     std::to_string(result.offset) + ")";
+        return false;
+    }
+    pugi::xml_node root = doc.document_element();
+    if (!root || localName(root.name()) != "svg") {
+        if (error) *error = "the root element is not <svg>";
+        return false;
+    }
+    double w = 0, h = 0;
+    bool hasW = parseLength(root.attribute("width").as_string(), w);
+    bool hasH = parseLength(root.attribute("height").as_string(), h);
+    if (!hasW || !hasH) {
+        double vw = 0, vh = 0;
+        if (parseViewBox(root.attribute("viewBox").as_string(), vw, vh)) {
+            if (!hasW) w = vw;
+            if (!hasH) h = vh;
+        } else if (!hasW && !hasH) {
+            if (error) *error = "no usable width, height or viewBox";
+            return false;
+        }
+    }
+    width_ = w;
+    height_ = h;
+    elements_.clear();
+    collect(root, elements_);
+    xml_.assign(text.data(), text.size());
+    version_ = nextVersion();
+    return true;
+}
+
+std::shared_ptr<SvgDocument> SvgDocument::parse(std::string_view text, std::string* error) {
+    auto doc = std::make_shared<SvgDocument>(Token{});
+    if (!doc->load(text, error)) return nullptr;
+    return doc;
+}
+
+const SvgElement* SvgDocument::findPath(std::string_view id) const {
+    return findIn(elements_, id);
+}
+
+std::shared_ptr<SvgDocument> SvgDocument::withPathFill(std::string_view id, std::uint32_t color) const {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single)) return nullptr;
+    pugi::xml_node path = findPathNode(doc.document_element(), id);
+    if (!path) return nullptr;
+    char fill[8];
+    std::snprintf(fill, sizeof fill, "#%06x", static_cast<unsigned>(color & 0xFFFFFF));
+    if (pugi::xml_attribute style = path.attribute("style")) {
+        std::string rest = withoutStyleFill(style.as_string());
+        if (rest.empty()) {
+            path.remove_attribute(style);
+        } else {
+            style.set_value(rest.c_str());
+        }
+    }
+    pugi::xml_attribute attr = path.attribute("fill");
+    if (!attr) attr = path.append_attribute("fill");
+    attr.set_value(fill);
+    if (pugi::xml_attribute opacity = path.attribute("fill-opacity")) path.remove_attribute(opacity);
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw);
+    auto copy = std::make_shared<SvgDocument>(Token{});
+    if (!copy->load(out.str(), nullptr)) return nullptr;
+    return copy;
+}
+
+bool SvgDocument::hitTest(double x, double y) const {
+    if (!(x >= 0 && y >= 0 && x < width_ && y < height_)) return false;
+    if (!hitMask_) {
+        // Rasterised once at natural size: hits test the art's own pixels.
+        hitMask_ = std::make_shared<HitMask>();
+        int w = std::max(1, static_cast<int>(std::ceil(width_)));
+        int h = std::max(1, static_cast<int>(std::ceil(height_)));
+        hitMask_->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        GError* err = nullptr;
+        RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(xml_.data()), xml_.size(), &err);
+        if (handle != nullptr) {
+            cairo_t* cr = cairo_create(hitMask_->surface);
+            RsvgRectangle viewport{0, 0, width_, height_};
+            rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+            cairo_destroy(cr);
+            g_object_unref(handle);
+        }
+        if (err != nullptr) g_error_free(err);
+        cairo_surface_flush(hitMask_->surface);
+    }
+    cairo_surface_t* s = hitMask_->surface;
+    int px = static_cast<int>(std::floor(x));
+    int py = static_cast<int>(std::floor(y));
+    if (px >= cairo_image_surface_get_width(s) || py >= cairo_image_surface_get_height(s)) return false;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    if (data == nullptr) return false;
+    return data[py * cairo_image_surface_get_stride(s) + px] != 0;
+}
+
+}  // namespace platform::svg
