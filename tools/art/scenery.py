@@ -94,8 +94,13 @@ def edge():
     fid = doc.uid("f")
     doc.defs.append('<filter id="%s" x="-0.1" y="-0.1" width="1.2" height="1.2">'
                     '<feGaussianBlur stdDeviation="8"/></filter>' % fid)
-    doc.add('<path d="%s" fill="none" stroke="%s" stroke-width="22" stroke-linejoin="round" opacity="0.35" '
-            'transform="translate(6 9)" filter="url(#%s)"/>' % (outline, OUTLINE, fid))
+    # The shadow falls outside the hedge only, never over the play area.
+    cid = doc.uid("c")
+    doc.defs.append('<clipPath id="%s"><path d="M0 0H1200V900H0Z%s" clip-rule="evenodd"/></clipPath>'
+                    % (cid, outline))
+    doc.add('<g clip-path="url(#%s)"><path d="%s" fill="none" stroke="%s" stroke-width="22" '
+            'stroke-linejoin="round" opacity="0.35" transform="translate(6 9)" filter="url(#%s)"/></g>'
+            % (cid, outline, OUTLINE, fid))
     doc.add('<path d="%s" fill="none" stroke="%s" stroke-width="20" stroke-linejoin="round"/>' % (outline, OUTLINE))
     doc.add('<path d="%s" fill="none" stroke="%s" stroke-width="14" stroke-linejoin="round"/>' % (outline, GRASS_DARK))
     doc.add('<path d="%s" fill="none" stroke="%s" stroke-width="4" stroke-linejoin="round" '
