@@ -34,6 +34,14 @@ const std::vector<std::string> kEffects = {
     "sick3",          "sick4",          "sick_cough1",     "sick_cough2",  "draw_new_room1",
     "draw_new_room2", "draw_new_room3", "info_card_popup", "lose_level",   "win_level"};
 
+struct Track {
+    std::string id;
+    double seconds;
+};
+
+// The rotation's fixed lengths; each file must last as long.
+const std::vector<Track> kTracks = {{"music", 162.0}, {"music2", 155.0}, {"music3", 157.0}};
+
 // The asset folder: QUILLORY_ASSETS, else the source tree's, else ./assets.
 fs::path soundPath(const std::string& id) {
     const fs::path relative = fs::path("sounds") / (id + ".ogg");
@@ -130,6 +138,39 @@ protected:
 TEST_F(SoundFiles, EveryRegisteredSoundIsPresent) {
     for (const auto& id : kEffects) {
         EXPECT_TRUE(fs::is_regular_file(soundPath(id))) << soundPath(id);
+    }
+    for (const auto& track : kTracks) {
+        EXPECT_TRUE(fs::is_regular_file(soundPath(track.id))) << soundPath(track.id);
+    }
+}
+
+TEST_F(SoundFiles, MusicTracksLastTheirStatedLengths) {
+    for (const auto& track : kTracks) {
+        SCOPED_TRACE(track.id);
+        const fs::path path = soundPath(track.id);
+        std::unique_ptr<Mix_Music, MusicDeleter> music(Mix_LoadMUS(path.c_str()));
+        ASSERT_NE(music, nullptr) << path << ": " << Mix_GetError();
+        EXPECT_EQ(Mix_GetMusicType(music.get()), MUS_OGG);
+        EXPECT_NEAR(Mix_MusicDuration(music.get()), track.seconds, 0.5);
+        EXPECT_NEAR(decode(track.id).seconds(), track.seconds, 0.5);
+    }
+}
+
+TEST_F(SoundFiles, MusicIsQuieterThanTheEffectsAndFadesOut) {
+    double quietestEffectPeak = 0;
+    for (const auto& id : kEffects) {
+        quietestEffectPeak = std::min(quietestEffectPeak, decode(id).peakDb());
+    }
+    for (const auto& track : kTracks) {
+        SCOPED_TRACE(track.id);
+        const Decoded& music = decode(track.id);
+        EXPECT_LT(music.peakDb(), quietestEffectPeak);
+        // Moderate: clearly audible, well below full scale on average.
+        EXPECT_GT(music.rmsDb(), -32.0);
+        EXPECT_LT(music.rmsDb(), -18.0);
+        // Plays from the start, and the last half second has faded away.
+        EXPECT_GT(music.rmsDb(0, music.at(2.0)), -45.0);
+        EXPECT_LT(music.rmsDb(music.samples.size() - music.at(0.5)), music.rmsDb() - 20.0);
     }
 }
 

@@ -8,6 +8,7 @@ so the same script gives the same samples on every run.
 
 import array
 import os
+import re
 import subprocess
 import sys
 
@@ -62,16 +63,15 @@ def decode(path):
 
 
 def stats(path):
-    """(seconds, peak dBFS, RMS dBFS) of a sound file."""
-    import math
-
-    samples, channels = decode(path)
-    if not samples:
-        return 0.0, -200.0, -200.0
-    peak = max(abs(s) for s in samples)
-    rms = math.sqrt(sum(s * s for s in samples) / len(samples))
-    db = lambda v: 20 * math.log10(v) if v > 0 else -200.0
-    return len(samples) / channels / RATE, db(peak), db(rms)
+    """(seconds, peak dBFS, RMS dBFS) of a sound file, over all channels."""
+    result = subprocess.run(["sox", path, "-n", "stats"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    values = {}
+    for line in result.stderr.decode(errors="replace").splitlines():
+        # "Pk lev dB  -8.00  -8.00  -8.51": the first number is over all channels.
+        found = re.match(r"^([A-Za-z][A-Za-z .]*?)\s+(-?[0-9.]+|-?inf)", line)
+        if found:
+            values[found.group(1)] = found.group(2)
+    return float(values["Length s"]), float(values["Pk lev dB"]), float(values["RMS lev dB"])
 
 
 def same_content(a, b, tolerance=2e-3):
