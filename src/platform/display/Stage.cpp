@@ -52,10 +52,17 @@ Hit findHit(DisplayObject& node, const geom::Point& inParent) {
     return {&node, false};
 }
 
+// Objects are shared as a rule; a stage that a test keeps on the stack is
+// handed out without ownership.
+std::shared_ptr<DisplayObject> shared(DisplayObject* o) {
+    if (auto owned = o->weak_from_this().lock()) return owned;
+    return std::shared_ptr<DisplayObject>(std::shared_ptr<void>(), o);
+}
+
 std::shared_ptr<DisplayObject> commonAncestor(DisplayObject* a, DisplayObject* b) {
     for (DisplayObject* x = a; x != nullptr; x = x->parent()) {
         for (DisplayObject* y = b; y != nullptr; y = y->parent()) {
-            if (x == y) return x->shared_from_this();
+            if (x == y) return shared(x);
         }
     }
     return nullptr;
@@ -94,8 +101,7 @@ void Stage::setDisplayState(StageDisplayState s) {
 
 std::shared_ptr<DisplayObject> Stage::hitTarget(double x, double y) {
     Hit h = findHit(*this, {x, y});
-    DisplayObject* target = h.target != nullptr ? h.target : this;
-    return target->shared_from_this();
+    return shared(h.target != nullptr ? h.target : this);
 }
 
 void Stage::dispatchMouse(const std::string& type, const std::shared_ptr<DisplayObject>& target, double x, double y,
