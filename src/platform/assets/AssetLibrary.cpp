@@ -1,0 +1,140 @@
+#include "platform/assets/AssetLibrary.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+bool isFolder(const std::filesystem::path& p) {
+    std::error_code ec;
+    return !p.empty() && std::filesystem::is_directory(p, ec);
+}
+
+std::filesystem::path executableFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+// A CMake build tree names its source tree in CMakeCache.txt.
+std::filesystem::path sourceTreeOf(const std::filesystem::path& buildFolder) {
+    std::ifstream cache(buildFolder / "CMakeCache.txt");
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    std::string line;
+    while (std::getline(cache, line)) {
+        if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    }
+    return {};
+}
+
+std::string readWhole(const std::filesystem::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return buffer.str();
+}
+
+}  // namespace
+
+AssetLibrary& AssetLibrary::shared() {
+    static AssetLibrary library(findRoot());
+    return library;
+}
+
+std::filesystem::path AssetLibrary::findRoot() {
+    if (const char* env = std::getenv("QUILLORY_ASSETS"); env && *env) return env;
+    const auto exe = executableFolder();
+    if (exe.empty()) return {};
+    if (isFolder(exe / "assets")) return exe / "assets";
+    if (const auto source = sourceTreeOf(exe); isFolder(source / "assets")) return source / "assets";
+    if (const auto installed = exe.parent_path() / "share" / "quillory" / "assets"; isFolder(installed)) {
+        return installed;
+    }
+    return {};
+}
+
+AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) {}
+
+bool AssetLibrary::isSafePath(const std::string& relativePath) {
+    if (relativePath.empty() || relativePath.find('\0') != std::string::npos) return false;
+    const std::filesystem::path p(relativePath);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+bool AssetLibrary::exists(const std::string& relativePath) const {
+    std::error_code ec;
+    return isSafePath(relativePath) && std::filesystem::is_regular_file(root_ / relativePath, ec);
+}
+
+std::filesystem::path AssetLibrary::locate(const std::string& relativePath, const char* kind) {
+    if (!isSafePath(relativePath)) {
+        std::fprintf(stderr, "Asset path \"%s\" refused: it must stay inside the asset folder\n",
+                     relativePath.c_str());
+        return {};
+    }
+    if (!exists(relativePath)) {
+        std::fprintf(stderr, "Missing %s \"%s\" (looked in \"%s\")\n", kind, relativePath.c_str(), root_.c_str());
+        return {};
+    }
+    return root_ / relativePath;
+}
+
+std::shared_ptr<const std::string> AssetLibrary::bytes(const std::string& relativePath) {
+    // Misses are kept too, so a missing file is reported once.
+    if (auto it = bytes_.find(relativePath); it != bytes_.end()) return it->second;
+    std::shared_ptr<const std::string> result;
+    if (const auto file = locate(relativePath, "asset file"); !file.empty()) {
+        bool ok = false;
+        auto content = readWhole(file, ok);
+        if (ok) {
+            result = std::make_shared<const std::string>(std::move(content));
+        } else {
+            std::fprintf(stderr, "Asset file \"%s\" cannot be read\n", file.c_str());
+        }
+    }
+    bytes_[relativePath] = result;
+    return result;
+}
+
+const std::string& AssetLibrary::text(const std::string& relativePath) {
+    static const std::string empty;
+    const auto b = bytes(relativePath);
+    return b ? *b : empty;
+}
+
+std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {
+    return locate(relativePath, "font file");
+}
+
+std::shared_ptr<Sound> AssetLibrary::sound(const std::string& relativePath) {
+    if (auto it = sounds_.find(relativePath); it != sounds_.end()) return it->second;
+    std::shared_ptr<Sound> result;
+    if (const auto file = locate(relativePath, "sound file"); !file.empty()) {
+        bool ok = false;
+        const auto content = readWhole(file, ok);
+        // Decoded into the mixer's own copy; the file's bytes are not kept.
+        result = ok ? Sound::effect(content, file.string()) : Sound::none();
+    } else {
+        result = Sound::none();
+    }
+    sounds_[relativePath] = result;
+    return result;
+}
+
+std::shared_ptr<Sound> AssetLibrary::music(const std::string& relativePath) {
+    if (auto it = music_.find(relativePath); it != music_.end()) return it->second;
+    const auto file = locate(relativePath, "music file");
+    auto result = file.empty() ? Sound::none() : Sound::music(file);
+    music_[relativePath] = result;
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/audio/Sound.hpp"
+
+namespace platform {
+
+// The game's files, read by relative path ("gfx/...", "fonts/...",
+// "sounds/...", "levels/...") under one asset folder. Each file is read at
+// most once per run and the same object comes back every time. A missing
+// file gives one message naming it and the folder, and an empty result
+// that draws or plays nothing.
+class AssetLibrary {
+public:
+    // The library over the folder findRoot() gives.
+    static AssetLibrary& shared();
+
+    // In order: $QUILLORY_ASSETS; assets/ beside the executable; the source
+    // tree's assets/ when the executable sits in a build tree; the installed
+    // data folder (../share/quillory/assets from the executable). The
+    // current directory is never consulted. Empty when none exists.
+    static std::filesystem::path findRoot();
+
+    explicit AssetLibrary(std::filesystem::path root);
+    AssetLibrary(const AssetLibrary&) = delete;
+    AssetLibrary& operator=(const AssetLibrary&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // Relative, with no ".." segment: paths that would leave the folder are
+    // refused.
+    static bool isSafePath(const std::string& relativePath);
+    bool exists(const std::string& relativePath) const;
+
+    // The file's bytes; null when the file is missing or refused.
+    std::shared_ptr<const std::string> bytes(const std::string& relativePath);
+    // The file's bytes as text; empty when missing.
+    const std::string& text(const std::string& relativePath);
+    // Where a font file is, for the text layout to register; empty when
+    // missing.
+    std::filesystem::path fontFile(const std::string& relativePath);
+    // A sound effect, decoded once; never null (a missing one is silent).
+    std::shared_ptr<Sound> sound(const std::string& relativePath);
+    // A music track, streamed from its file; never null.
+    std::shared_ptr<Sound> music(const std::string& relativePath);
+
+private:
+    // The full path of a present, allowed file; empty after one message.
+    std::filesystem::path locate(const std::string& relativePath, const char* kind);
+
+    std::filesystem::path root_;
+    std::map<std::string, std::shared_ptr<const std::string>> bytes_;
+    std::map<std::string, std::shared_ptr<Sound>> sounds_;
+    std::map<std::string, std::shared_ptr<Sound>> music_;
+};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/audio/Sound.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/audio/SoundMixer.hpp"
+
+namespace platform {
+
+std::shared_ptr<Sound> Sound::none() { return std::make_shared<Sound>(); }
+
+std::shared_ptr<Sound> Sound::effect(const std::string& bytes, const std::string& name) {
+    auto sound = none();
+    if (!SoundMixer::open()) return sound;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    sound->chunk_ = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    if (!sound->chunk_) std::fprintf(stderr, "Sound \"%s\" cannot be decoded: %s\n", name.c_str(), Mix_GetError());
+    return sound;
+}
+
+std::shared_ptr<Sound> Sound::music(const std::filesystem::path& file) {
+    auto sound = none();
+    if (!SoundMixer::open()) return sound;
+    sound->music_ = Mix_LoadMUS(file.c_str());
+    if (!sound->music_) std::fprintf(stderr, "Music \"%s\" cannot be opened: %s\n", file.c_str(), Mix_GetError());
+    return sound;
+}
+
+Sound::~Sound() {
+    // Safe after the device closed too: the mixer then has no channels left.
+    if (chunk_) Mix_FreeChunk(chunk_);  // halts the channels playing it
+    if (music_) Mix_FreeMusic(music_);
+}
+
+std::shared_ptr<SoundChannel> Sound::play(int loops, SoundTransform transform) {
+    const int times = std::max(loops, 1);
+    const int volume = SoundMixer::mixerVolume(transform.volume);
+    if (music_) {
+        // Halting first also keeps a fading track from blocking the call.
+        Mix_HaltMusic();
+        const auto generation = SoundMixer::nextGeneration(SoundMixer::MUSIC);
+        Mix_VolumeMusic(volume);
+        if (Mix_PlayMusic(music_, times) != 0) return std::make_shared<SoundChannel>();
+        return std::make_shared<SoundChannel>(SoundMixer::MUSIC, generation, transform.volume);
+    }
+    if (!chunk_) return std::make_shared<SoundChannel>();
+    // The volume is set before the channel starts, so no sample plays louder.
+    const int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) return std::make_shared<SoundChannel>();
+    const auto generation = SoundMixer::nextGeneration(channel);
+    Mix_Volume(channel, volume);
+    if (Mix_PlayChannel(channel, chunk_, times - 1) < 0) return std::make_shared<SoundChannel>();
+    return std::make_shared<SoundChannel>(channel, generation, transform.volume);
+}
+
+}  // namespace platform

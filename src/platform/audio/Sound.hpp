@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/audio/SoundChannel.hpp"
+#include "platform/audio/SoundTransform.hpp"
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace platform {
+
+// A sound file ready to play: an effect decoded once into memory, or a
+// music track streamed from its file as it plays. A sound that could not
+// be loaded plays nothing.
+class Sound {
+public:
+    // Decodes the whole file; effects overlap on the mixer's channels.
+    static std::shared_ptr<Sound> effect(const std::string& bytes, const std::string& name);
+    // Streams from the file; there is one music track at a time and a new
+    // one replaces the old.
+    static std::shared_ptr<Sound> music(const std::filesystem::path& file);
+    // A sound that plays nothing.
+    static std::shared_ptr<Sound> none();
+
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    // Plays `loops` times (0 and 1 both play once). When every channel is
+    // busy the effect is dropped and the channel returned is not playing.
+    std::shared_ptr<SoundChannel> play(int loops = 0, SoundTransform transform = {});
+
+    bool isMusic() const { return music_ != nullptr; }
+    bool isLoaded() const { return chunk_ != nullptr || music_ != nullptr; }
+
+    Sound() = default;
+
+private:
+    Mix_Chunk* chunk_ = nullptr;
+    _Mix_Music* music_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/audio/SoundMixer.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace platform {
+namespace {
+
+enum class DeviceState { Closed, Open, Silent };
+
+struct Mixer {
+    DeviceState state = DeviceState::Closed;
+    std::map<int, std::uint64_t> generations;
+};
+
+Mixer& mixer() {
+    static Mixer m;
+    return m;
+}
+
+}  // namespace
+
+bool SoundMixer::open() {
+    auto& m = mixer();
+    if (m.state != DeviceState::Closed) return m.state == DeviceState::Open;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "No audio device (%s): playing without sound\n", SDL_GetError());
+        m.state = DeviceState::Silent;
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "No audio device (%s): playing without sound\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m.state = DeviceState::Silent;
+        return false;
+    }
+    Mix_AllocateChannels(CHANNELS);
+    m.state = DeviceState::Open;
+    return true;
+}
+
+bool SoundMixer::isSilent() { return !open(); }
+
+bool SoundMixer::isOpen() { return mixer().state == DeviceState::Open; }
+
+void SoundMixer::close() {
+    auto& m = mixer();
+    if (m.state == DeviceState::Open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    m.state = DeviceState::Closed;
+}
+
+int SoundMixer::mixerVolume(double volume) {
+    if (std::isnan(volume)) {
+        std::fprintf(stderr, "Sound volume is not a number; using 0\n");
+        return 0;
+    }
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
+
+std::uint64_t SoundMixer::nextGeneration(int channel) { return ++mixer().generations[channel]; }
+
+std::uint64_t SoundMixer::generation(int channel) {
+    const auto& g = mixer().generations;
+    const auto it = g.find(channel);
+    return it == g.end() ? 0 : it->second;
+}
+
+}  // namespace platform
