@@ -1,11 +1,10 @@
-#include "velmora/gl/Disease.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <stdexcept>
 
 #include "RandomSteps.hpp"
+#include "velmora/gl/Disease.hpp"
 #include "velmora/gl/DiseaseType.hpp"
 #include "velmora/gl/Random.hpp"
 

@@ -1,5 +1,3 @@
-#include "velmora/gl/PatientGenerator.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,17 +6,18 @@
 
 #include "RandomSteps.hpp"
 #include "velmora/gl/Patient.hpp"
+#include "velmora/gl/PatientGenerator.hpp"
 #include "velmora/gl/Random.hpp"
 
+using quillory_test::randomYielding;
+using quillory_test::randomYieldingFloat;
+using quillory_test::stepsBetween;
 using velmora::gl::ColourWeights;
 using velmora::gl::DiseaseType;
 using velmora::gl::Patient;
 using velmora::gl::PatientGenerator;
 using velmora::gl::PatientList;
 using velmora::gl::Random;
-using quillory_test::randomYielding;
-using quillory_test::randomYieldingFloat;
-using quillory_test::stepsBetween;
 
 namespace {
 
@@ -85,8 +84,8 @@ TEST(PatientGenerator, WeightedWalkInColourOrder) {
         double f;
         DiseaseType expected;
     };
-    const Case cases[] = {{0.1, DiseaseType::RED}, {0.2499, DiseaseType::RED}, {0.2501, DiseaseType::BLUE},
-                          {0.99, DiseaseType::BLUE}};
+    const Case cases[] = {
+        {0.1, DiseaseType::RED}, {0.2499, DiseaseType::RED}, {0.2501, DiseaseType::BLUE}, {0.99, DiseaseType::BLUE}};
     for (const auto& c : cases) {
         auto generator = PatientGenerator::create(weights, 1);
         EXPECT_EQ(generator->getWeightTotal(), 4.0);

@@ -1,10 +1,9 @@
-#include "velmora/gl/Patient.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "RandomSteps.hpp"
+#include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Random.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
@@ -136,12 +135,10 @@ TEST(Patient, QueuePredictions) {
         bool dies;
     };
     const Case cases[] = {
-        {DiseaseType::RED, 1, true, false, false, 0, true},     // never below 0
+        {DiseaseType::RED, 1, true, false, false, 0, true},      // never below 0
         {DiseaseType::PURPLE, 1, false, true, false, 1, false},  // feeding keeps it alive
-        {DiseaseType::RED, 1, false, false, false, 0, true},
-        {DiseaseType::RED, 2, false, false, false, 1, false},
-        {DiseaseType::RED, 2, true, false, false, 0, true},
-        {DiseaseType::PURPLE, 2, true, true, false, 1, false},
+        {DiseaseType::RED, 1, false, false, false, 0, true},    {DiseaseType::RED, 2, false, false, false, 1, false},
+        {DiseaseType::RED, 2, true, false, false, 0, true},     {DiseaseType::PURPLE, 2, true, true, false, 1, false},
         {DiseaseType::RED, 1, true, false, true, 1, false},  // moving into a ward
         {DiseaseType::RED, 5, false, false, false, 4, false},
     };

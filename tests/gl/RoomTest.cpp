@@ -1,11 +1,10 @@
-#include "velmora/gl/Room.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "RandomSteps.hpp"
 #include "velmora/gl/Random.hpp"
+#include "velmora/gl/Room.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
 #include "velmora/gl/rooms/Lobby.hpp"
 #include "velmora/gl/rooms/Ward.hpp"

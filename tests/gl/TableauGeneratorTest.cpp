@@ -1,5 +1,3 @@
-#include "velmora/gl/TableauGenerator.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +9,12 @@
 
 #include "RandomSteps.hpp"
 #include "velmora/gl/Random.hpp"
+#include "velmora/gl/TableauGenerator.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
+using quillory_test::randomYieldingFloat;
+using quillory_test::stepsBetween;
 using velmora::gl::DiseaseType;
 using velmora::gl::Random;
 using velmora::gl::Room;
@@ -23,8 +24,6 @@ using velmora::gl::rooms::Booster;
 using velmora::gl::rooms::BoostShape;
 using velmora::gl::rooms::BoostType;
 using velmora::gl::rooms::Ward;
-using quillory_test::randomYieldingFloat;
-using quillory_test::stepsBetween;
 
 namespace {
 
@@ -50,9 +49,9 @@ std::vector<std::string> kinds(const RoomList& rooms) {
 
 // Every weight, increment and total, to compare two generators exactly.
 std::vector<double> state(const TableauGenerator& g) {
-    std::vector<double> out{g.getDiseaseWeightTotal(),  g.getBoosterWeightTotal(),    g.getBoostShapeWeightTotal(),
-                            g.getRoomWeightTotal(),     g.getWardWeightIncrement(),   g.getBoosterWeightIncrement(),
-                            g.getWardWeight(),          g.getBoosterWeight()};
+    std::vector<double> out{g.getDiseaseWeightTotal(), g.getBoosterWeightTotal(),  g.getBoostShapeWeightTotal(),
+                            g.getRoomWeightTotal(),    g.getWardWeightIncrement(), g.getBoosterWeightIncrement(),
+                            g.getWardWeight(),         g.getBoosterWeight()};
     for (double v : g.getDiseaseWeights()) out.push_back(v);
     for (double v : g.getDiseaseWeightsIncrement()) out.push_back(v);
     for (double v : g.getBoosterWeights()) out.push_back(v);
@@ -190,8 +189,8 @@ TEST(TableauGenerator, WardWeightZeroNeverDealsARandomWard) {
 TEST(TableauGenerator, BoosterTypeAndShapeWeights) {
     // Type weights only on WAITING: every booster is a WAITING one, and its
     // shape is still drawn (then dropped by the booster).
-    auto g = TableauGenerator::create(std::nullopt, TypeMap{{BoostType::WAITING, 2}},
-                                      ShapeMap{{BoostShape::COLUMN, 1}});
+    auto g =
+        TableauGenerator::create(std::nullopt, TypeMap{{BoostType::WAITING, 2}}, ShapeMap{{BoostShape::COLUMN, 1}});
     Random random = Random::fromInt(31);
     const Random before = random;
     auto booster = g->generateBooster(random);
@@ -225,8 +224,8 @@ TEST(TableauGenerator, UniformTypeWhenOnlyShapesAreWeighted) {
         }
     }
     EXPECT_EQ(random.getSeed(), replay.getSeed());
-    EXPECT_EQ(state(*g), state(*TableauGenerator::create(std::nullopt, std::nullopt,
-                                                          ShapeMap{{BoostShape::ADJACENT, 1}})));
+    EXPECT_EQ(state(*g),
+              state(*TableauGenerator::create(std::nullopt, std::nullopt, ShapeMap{{BoostShape::ADJACENT, 1}})));
 }
 
 TEST(TableauGenerator, DrawsPerKindOfRoom) {
@@ -246,8 +245,8 @@ TEST(TableauGenerator, DrawsPerKindOfRoom) {
         {"weighted booster of a global type", weighted(), 0.8, 3},
         {"uniform type, weighted shape",
          TableauGenerator::create(std::nullopt, std::nullopt, ShapeMap{{BoostShape::ROW, 1}}), 0.8, 3},
-        {"weighted type, uniform shape",
-         TableauGenerator::create(std::nullopt, TypeMap{{BoostType::CAPACITY, 1}}), 0.8, 3},
+        {"weighted type, uniform shape", TableauGenerator::create(std::nullopt, TypeMap{{BoostType::CAPACITY, 1}}), 0.8,
+         3},
         {"random booster", TableauGenerator::create(), 0.8, -1},
     };
     for (const auto& c : cases) {
@@ -338,9 +337,9 @@ TEST(TableauGenerator, OverrideChangesWeightsLikeTheSameRoomDrawn) {
     {
         auto g = make();
         const auto before = state(*g);
-        g->addOverride({std::make_shared<Ward>(DiseaseType::RED), std::make_shared<Booster>(BoostType::CAPACITY,
-                                                                                             BoostShape::ROW)},
-                       false);
+        g->addOverride(
+            {std::make_shared<Ward>(DiseaseType::RED), std::make_shared<Booster>(BoostType::CAPACITY, BoostShape::ROW)},
+            false);
         g->addOverride({std::make_shared<Room>(true)}, true);
         Random random = Random::fromInt(2);
         g->generateRooms(random, 3);

@@ -4,8 +4,12 @@
 
 namespace velmora::gl {
 
-DiseaseType Disease::getRandomType(Random& random) { return random.getRandomEnum<DiseaseType>(); }
+DiseaseType Disease::getRandomType(Random& random) {
+    return random.getRandomEnum<DiseaseType>();
+}
 
-std::string Disease::toString() const { return "Disease: " + diseaseTypeDebugText(type); }
+std::string Disease::toString() const {
+    return "Disease: " + diseaseTypeDebugText(type);
+}
 
 }  // namespace velmora::gl

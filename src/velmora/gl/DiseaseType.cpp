@@ -13,10 +13,16 @@ int startingHealth(DiseaseType type) {
     }
 }
 
-int defaultCureRate(DiseaseType type) { return type == DiseaseType::RED ? 5 : 2; }
+int defaultCureRate(DiseaseType type) {
+    return type == DiseaseType::RED ? 5 : 2;
+}
 
-int defaultCapacity(DiseaseType type) { return type == DiseaseType::BLUE ? 2 : 1; }
+int defaultCapacity(DiseaseType type) {
+    return type == DiseaseType::BLUE ? 2 : 1;
+}
 
-std::string diseaseTypeDebugText(DiseaseType type) { return "DiseaseType." + enumString(type); }
+std::string diseaseTypeDebugText(DiseaseType type) {
+    return "DiseaseType." + enumString(type);
+}
 
 }  // namespace velmora::gl

@@ -55,7 +55,9 @@ bool Patient::willBeCured() const {
     return currentWard != nullptr && currentWard->getEffectiveCureRate() + health > 8;
 }
 
-bool Patient::willMoveIntoRoom() const { return currentWard == nullptr && predictedMove; }
+bool Patient::willMoveIntoRoom() const {
+    return currentWard == nullptr && predictedMove;
+}
 
 int Patient::getPredictedHealth() const {
     if (currentWard != nullptr) return std::min(health + currentWard->getEffectiveCureRate(), MAX_HEALTH);

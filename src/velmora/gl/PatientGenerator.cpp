@@ -37,7 +37,9 @@ std::shared_ptr<PatientGenerator> PatientGenerator::createRandom(const std::vect
     return generator;
 }
 
-void PatientGenerator::addOverride(std::optional<PatientList> entry) { generateOverride.push_back(std::move(entry)); }
+void PatientGenerator::addOverride(std::optional<PatientList> entry) {
+    generateOverride.push_back(std::move(entry));
+}
 
 void PatientGenerator::addSection(int duration, const std::optional<ColourWeights>& weights, double rate) {
     // A negative length would never run, yet later sections would chain from

@@ -24,7 +24,9 @@ void Room::placed(Hospital& hospital, int x, int y) {
     yPosition = y;
 }
 
-std::string Room::toString() const { return std::to_string(xPosition) + " " + std::to_string(yPosition); }
+std::string Room::toString() const {
+    return std::to_string(xPosition) + " " + std::to_string(yPosition);
+}
 
 std::shared_ptr<Room> Room::createRandom(Random& random) {
     if (random.getFloat() < 0.5) return rooms::Ward::createRandom(random);

@@ -49,7 +49,9 @@ void TableauGenerator::addOverride(const RoomList& rooms, bool changeWeights) {
 namespace {
 
 // The growth an alternative gains each time another one is drawn.
-double growth(double baseWeight) { return TableauGenerator::INC_MULT * baseWeight + TableauGenerator::INC_STATIC; }
+double growth(double baseWeight) {
+    return TableauGenerator::INC_MULT * baseWeight + TableauGenerator::INC_STATIC;
+}
 
 // The drawn key falls back to its base weight; every other key of non-zero
 // base weight grows. The total follows each change, never recomputed.
@@ -81,20 +83,25 @@ std::optional<E> walk(double r, const EnumMap<E, double>& weights, const EnumMap
 
 }  // namespace
 
+namespace {
+
+// The drawn kind falls back to its base weight and the other kind grows.
+void kindDrawn(double& drawnIncrement, double& otherIncrement, double otherWeight, double& total) {
+    const double old = drawnIncrement;
+    drawnIncrement = 0;
+    const double g = growth(otherWeight);
+    otherIncrement += g;
+    total = total - old + g;
+}
+
+}  // namespace
+
 void TableauGenerator::wardKindDrawn() {
-    const double old = wardWeightIncrement;
-    wardWeightIncrement = 0;
-    const double g = growth(boosterWeight);
-    boosterWeightIncrement += g;
-    roomWeightTotal = roomWeightTotal - old + g;
+    kindDrawn(wardWeightIncrement, boosterWeightIncrement, boosterWeight, roomWeightTotal);
 }
 
 void TableauGenerator::boosterKindDrawn() {
-    const double old = boosterWeightIncrement;
-    boosterWeightIncrement = 0;
-    const double g = growth(wardWeight);
-    wardWeightIncrement += g;
-    roomWeightTotal = roomWeightTotal - old + g;
+    kindDrawn(boosterWeightIncrement, wardWeightIncrement, wardWeight, roomWeightTotal);
 }
 
 void TableauGenerator::colourDrawn(DiseaseType colour) {

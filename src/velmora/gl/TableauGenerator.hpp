@@ -52,8 +52,8 @@ public:
     static std::shared_ptr<TableauGenerator> create(
         const std::optional<std::map<DiseaseType, double>>& colourWeights = std::nullopt,
         const std::optional<std::map<rooms::BoostType, double>>& boosterTypeWeights = std::nullopt,
-        const std::optional<std::map<rooms::BoostShape, double>>& shapeWeights = std::nullopt,
-        double wardWeight = 1, double boosterWeight = 1);
+        const std::optional<std::map<rooms::BoostShape, double>>& shapeWeights = std::nullopt, double wardWeight = 1,
+        double boosterWeight = 1);
 
     const EnumMap<DiseaseType, double>& getDiseaseWeights() const { return diseaseWeights; }
     const EnumMap<DiseaseType, double>& getDiseaseWeightsIncrement() const { return diseaseWeightsIncrement; }

@@ -1,5 +1,3 @@
-#include "velmora/gl/rooms/Booster.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 #include "../RandomSteps.hpp"
 #include "velmora/gl/Point.hpp"
 #include "velmora/gl/Random.hpp"
+#include "velmora/gl/rooms/Booster.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
 using velmora::enumFromName;
@@ -49,7 +48,7 @@ TEST(Booster, TypeGivesEffectAndDropsShapeWithoutArea) {
         int effect;
         bool keepsShape;
     };
-    const Case cases[] = {{BoostType::CAPACITY, 1, true}, {BoostType::CURERATE, 3, true},
+    const Case cases[] = {{BoostType::CAPACITY, 1, true},  {BoostType::CURERATE, 3, true},
                           {BoostType::SUPERCURE, 6, true}, {BoostType::DEATHCAP, 1, false},
                           {BoostType::WAITING, 2, false},  {BoostType::STABILISEQUEUE, 4, false}};
     for (const auto& c : cases) {
@@ -110,12 +109,9 @@ TEST(Booster, EffectOnAWardAndItsWithdrawal) {
         int cureRate, capacity, effectiveCureRate, effectiveCapacity;
     };
     const Case cases[] = {
-        {BoostType::CAPACITY, DiseaseType::BLUE, 2, 3, 2, 3},
-        {BoostType::CURERATE, DiseaseType::GREEN, 5, 1, 5, 1},
-        {BoostType::CURERATE, DiseaseType::RED, 8, 1, 8, 1},
-        {BoostType::SUPERCURE, DiseaseType::RED, 11, 0, 8, 1},
-        {BoostType::SUPERCURE, DiseaseType::BLUE, 8, 1, 8, 1},
-        {BoostType::SUPERCURE, DiseaseType::GREEN, 8, 0, 8, 1},
+        {BoostType::CAPACITY, DiseaseType::BLUE, 2, 3, 2, 3},  {BoostType::CURERATE, DiseaseType::GREEN, 5, 1, 5, 1},
+        {BoostType::CURERATE, DiseaseType::RED, 8, 1, 8, 1},   {BoostType::SUPERCURE, DiseaseType::RED, 11, 0, 8, 1},
+        {BoostType::SUPERCURE, DiseaseType::BLUE, 8, 1, 8, 1}, {BoostType::SUPERCURE, DiseaseType::GREEN, 8, 0, 8, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << enumName(c.type) << " on " << enumName(c.colour));
@@ -178,9 +174,9 @@ TEST(Booster, CreateRandomDrawsShapeOnlyForAreaTypes) {
         int steps;
     };
     // floor(f * 6) picks the type.
-    const Case cases[] = {{0.01, BoostType::CAPACITY, 2},  {0.2, BoostType::CURERATE, 2},
-                          {0.4, BoostType::SUPERCURE, 2},  {0.55, BoostType::DEATHCAP, 1},
-                          {0.7, BoostType::WAITING, 1},    {0.9, BoostType::STABILISEQUEUE, 1}};
+    const Case cases[] = {{0.01, BoostType::CAPACITY, 2}, {0.2, BoostType::CURERATE, 2},
+                          {0.4, BoostType::SUPERCURE, 2}, {0.55, BoostType::DEATHCAP, 1},
+                          {0.7, BoostType::WAITING, 1},   {0.9, BoostType::STABILISEQUEUE, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(enumName(c.type));
         Random random = quillory_test::randomYieldingFloat(c.f);

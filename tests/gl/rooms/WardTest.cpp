@@ -1,5 +1,3 @@
-#include "velmora/gl/rooms/Ward.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 #include "velmora/Trace.hpp"
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Random.hpp"
+#include "velmora/gl/rooms/Ward.hpp"
 
 using velmora::enumName;
 using velmora::gl::DiseaseType;
@@ -123,7 +122,7 @@ TEST(Ward, AdmissionAddsAtTheFront) {
 }
 
 TEST(Ward, PredictedVacanciesCountPatientsAboutToBeCured) {
-    auto ward = std::make_shared<Ward>(DiseaseType::BLUE);  // cure rate 2, two beds
+    auto ward = std::make_shared<Ward>(DiseaseType::BLUE);      // cure rate 2, two beds
     ward->addPatient(patientWithHealth(DiseaseType::BLUE, 7));  // 9: cured next heal
     ward->addPatient(patientWithHealth(DiseaseType::BLUE, 6));  // 8: not yet
     EXPECT_EQ(ward->getVacancies(), 0);
@@ -154,9 +153,9 @@ TEST(Ward, SetDefaultValuesResetsNumbersOnly) {
 
 TEST(Ward, HealWalksNewestFirstAndDropsTheCured) {
     auto ward = std::make_shared<Ward>(DiseaseType::RED);  // cure rate 5
-    auto a = patientWithHealth(DiseaseType::RED, 4);        // 9: cured
-    auto b = patientWithHealth(DiseaseType::RED, 1);        // 6
-    auto c = patientWithHealth(DiseaseType::RED, 5);        // 10: cured
+    auto a = patientWithHealth(DiseaseType::RED, 4);       // 9: cured
+    auto b = patientWithHealth(DiseaseType::RED, 1);       // 6
+    auto c = patientWithHealth(DiseaseType::RED, 5);       // 10: cured
     std::vector<std::string> calls;
     a->onHealed = [&] { calls.push_back("a"); };
     b->onHealed = [&] { calls.push_back("b"); };

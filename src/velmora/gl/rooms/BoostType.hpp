@@ -22,6 +22,6 @@ bool boostHasArea(BoostType type);
 
 template <>
 struct velmora::EnumNames<velmora::gl::rooms::BoostType> {
-    static constexpr std::array<std::string_view, 6> names{"CAPACITY", "CURERATE",  "SUPERCURE",
-                                                           "DEATHCAP", "WAITING", "STABILISEQUEUE"};
+    static constexpr std::array<std::string_view, 6> names{"CAPACITY", "CURERATE", "SUPERCURE",
+                                                           "DEATHCAP", "WAITING",  "STABILISEQUEUE"};
 };

@@ -11,7 +11,9 @@
 
 namespace velmora::gl::rooms {
 
-Ward::Ward(DiseaseType cures) : Room(false), cures(cures) { setDefaultValues(); }
+Ward::Ward(DiseaseType cures) : Room(false), cures(cures) {
+    setDefaultValues();
+}
 
 std::shared_ptr<Room> Ward::clone() const {
     auto copy = std::make_shared<Ward>(cures);
@@ -81,7 +83,9 @@ void Ward::setDefaultValues() {
     if (cures == DiseaseType::BLUE) capacity = 2;
 }
 
-int Ward::getVacancies() const { return getEffectiveCapacity() - getNumPatients(); }
+int Ward::getVacancies() const {
+    return getEffectiveCapacity() - getNumPatients();
+}
 
 int Ward::getPredictedVacancies() const {
     int vacancies = getVacancies();
@@ -96,7 +100,9 @@ int Ward::getEffectiveCapacity() const {
     return capacity < 1 ? 1 : capacity;
 }
 
-int Ward::getEffectiveCureRate() const { return (cureRate < maxCureRate ? cureRate : maxCureRate) * cureRateMultiplier; }
+int Ward::getEffectiveCureRate() const {
+    return (cureRate < maxCureRate ? cureRate : maxCureRate) * cureRateMultiplier;
+}
 
 void Ward::addPatient(const std::shared_ptr<Patient>& patient) {
     patient->setCurrentWard(this);
