@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/display/TextField.hpp"
+#include "platform/text/HtmlMarkup.hpp"
+
 namespace platform::text {
 
 namespace {
@@ -132,6 +135,35 @@ void PangoTextEngine::draw(cairo_t* cr, const TextBlock& block, double x, double
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
+}
+
+TextBlock PangoTextEngine::blockFor(const display::TextField& field, double wrapWidth) {
+    TextBlock b;
+    b.markup = field.isHtml() ? HtmlMarkup::fromHtml(field.source()) : HtmlMarkup::fromPlain(field.source());
+    const display::TextFormat& f = field.format();
+    b.font = f.font.value_or("");
+    b.size = f.size.value_or(12);
+    b.color = f.color.value_or(0x000000);
+    b.bold = f.bold.value_or(false);
+    b.italic = f.italic.value_or(false);
+    b.underline = f.underline.value_or(false);
+    b.wrapWidth = wrapWidth > 0 ? wrapWidth : -1;
+    return b;
+}
+
+display::TextMetrics PangoTextEngine::measure(const display::TextField& field, double wrapWidth) {
+    TextExtent e = measure(blockFor(field, wrapWidth));
+    return {e.width, e.height};
+}
+
+void PangoTextEngine::drawField(cairo_t* cr, const display::TextField& field) const {
+    double g = display::TextField::GUTTER;
+    double wrap = field.wordWrap() ? std::max(0.0, field.boxWidth() - 2 * g) : 0;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, field.boxWidth(), field.boxHeight());
+    cairo_clip(cr);
+    draw(cr, blockFor(field, wrap), g, g);
+    cairo_restore(cr);
 }
 
 }  // namespace platform::text

@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/TextLayoutEngine.hpp"
+
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _FcConfig FcConfig;
+
+namespace platform::display {
+class TextField;
+}
 
 namespace platform::text {
 
@@ -36,10 +42,10 @@ struct TextExtent {
 // machine happens to have. Shaping runs unhinted at scale 1 with
 // fractional glyph positions, so a field measures the same at every scale
 // and what is drawn at any scale matches what was measured.
-class PangoTextEngine {
+class PangoTextEngine : public display::TextLayoutEngine {
 public:
     PangoTextEngine();
-    ~PangoTextEngine();
+    ~PangoTextEngine() override;
     PangoTextEngine(const PangoTextEngine&) = delete;
     PangoTextEngine& operator=(const PangoTextEngine&) = delete;
 
@@ -52,6 +58,14 @@ public:
     // Draws the block with its top-left at (x, y) in the user space of `cr`,
     // whatever transform `cr` carries.
     void draw(cairo_t* cr, const TextBlock& block, double x, double y) const;
+
+    // Text fields: the field's text and format as a block; `wrapWidth` 0
+    // means no wrapping.
+    static TextBlock blockFor(const display::TextField& field, double wrapWidth);
+    display::TextMetrics measure(const display::TextField& field, double wrapWidth) override;
+    // Draws the field's box content in the field's own space: the text
+    // inside the gutter, clipped to the box.
+    void drawField(cairo_t* cr, const display::TextField& field) const;
 
 private:
     PangoLayout* layoutFor(const TextBlock& block) const;

@@ -1,0 +1,143 @@
+#include "platform/render/RasterCache.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/PixelTransform.hpp"
+
+namespace platform::render {
+
+namespace {
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
+
+bool withinBand(double now, double cached) {
+    if (cached <= 0) return false;
+    double r = now / cached;
+    return r >= RasterCache::kMinRatio && r <= RasterCache::kMaxRatio;
+}
+
+}  // namespace
+
+RasterCache::~RasterCache() {
+    if (surface_) cairo_surface_destroy(surface_);
+    dropTinted();
+}
+
+void RasterCache::dropTinted() {
+    if (tinted_) cairo_surface_destroy(tinted_);
+    tinted_ = nullptr;
+    tintedFor_.reset();
+}
+
+bool RasterCache::reusable(std::uint64_t key, double sx, double sy, bool& blurry) {
+    bool settled = near(sx, lastSx_) && near(sy, lastSy_);
+    lastSx_ = sx;
+    lastSy_ = sy;
+    blurry = false;
+    if (!drawn_ || key != key_) return false;
+    if (!surface_) return true;  // nothing to draw at any scale
+    if (near(sx, sx_) && near(sy, sy_)) return true;
+    if (!withinBand(sx, sx_) || !withinBand(sy, sy_)) return false;
+    if (settled) return false;
+    blurry = true;
+    return true;
+}
+
+cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, double sx, double sy) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    dropTinted();
+    key_ = key;
+    drawn_ = true;
+    sx_ = sx;
+    sy_ = sy;
+    if (!(sx > 0) || !(sy > 0) || !(bounds.width >= 0) || !(bounds.height >= 0)) return nullptr;
+    // One pixel of margin keeps anti-aliased edges and hairlines whole.
+    auto extent = [](double lo, double hi, double s, int& origin, double& scale) {
+        double a = std::floor(lo * s) - 1;
+        double b = std::ceil(hi * s) + 1;
+        if (b - a > kMaxSide) {
+            scale = s * (kMaxSide - 2) / (b - a);
+            a = std::floor(lo * scale) - 1;
+            b = std::ceil(hi * scale) + 1;
+        }
+        origin = int(a);
+        return int(b - a);
+    };
+    int w = extent(bounds.left(), bounds.right(), sx, ox_, sx_);
+    int h = extent(bounds.top(), bounds.bottom(), sy, oy_, sy_);
+    if (w <= 0 || h <= 0 || !std::isfinite(sx_) || !std::isfinite(sy_)) return nullptr;
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface_);
+    cairo_translate(cr, -ox_, -oy_);
+    cairo_scale(cr, sx_, sy_);
+    return cr;
+}
+
+void RasterCache::end(cairo_t* cr) {
+    if (cr) cairo_destroy(cr);
+    if (surface_) cairo_surface_flush(surface_);
+}
+
+geom::Matrix RasterCache::rasterToDevice(const geom::Matrix& toDevice) const {
+    geom::Matrix m;
+    m.translate(ox_, oy_);
+    m.scale(1 / sx_, 1 / sy_);
+    m.concat(toDevice);
+    return m;
+}
+
+geom::Rectangle RasterCache::deviceBounds(const geom::Matrix& toDevice) const {
+    if (!surface_) return {};
+    return rasterToDevice(toDevice)
+        .transformRect({0, 0, double(cairo_image_surface_get_width(surface_)),
+                        double(cairo_image_surface_get_height(surface_))});
+}
+
+void RasterCache::paint(cairo_t* target, const geom::Matrix& toDevice, double alpha, const geom::ColorTransform& ct,
+                        cairo_operator_t op, bool smooth) {
+    if (!surface_ || !(alpha > 0)) return;
+    cairo_surface_t* source = surface_;
+    if (PixelTransform::needsPixels(ct)) {
+        if (!tintedFor_ || !(*tintedFor_ == ct)) {
+            if (tinted_) cairo_surface_destroy(tinted_);
+            tinted_ = PixelTransform::transformed(surface_, ct);
+            tintedFor_ = ct;
+        }
+        source = tinted_;
+    } else {
+        alpha *= std::clamp(ct.alphaMultiplier, 0.0, 1.0);
+    }
+    geom::Matrix m = rasterToDevice(toDevice);
+    cairo_save(target);
+    cairo_set_operator(target, op);
+    bool plain = std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 &&
+                 std::fabs(m.c) < 1e-6;
+    if (plain) {
+        cairo_identity_matrix(target);
+        cairo_set_source_surface(target, source, std::round(m.tx), std::round(m.ty));
+        cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_NEAREST);
+    } else {
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+        cairo_set_matrix(target, &cm);
+        cairo_set_source_surface(target, source, 0, 0);
+        // Cairo's default filter for scaled images is several times slower
+        // and no better at the scales we stretch by.
+        cairo_pattern_set_filter(cairo_get_source(target), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    }
+    if (alpha >= 1) {
+        cairo_paint(target);
+    } else {
+        cairo_paint_with_alpha(target, alpha);
+    }
+    cairo_restore(target);
+}
+
+}  // namespace platform::render

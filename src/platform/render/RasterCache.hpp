@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Matrix.hpp"
+#include "platform/geom/Rectangle.hpp"
+
+namespace platform::render {
+
+// One object's content rasterised in its own space at a device scale, then
+// painted each frame through the object's transform. Moving, fading,
+// tinting or blending the object reuses the raster; it is redrawn only when
+// the content changes or the scale drifts too far from the raster's.
+class RasterCache {
+public:
+    RasterCache() = default;
+    ~RasterCache();
+    RasterCache(const RasterCache&) = delete;
+    RasterCache& operator=(const RasterCache&) = delete;
+
+    // While a scale animation runs, the raster is reused as long as the scale
+    // stays within this ratio of the one it was drawn at; once the scale
+    // settles it is redrawn sharp.
+    static constexpr double kMinRatio = 0.8;
+    static constexpr double kMaxRatio = 1.25;
+    // No raster side grows past this many pixels; larger art is drawn at a
+    // lower scale and stretched.
+    static constexpr int kMaxSide = 4096;
+
+    // Whether the raster can stand for content `key` seen at device scale
+    // (sx, sy). `blurry` is set when it can, but only stretched: the caller
+    // should draw another frame so it gets redrawn once the scale settles.
+    bool reusable(std::uint64_t key, double sx, double sy, bool& blurry);
+    // Starts a new raster of own-space `bounds` at scale (sx, sy). Returns a
+    // context whose user space is the object's own space, or null when there
+    // is nothing to draw (the raster is then empty). Finish with end().
+    cairo_t* begin(std::uint64_t key, const geom::Rectangle& bounds, double sx, double sy);
+    void end(cairo_t* cr);
+
+    bool empty() const { return surface_ == nullptr; }
+    // Device bounds of the raster painted through `toDevice` (own → device).
+    geom::Rectangle deviceBounds(const geom::Matrix& toDevice) const;
+    // Paints the raster: `toDevice` maps own space to the target's device
+    // space. Transformed paints are filtered bilinearly; unscaled, unrotated
+    // ones snap to whole pixels.
+    void paint(cairo_t* target, const geom::Matrix& toDevice, double alpha, const geom::ColorTransform& ct,
+               cairo_operator_t op, bool smooth = true);
+
+private:
+    geom::Matrix rasterToDevice(const geom::Matrix& toDevice) const;
+    void dropTinted();
+
+    cairo_surface_t* surface_ = nullptr;
+    std::uint64_t key_ = 0;
+    bool drawn_ = false;
+    int ox_ = 0;
+    int oy_ = 0;
+    double sx_ = 1;
+    double sy_ = 1;
+    double lastSx_ = 0;
+    double lastSy_ = 0;
+    cairo_surface_t* tinted_ = nullptr;
+    std::optional<geom::ColorTransform> tintedFor_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,336 @@
+#include "platform/render/Renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/display/TextField.hpp"
+#include "platform/display/TextLayoutEngine.hpp"
+#include "platform/render/ObjectCache.hpp"
+#include "platform/text/PangoTextEngine.hpp"
+
+namespace platform::render {
+
+using display::BlendMode;
+using display::DisplayObject;
+using display::DisplayObjectContainer;
+
+namespace {
+
+cairo_operator_t operatorFor(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::ADD: return CAIRO_OPERATOR_ADD;
+        case BlendMode::DARKEN: return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::DIFFERENCE: return CAIRO_OPERATOR_DIFFERENCE;
+        case BlendMode::ERASE: return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::HARDLIGHT: return CAIRO_OPERATOR_HARD_LIGHT;
+        case BlendMode::LIGHTEN: return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::MULTIPLY: return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::OVERLAY: return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::SCREEN: return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::NORMAL:
+        case BlendMode::LAYER: return CAIRO_OPERATOR_OVER;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+const display::Graphics* graphicsOf(const DisplayObject& o) {
+    if (const auto* shape = dynamic_cast<const display::Shape*>(&o)) return &shape->graphics();
+    if (const auto* sprite = dynamic_cast<const display::Sprite*>(&o)) return &sprite->graphics();
+    return nullptr;
+}
+
+geom::Matrix fromCairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
+
+void setCairoMatrix(cairo_t* cr, const geom::Matrix& m) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_set_matrix(cr, &cm);
+}
+
+// Whole device pixels covering a box.
+geom::Rectangle pixelBox(const geom::Rectangle& r) {
+    double x0 = std::floor(r.left());
+    double y0 = std::floor(r.top());
+    return {x0, y0, std::ceil(r.right()) - x0, std::ceil(r.bottom()) - y0};
+}
+
+// Whether a device box can show inside the clip (with a margin for
+// anti-aliased edges).
+bool overlaps(const geom::Rectangle& box, const geom::Rectangle& clip) {
+    return box.right() + 2 > clip.left() && box.left() - 2 < clip.right() && box.bottom() + 2 > clip.top() &&
+           box.top() - 2 < clip.bottom();
+}
+
+std::uint64_t mix(std::uint64_t a, std::uint64_t b) { return a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull); }
+
+}  // namespace
+
+Renderer::Renderer(std::shared_ptr<text::PangoTextEngine> text) : text_(std::move(text)) {}
+
+Renderer::~Renderer() {
+    if (frame_) cairo_surface_destroy(frame_);
+}
+
+std::uint64_t Renderer::textGeneration() const { return display::TextLayoutEngine::generation(); }
+
+ObjectCache& Renderer::cacheOf(DisplayObject& o) {
+    std::shared_ptr<void>& slot = o.renderCache();
+    if (!slot) slot = std::make_shared<ObjectCache>();
+    return *std::static_pointer_cast<ObjectCache>(slot);
+}
+
+void Renderer::ensureFrame(int width, int height, bool& resized) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    resized = false;
+    if (frame_ && cairo_image_surface_get_width(frame_) == width && cairo_image_surface_get_height(frame_) == height)
+        return;
+    if (frame_) cairo_surface_destroy(frame_);
+    frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    resized = true;
+}
+
+bool Renderer::render(display::Stage& stage, bool force) {
+    bool resized = false;
+    ensureFrame(stage.stageWidth(), stage.stageHeight(), resized);
+    if (!force && !resized && !blurry_ && !stage.isDirty()) return false;
+    blurry_ = false;
+    cairo_t* cr = cairo_create(frame_);
+    cairo_set_source_rgb(cr, double((background_ >> 16) & 0xFF) / 255.0, double((background_ >> 8) & 0xFF) / 255.0,
+                         double(background_ & 0xFF) / 255.0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    State s;
+    s.clip = {0, 0, double(cairo_image_surface_get_width(frame_)), double(cairo_image_surface_get_height(frame_))};
+    // An ERASE with no layer of its own erases within the stage's content
+    // and shows the background, never a hole in the window.
+    bool layered = containsErase(stage);
+    if (layered) cairo_push_group(cr);
+    drawContents(cr, stage, s);
+    if (layered) {
+        cairo_pop_group_to_source(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_);
+    stage.clearDirty();
+    return true;
+}
+
+void Renderer::drawObject(cairo_t* cr, DisplayObject& object, const geom::Matrix& toDevice) {
+    State s;
+    s.toDevice = toDevice;
+    double x0, y0, x1, y1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    s.clip = {x0, y0, x1 - x0, y1 - y0};
+    drawNode(cr, object, s);
+}
+
+void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
+    if (!o.visible() || !(o.alpha() > 0)) return;
+    geom::Matrix m = o.transformMatrix();
+    m.concat(s.toDevice);
+    if (!(std::fabs(m.a * m.d - m.b * m.c) > 1e-12)) return;  // squashed flat: nothing shows
+    State inner;
+    inner.toDevice = m;
+    inner.ct = o.colorTransform();
+    inner.ct.concat(s.ct);
+    inner.alpha = s.alpha * o.alpha();
+    inner.clip = s.clip;
+    cairo_operator_t op = operatorFor(o.blendMode());
+
+    auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+    if (!container) {
+        drawLeaf(cr, o, m, inner, op);
+        return;
+    }
+    if (o.cacheAsBitmap()) {
+        drawCachedSubtree(cr, o, m, inner, op);
+        return;
+    }
+    bool isolate = o.blendMode() != BlendMode::NORMAL || (inner.alpha < 1 && drawCount(o, 2) >= 2) ||
+                   (o.scrollRect() && containsErase(o));
+    cairo_save(cr);
+    if (o.scrollRect()) {
+        const geom::Rectangle& r = *o.scrollRect();
+        setCairoMatrix(cr, m);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_identity_matrix(cr);
+        cairo_clip(cr);
+        inner.clip = inner.clip.intersection(m.transformRect(r));
+    }
+    if (isolate) {
+        // Keep the group as small as what it can show.
+        geom::Rectangle box = pixelBox(m.transformRect(o.localBounds(true))).intersection(pixelBox(inner.clip));
+        if (!box.isEmpty()) {
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+            cairo_clip(cr);
+            inner.clip = box;
+            double groupAlpha = inner.alpha;
+            inner.alpha = 1;
+            cairo_push_group(cr);
+            drawContents(cr, o, inner);
+            cairo_pop_group_to_source(cr);
+            cairo_set_operator(cr, op);
+            cairo_paint_with_alpha(cr, groupAlpha);
+        }
+    } else if (!inner.clip.isEmpty()) {
+        drawContents(cr, o, inner);
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::drawContents(cairo_t* cr, DisplayObject& o, const State& inner) {
+    if (dynamic_cast<display::Sprite*>(&o)) drawLeaf(cr, o, inner.toDevice, inner, CAIRO_OPERATOR_OVER);
+    auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+    if (!container) return;
+    // Children may be removed by nothing while drawing, but hold them anyway:
+    // a drawing callback must never see a child die under it.
+    std::vector<std::shared_ptr<DisplayObject>> children = container->children();
+    for (const auto& child : children) drawNode(cr, *child, inner);
+}
+
+bool Renderer::refresh(RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
+                       const State& s, const std::function<void(cairo_t*)>& draw) {
+    // A straight hairline has no area but still shows.
+    if (!(bounds.width >= 0) || !(bounds.height >= 0) || (bounds.width == 0 && bounds.height == 0)) return false;
+    // Art entirely outside what can show is neither drawn nor painted.
+    if (!overlaps(m.transformRect(bounds), s.clip)) return false;
+    double sx = std::hypot(m.a, m.b);
+    double sy = std::hypot(m.c, m.d);
+    bool blurry = false;
+    if (!raster.reusable(key, sx, sy, blurry)) {
+        cairo_t* rc = raster.begin(key, bounds, sx, sy);
+        ++rasterCount_;
+        if (rc) {
+            draw(rc);
+            raster.end(rc);
+        }
+    }
+    if (blurry) blurry_ = true;
+    return !raster.empty();
+}
+
+void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op) {
+    if (dynamic_cast<display::Bitmap*>(&o)) {
+        drawBitmap(cr, o, m, s, op);
+        return;
+    }
+    ObjectCache& oc = cacheOf(o);
+    if (const display::Graphics* g = graphicsOf(o)) {
+        geom::Rectangle bounds;
+        if (g->empty() || !g->bounds(true, bounds)) return;
+        if (!refresh(oc.content, o.contentVersion(), bounds, m, s,
+                     [&](cairo_t* rc) { painter_.paint(rc, *g); }))
+            return;
+    } else if (auto* field = dynamic_cast<display::TextField*>(&o)) {
+        if (!text_) return;
+        geom::Rectangle bounds{0, 0, field->boxWidth(), field->boxHeight()};
+        if (!refresh(oc.content, mix(o.contentVersion(), textGeneration()), bounds, m, s,
+                     [&](cairo_t* rc) { text_->drawField(rc, *field); }))
+            return;
+    } else {
+        return;
+    }
+    oc.content.paint(cr, m, s.alpha, s.ct, op);
+}
+
+void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s,
+                          cairo_operator_t op) {
+    auto& bitmap = static_cast<display::Bitmap&>(o);
+    const auto& data = bitmap.bitmapData();
+    if (!data || !data->surface()) return;
+    ObjectCache& oc = cacheOf(o);
+    geom::Rectangle bounds = data->rect();
+    if (!overlaps(m.transformRect(bounds), s.clip)) return;
+    // The pixels are copied once at their own size, whatever the transform.
+    std::uint64_t key = mix(reinterpret_cast<std::uintptr_t>(data.get()), data->version());
+    bool blurry = false;
+    if (!oc.content.reusable(key, 1, 1, blurry)) {
+        cairo_t* rc = oc.content.begin(key, bounds, 1, 1);
+        if (rc) {
+            cairo_set_source_surface(rc, data->surface(), 0, 0);
+            cairo_paint(rc);
+            oc.content.end(rc);
+        }
+    }
+    oc.content.paint(cr, m, s.alpha, s.ct, op, bitmap.smoothing());
+}
+
+void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s,
+                                 cairo_operator_t op) {
+    ObjectCache& oc = cacheOf(o);
+    geom::Rectangle bounds = o.localBounds(true);
+    auto drawInto = [&](cairo_t* rc) {
+        cairo_matrix_t cm;
+        cairo_get_matrix(rc, &cm);
+        State c;
+        c.toDevice = fromCairo(cm);
+        cairo_surface_t* target = cairo_get_target(rc);
+        c.clip = {0, 0, double(cairo_image_surface_get_width(target)), double(cairo_image_surface_get_height(target))};
+        if (o.scrollRect()) {
+            const geom::Rectangle& r = *o.scrollRect();
+            cairo_rectangle(rc, r.x, r.y, r.width, r.height);
+            cairo_clip(rc);
+        }
+        drawContents(rc, o, c);
+    };
+    if (!refresh(oc.subtree, mix(o.subtreeVersion(), textGeneration()), bounds, m, s, drawInto)) return;
+    oc.subtree.paint(cr, m, s.alpha, s.ct, op);
+}
+
+int Renderer::drawCount(DisplayObject& o, int limit) {
+    ObjectCache& oc = cacheOf(o);
+    if (oc.countKey == o.subtreeVersion()) return oc.count;
+    std::function<int(DisplayObject&, int)> count = [&](DisplayObject& node, int left) {
+        int n = 0;
+        if (const display::Graphics* g = graphicsOf(node)) n += g->empty() ? 0 : 1;
+        if (dynamic_cast<display::TextField*>(&node)) n += 1;
+        if (auto* b = dynamic_cast<display::Bitmap*>(&node)) n += b->bitmapData() ? 1 : 0;
+        if (auto* c = dynamic_cast<DisplayObjectContainer*>(&node)) {
+            for (const auto& child : c->children()) {
+                if (n >= left) break;
+                if (child->visible() && child->alpha() > 0) n += count(*child, left - n);
+            }
+        }
+        return n;
+    };
+    oc.count = count(o, limit);
+    oc.countKey = o.subtreeVersion();
+    return oc.count;
+}
+
+bool Renderer::containsErase(DisplayObject& o) {
+    ObjectCache& oc = cacheOf(o);
+    if (oc.eraseKey == o.subtreeVersion()) return oc.erase;
+    std::function<bool(DisplayObject&)> search = [&](DisplayObject& node) {
+        auto* c = dynamic_cast<DisplayObjectContainer*>(&node);
+        if (!c) return false;
+        for (const auto& child : c->children()) {
+            if (!child->visible()) continue;
+            if (child->blendMode() == BlendMode::ERASE) return true;
+            // These are layers of their own: an ERASE inside stays inside.
+            bool layer = child->cacheAsBitmap() || child->scrollRect() || child->blendMode() != BlendMode::NORMAL;
+            if (!layer && search(*child)) return true;
+        }
+        return false;
+    };
+    oc.erase = search(o);
+    oc.eraseKey = o.subtreeVersion();
+    return oc.erase;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Matrix.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "platform/render/GraphicsPainter.hpp"
+
+namespace platform::display {
+class DisplayObject;
+class DisplayObjectContainer;
+class Stage;
+}  // namespace platform::display
+
+namespace platform::text {
+class PangoTextEngine;
+}
+
+namespace platform::render {
+
+struct ObjectCache;
+
+// Draws a stage into one Cairo image surface the size of the stage.
+//
+// Vector drawing, SVG art and text are rasterised into per-object caches
+// (see RasterCache); cacheAsBitmap containers keep one raster of their whole
+// subtree. A container's alpha applies to it as a group, and any blend mode
+// but NORMAL draws the object as its own group. ERASE removes what was drawn
+// before it inside the nearest layer: a cacheAsBitmap or scrollRect
+// ancestor, else the stage, whose background is laid beneath afterwards.
+class Renderer {
+public:
+    explicit Renderer(std::shared_ptr<text::PangoTextEngine> text = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void setBackground(std::uint32_t rgb) { background_ = rgb; }
+    std::uint32_t background() const { return background_; }
+
+    // Draws the stage when anything changed since the last frame (or a cache
+    // is waiting to be redrawn sharp); false when the frame is unchanged.
+    bool render(display::Stage& stage, bool force = false);
+    // The last frame, stage-sized (at least 1 x 1).
+    cairo_surface_t* frame() const { return frame_; }
+
+    // Draws one object and its subtree into `cr`, `toDevice` mapping the
+    // object's parent space to the device space of `cr`.
+    void drawObject(cairo_t* cr, display::DisplayObject& object, const geom::Matrix& toDevice);
+
+    GraphicsPainter& painter() { return painter_; }
+    // How many rasters have been drawn so far (for tests and benchmarks).
+    std::uint64_t rasterCount() const { return rasterCount_; }
+
+private:
+    struct State {
+        geom::Matrix toDevice;  // parent space → device
+        geom::ColorTransform ct;
+        double alpha = 1;
+        geom::Rectangle clip;  // device pixels where drawing can show
+    };
+
+    void ensureFrame(int width, int height, bool& resized);
+    void drawNode(cairo_t* cr, display::DisplayObject& o, const State& s);
+    void drawContents(cairo_t* cr, display::DisplayObject& o, const State& inner);
+    void drawLeaf(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op);
+    void drawCachedSubtree(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s,
+                           cairo_operator_t op);
+    void drawBitmap(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s,
+                    cairo_operator_t op);
+    // Rebuilds the raster if needed; false when nothing can show.
+    bool refresh(class RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
+                 const State& s, const std::function<void(cairo_t*)>& draw);
+    int drawCount(display::DisplayObject& o, int limit);
+    bool containsErase(display::DisplayObject& o);
+    ObjectCache& cacheOf(display::DisplayObject& o);
+    std::uint64_t textGeneration() const;
+
+    std::shared_ptr<text::PangoTextEngine> text_;
+    GraphicsPainter painter_;
+    cairo_surface_t* frame_ = nullptr;
+    std::uint32_t background_ = 0xFFFFFF;
+    bool blurry_ = false;
+    std::uint64_t rasterCount_ = 0;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,383 @@
+#include "platform/render/Renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/display/TextField.hpp"
+#include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/svg/SvgDocument.hpp"
+#include "platform/text/PangoTextEngine.hpp"
+
+using namespace platform;
+using display::BlendMode;
+using display::Shape;
+using display::Sprite;
+using display::Stage;
+
+namespace {
+
+std::shared_ptr<Shape> rect(double x, double y, double w, double h, std::uint32_t colour, double alpha = 1) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(colour, alpha);
+    s->graphics().drawRect(x, y, w, h);
+    s->graphics().endFill();
+    return s;
+}
+
+// Colours compared channel by channel within a small tolerance, since
+// anti-aliasing and premultiplication round.
+::testing::AssertionResult colourNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2) {
+    for (int shift : {24, 16, 8, 0}) {
+        int a = int((actual >> shift) & 0xFF);
+        int e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char buf[80];
+            std::snprintf(buf, sizeof buf, "pixel %08X, expected %08X", actual, expected);
+            return ::testing::AssertionFailure() << buf;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    std::uint32_t at(int x, int y) { return gfxtest::pixel(renderer.frame(), x, y); }
+    void draw() { renderer.render(*stage, true); }
+
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(200, 150);
+    render::Renderer renderer;
+};
+
+TEST_F(RendererTest, FillsARoundedRectangleOverTheWhiteBackground) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(0x336699);
+    s->graphics().drawRoundRect(10, 10, 100, 60, 40);
+    s->graphics().endFill();
+    stage->addChild(s);
+    draw();
+    EXPECT_EQ(cairo_image_surface_get_width(renderer.frame()), 200);
+    EXPECT_EQ(at(60, 40), 0xFF336699u);
+    EXPECT_EQ(at(30, 12), 0xFF336699u);  // inside, by the top edge
+    EXPECT_EQ(at(11, 11), 0xFFFFFFFFu);  // cut off by the corner's radius of 20
+    EXPECT_EQ(at(150, 100), 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, BlendsByAlphaAndAContainerFadesAsOneGroup) {
+    stage->addChild(rect(0, 0, 50, 50, 0xFF0000, 0.5));
+    auto group = std::make_shared<Sprite>();
+    group->addChild(rect(60, 0, 50, 50, 0xFF0000));
+    group->addChild(rect(80, 0, 50, 50, 0x0000FF));
+    group->setAlpha(0.5);
+    stage->addChild(group);
+    draw();
+    EXPECT_TRUE(colourNear(at(25, 25), 0xFFFF8080));
+    // Where the two children overlap, only the top one shows through the
+    // group's alpha: no red mixes into the blue.
+    EXPECT_TRUE(colourNear(at(90, 25), 0xFF8080FF));
+    EXPECT_TRUE(colourNear(at(70, 25), 0xFFFF8080));
+}
+
+TEST_F(RendererTest, DifferenceCombinesWithTheObjectsAlpha) {
+    stage->addChild(rect(0, 0, 100, 100, 0x000000));
+    auto top = rect(50, 0, 100, 100, 0xFF0000);
+    top->setBlendMode(BlendMode::DIFFERENCE);
+    stage->addChild(top);
+    draw();
+    EXPECT_TRUE(colourNear(at(75, 50), 0xFFFF0000));   // |red - black|
+    EXPECT_TRUE(colourNear(at(125, 50), 0xFF00FFFF));  // |red - white|
+    top->setAlpha(0.25);
+    draw();
+    EXPECT_TRUE(colourNear(at(125, 50), 0xFFBFFFFF));
+}
+
+TEST_F(RendererTest, EraseCutsOnlyInsideItsLayer) {
+    stage->addChild(rect(0, 0, 200, 150, 0x0000FF));
+    for (int variant = 0; variant < 2; ++variant) {
+        auto layer = std::make_shared<Sprite>();
+        layer->addChild(rect(0, 0, 100, 100, 0xFF0000));
+        auto cutter = rect(25, 25, 50, 50, 0x000000);
+        cutter->setBlendMode(BlendMode::ERASE);
+        layer->addChild(cutter);
+        if (variant == 0) {
+            layer->setCacheAsBitmap(true);
+        } else {
+            layer->setScrollRect(geom::Rectangle{0, 0, 100, 100});
+        }
+        stage->addChild(layer);
+        draw();
+        // The hole shows what lies beneath the layer, which stays whole.
+        EXPECT_EQ(at(50, 50), 0xFF0000FFu) << variant;
+        EXPECT_EQ(at(10, 10), 0xFFFF0000u) << variant;
+        stage->removeChild(layer.get());
+    }
+}
+
+TEST_F(RendererTest, EraseAtHalfAlphaRemovesHalf) {
+    auto layer = std::make_shared<Sprite>();
+    layer->setCacheAsBitmap(true);
+    layer->addChild(rect(0, 0, 100, 100, 0xFF0000));
+    auto cutter = rect(0, 0, 100, 100, 0x000000);
+    cutter->setBlendMode(BlendMode::ERASE);
+    cutter->setAlpha(0.5);
+    layer->addChild(cutter);
+    stage->addChild(layer);
+    draw();
+    EXPECT_TRUE(colourNear(at(50, 50), 0xFFFF8080));
+}
+
+TEST_F(RendererTest, ScrollRectShowsItsCornerAtTheOriginAndClips) {
+    auto view = std::make_shared<Sprite>();
+    view->addChild(rect(0, 0, 300, 300, 0xFF0000));
+    view->addChild(rect(50, 50, 10, 10, 0x00FF00));
+    view->setScrollRect(geom::Rectangle{50, 50, 100, 100});
+    view->setX(10);
+    view->setY(20);
+    stage->addChild(view);
+    draw();
+    EXPECT_EQ(at(12, 22), 0xFF00FF00u);
+    EXPECT_EQ(at(105, 115), 0xFFFF0000u);
+    EXPECT_EQ(at(112, 60), 0xFFFFFFFFu);
+    EXPECT_EQ(at(50, 125), 0xFFFFFFFFu);
+    EXPECT_EQ(at(5, 50), 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, DrawsARecolouredSvgPathAndLeavesTheOriginal) {
+    auto doc = svg::SvgDocument::parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">
+        <g><path id="tuft" d="M0 0 H40 V40 H0 Z" fill="#ff0000"/></g></svg>)");
+    ASSERT_TRUE(doc);
+    auto black = doc->withPathFill("tuft", 0x000000);
+    ASSERT_TRUE(black);
+    auto a = std::make_shared<Sprite>();
+    a->graphics().drawSvg(doc);
+    auto b = std::make_shared<Sprite>();
+    b->graphics().drawSvg(black);
+    b->setX(100);
+    stage->addChild(a);
+    stage->addChild(b);
+    draw();
+    EXPECT_EQ(at(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(at(120, 20), 0xFF000000u);
+    EXPECT_EQ(at(145, 20), 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, BitmapColourTransformAndObjectTint) {
+    auto data = std::make_shared<display::BitmapData>(20, 20, 0xFF808080);
+    data->colorTransform(data->rect(), geom::ColorTransform{0.5, 1, 0, 1, 0, 0, 0, 0});
+    auto bitmap = std::make_shared<display::Bitmap>(data);
+    stage->addChild(bitmap);
+    auto tinted = rect(50, 0, 20, 20, 0x000000);
+    tinted->setColorTransform(geom::ColorTransform::tint(0xFFFFFF, 0.5));
+    stage->addChild(tinted);
+    draw();
+    EXPECT_TRUE(colourNear(at(10, 10), 0xFF408000));
+    EXPECT_TRUE(colourNear(at(60, 10), 0xFF808080));
+    // A parent's tint reaches its children.
+    tinted->setColorTransform({});
+    auto parent = std::make_shared<Sprite>();
+    parent->addChild(rect(100, 0, 20, 20, 0xFFFFFF));
+    parent->setColorTransform(geom::ColorTransform{1, 0, 0, 1, 0, 0, 0, 0});
+    stage->addChild(parent);
+    draw();
+    EXPECT_TRUE(colourNear(at(110, 10), 0xFFFF0000));
+    EXPECT_TRUE(colourNear(at(60, 10), 0xFF000000));
+}
+
+TEST_F(RendererTest, HiddenAndTransparentObjectsDrawNothing) {
+    auto hidden = rect(0, 0, 50, 50, 0xFF0000);
+    hidden->setVisible(false);
+    auto clear = rect(60, 0, 50, 50, 0xFF0000);
+    clear->setAlpha(0);
+    stage->addChild(hidden);
+    stage->addChild(clear);
+    draw();
+    EXPECT_EQ(at(25, 25), 0xFFFFFFFFu);
+    EXPECT_EQ(at(85, 25), 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, LinesIncludingHairlinesAreStroked) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().lineStyle(8, 0xA00000);
+    s->graphics().moveTo(10, 50);
+    s->graphics().lineTo(190, 50);
+    s->graphics().lineStyle(0, 0x000000);
+    s->graphics().moveTo(100, 60);
+    s->graphics().lineTo(100, 140);
+    s->graphics().lineStyle(4, 0x00FF00, 0);  // alpha 0 draws nothing
+    s->graphics().moveTo(10, 120);
+    s->graphics().lineTo(90, 120);
+    stage->addChild(s);
+    draw();
+    EXPECT_EQ(at(100, 50), 0xFFA00000u);
+    EXPECT_EQ(at(100, 47), 0xFFA00000u);
+    EXPECT_LT(gfxtest::redOf(at(100, 100)), 200);  // the hairline shows
+    EXPECT_EQ(at(50, 120), 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, ScaledAndRotatedArtLandsWhereTheTransformSays) {
+    auto s = rect(0, 0, 20, 10, 0x0000FF);
+    s->setX(100);
+    s->setY(50);
+    s->setScaleX(2);
+    s->setScaleY(3);
+    s->setRotation(90);
+    stage->addChild(s);
+    draw();
+    // Rotated a quarter turn clockwise: x runs down, y runs left.
+    EXPECT_EQ(at(85, 70), 0xFF0000FFu);
+    EXPECT_EQ(at(105, 70), 0xFFFFFFFFu);
+    EXPECT_EQ(at(85, 95), 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, UnchangedFramesAreNotRedrawn) {
+    auto s = rect(0, 0, 20, 20, 0x00FF00);
+    stage->addChild(s);
+    EXPECT_TRUE(renderer.render(*stage));
+    EXPECT_FALSE(renderer.render(*stage));
+    s->setX(30);
+    EXPECT_TRUE(renderer.render(*stage));
+    EXPECT_EQ(at(35, 5), 0xFF00FF00u);
+    EXPECT_FALSE(renderer.render(*stage));
+    stage->resize(100, 100);
+    EXPECT_TRUE(renderer.render(*stage));
+    EXPECT_EQ(cairo_image_surface_get_width(renderer.frame()), 100);
+}
+
+TEST_F(RendererTest, MovingFadingAndTintingReuseTheRaster) {
+    auto s = rect(0, 0, 40, 40, 0x00FF00);
+    stage->addChild(s);
+    draw();
+    auto count = renderer.rasterCount();
+    s->setX(50.5);
+    s->setAlpha(0.5);
+    s->setColorTransform(geom::ColorTransform::tint(0xFF0000, 0.3));
+    s->setRotation(30);
+    draw();
+    EXPECT_EQ(renderer.rasterCount(), count);
+    s->graphics().beginFill(0x0000FF);
+    s->graphics().drawRect(0, 0, 5, 5);
+    draw();
+    EXPECT_EQ(renderer.rasterCount(), count + 1);
+}
+
+TEST_F(RendererTest, ScaleAnimationsReuseTheRasterUntilTheScaleSettles) {
+    auto s = rect(0, 0, 40, 40, 0x00FF00);
+    stage->addChild(s);
+    draw();
+    auto count = renderer.rasterCount();
+    // Moving within the band: stretched, no new raster.
+    for (double scale : {1.05, 1.1, 1.15}) {
+        s->setScaleX(scale);
+        s->setScaleY(scale);
+        EXPECT_TRUE(renderer.render(*stage));
+        EXPECT_EQ(renderer.rasterCount(), count);
+    }
+    // Settled: the next frame redraws it sharp, even though nothing changed.
+    EXPECT_TRUE(renderer.render(*stage));
+    EXPECT_EQ(renderer.rasterCount(), count + 1);
+    EXPECT_FALSE(renderer.render(*stage));
+    // A jump out of the band redraws at once.
+    s->setScaleX(2);
+    s->setScaleY(2);
+    renderer.render(*stage);
+    EXPECT_EQ(renderer.rasterCount(), count + 2);
+}
+
+TEST_F(RendererTest, CachedSubtreeIsRedrawnOnlyWhenSomethingInsideChanges) {
+    auto group = std::make_shared<Sprite>();
+    group->setCacheAsBitmap(true);
+    auto child = rect(0, 0, 30, 30, 0xFF0000);
+    group->addChild(child);
+    stage->addChild(group);
+    draw();
+    auto count = renderer.rasterCount();
+    group->setX(40);
+    draw();
+    EXPECT_EQ(renderer.rasterCount(), count);
+    EXPECT_EQ(at(45, 5), 0xFFFF0000u);
+    child->setX(100);
+    draw();
+    EXPECT_GT(renderer.rasterCount(), count);
+    EXPECT_EQ(at(145, 5), 0xFFFF0000u);
+    EXPECT_EQ(at(45, 5), 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
+    stage->addChild(rect(0, 0, 30, 30, 0xFF0000));
+    stage->resize(0, 0);
+    EXPECT_TRUE(renderer.render(*stage));
+    EXPECT_EQ(cairo_image_surface_get_width(renderer.frame()), 1);
+}
+
+class TextRenderTest : public RendererTest {
+protected:
+    void SetUp() override {
+        engine = std::make_shared<text::PangoTextEngine>();
+        ASSERT_TRUE(engine->addFontFile(gfxtest::fontFile()));
+        display::TextLayoutEngine::install(engine);
+        textRenderer = std::make_unique<render::Renderer>(engine);
+    }
+    void TearDown() override { display::TextLayoutEngine::install(nullptr); }
+
+    std::shared_ptr<text::PangoTextEngine> engine;
+    std::unique_ptr<render::Renderer> textRenderer;
+};
+
+TEST_F(TextRenderTest, AFieldGrowsWithItsTextAndDrawsInsideItsBox) {
+    auto field = std::make_shared<display::TextField>();
+    display::TextFormat f;
+    f.font = "Lato";
+    f.size = 16;
+    f.color = 0x000000;
+    field->setDefaultTextFormat(f);
+    field->setAutoSize(display::TextFieldAutoSize::LEFT);
+    field->setText("Hi");
+    double before = field->width();
+    field->setX(10);
+    field->setY(10);
+    stage->addChild(field);
+    stage->resize(500, 150);
+    textRenderer->render(*stage, true);
+    // The background is opaque, so the text is where the pixels are dark.
+    auto darkBox = [&] {
+        gfxtest::InkBox box;
+        cairo_surface_t* frame = textRenderer->frame();
+        for (int y = 0; y < cairo_image_surface_get_height(frame); ++y)
+            for (int x = 0; x < cairo_image_surface_get_width(frame); ++x)
+                if (gfxtest::redOf(gfxtest::pixel(frame, x, y)) < 128) {
+                    box.x0 = std::min(box.x0, x);
+                    box.x1 = std::max(box.x1, x);
+                    box.y0 = std::min(box.y0, y);
+                    box.y1 = std::max(box.y1, y);
+                    ++box.count;
+                }
+        return box;
+    };
+    auto small = darkBox();
+    ASSERT_FALSE(small.empty());
+    field->setText("Hi there, friend");
+    EXPECT_GT(field->width(), before * 3);
+    EXPECT_NEAR(field->height(), 16 * 1.2 + 4, 0.5);
+    textRenderer->render(*stage, true);
+    auto large = darkBox();
+    EXPECT_GT(large.x1, small.x1 + 50);
+    EXPECT_GE(large.x0, 10);
+    EXPECT_LE(large.x1, int(10 + field->width()));
+    EXPECT_LE(large.y1, int(10 + field->height()));
+    // Scaled fields report the scaled size and draw to match.
+    field->setScaleX(2);
+    field->setScaleY(2);
+    textRenderer->render(*stage, true);
+    auto scaled = darkBox();
+    EXPECT_NEAR(scaled.x1 - scaled.x0, 2 * (large.x1 - large.x0), 4);
+    EXPECT_LE(scaled.x1, int(10 + field->width()));
+}
+
+}  // namespace
