@@ -1,0 +1,85 @@
+#include "platform/os/OperatingSystem.hpp"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace platform {
+namespace {
+
+OperatingSystem::UrlOpener& urlOpener() {
+    static OperatingSystem::UrlOpener opener;
+    return opener;
+}
+
+bool allOf(const std::string& s, int (*test)(int)) {
+    for (const unsigned char c : s) {
+        if (!test(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+OperatingSystem::ScreenSize OperatingSystem::screenResolution(SDL_Window* window) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return {};
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (display < 0) display = 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return {};
+    return {mode.w, mode.h};
+}
+
+std::string OperatingSystem::systemLanguage() {
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* v = std::getenv(name); v && *v) {
+            locale = v;
+            break;
+        }
+    }
+    // language[_territory][.codeset][@modifier]
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    const auto underscore = locale.find('_');
+    const std::string language = locale.substr(0, underscore);
+    const std::string territory = underscore == std::string::npos ? "" : locale.substr(underscore + 1);
+    if (language.size() < 2 || language.size() > 3 || !allOf(language, [](int c) { return std::islower(c); }) ||
+        territory.size() > 3 || !allOf(territory, [](int c) { return std::isalnum(c); })) {
+        return "en";  // also "C" and "POSIX"
+    }
+    return territory.empty() ? language : language + "-" + territory;
+}
+
+bool OperatingSystem::openUrl(const std::string& url) {
+    const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    if (!web || url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
+        std::fprintf(stderr, "Not opening \"%s\": only http and https addresses are opened\n", url.c_str());
+        return false;
+    }
+    if (urlOpener()) {
+        urlOpener()(url);
+    } else {
+        // The result is not ours to act on: a machine without a browser
+        // just shows nothing.
+        SDL_OpenURL(url.c_str());
+    }
+    return true;
+}
+
+void OperatingSystem::setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
+
+double OperatingSystem::wallClockSeconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(now).count();
+}
+
+double OperatingSystem::randomUnit() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+}  // namespace platform
