@@ -212,24 +212,29 @@ void Tween::update() {
                 continue;
             }
         }
-        if (t < s->startTime) continue;
+        // Frame times are sums of 1/30 s steps: a nanosecond's rounding must
+        // not hold a 0.5 s timer back by a whole frame.
+        constexpr double SLACK = 1e-9;
+        if (t < s->startTime - SLACK) continue;
         if (!s->started) {
             if (target) begin(*s, *target);
             s->started = true;
         }
-        double elapsed = t - s->startTime;
+        double elapsed = std::max(0.0, t - s->startTime);
         if (s->duration <= 0) {
             finish(s, target.get());
             continue;
         }
-        double legs = std::floor(elapsed / s->duration);
+        double ratio = elapsed / s->duration;
+        if (std::abs(ratio - std::round(ratio)) < SLACK) ratio = std::round(ratio);
+        double legs = std::floor(ratio);
         int repeat = s->options.repeat;
         if (repeat >= 0 && legs > repeat) {
             finish(s, target.get());
             continue;
         }
         if (!target) continue;
-        double within = (elapsed - legs * s->duration) / s->duration;
+        double within = ratio - legs;
         bool back = s->options.reflect && std::fmod(legs, 2.0) == 1.0;
         place(*s, *target, Easing::apply(s->options.ease, back ? 1 - within : within));
     }

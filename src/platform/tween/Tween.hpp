@@ -20,6 +20,9 @@ namespace platform::tween {
 // One animated property: its end value and, for a motion path, the control
 // value of a quadratic Bezier curve from the start value to the end value.
 struct TweenProperty {
+    TweenProperty(std::string n, double v) : name(std::move(n)), value(v) {}
+    TweenProperty(std::string n, double v, double c) : name(std::move(n)), value(v), control(c) {}
+
     std::string name;
     double value = 0;
     std::optional<double> control;
