@@ -16,6 +16,9 @@ sys.dont_write_bytecode = True
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import mockup  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(HERE))
 FONT = "/usr/share/fonts/truetype/lato/Lato-Regular.ttf"
 
@@ -80,6 +83,11 @@ def main():
           lambda f: 150, 150, 12)
     sheet(files, args.gfx, os.path.join(args.out, "sheet-game"), os.path.join(args.out, "contact_sheet_game.png"),
           lambda f: min(game_size(f), 150), 150, 12)
+    # A play screen at design size, put together from the art.
+    play = mockup.build(args.gfx, os.path.join(args.out, "mockup"))
+    out = os.path.join(args.out, "play_screen.png")
+    subprocess.run(["rsvg-convert", "--output", out, play], check=True)
+    print(out)
 
 
 if __name__ == "__main__":

@@ -109,12 +109,9 @@ def phase_heal():
 def phase_move():
     doc = Doc(48, 48)
     phase_badge(doc, YELLOW)
-    # Footprints stepping forward along an arrow.
-    doc.flat(raw("M8 30H30V23L41 33L30 43V36H8Z", (8, 23, 41, 43)), WHITE, 1.3)
-    for x, y in ((12, 11), (22, 16)):
-        doc.flat(ellipse(x, y, 3.4, 4.6), OUTLINE, 0.6)
-        for k, (dx, dy) in enumerate(((-2.6, -6.2), (0, -7.2), (2.6, -6.2))):
-            doc.fill(circle(x + dx, y + dy, 1.1), OUTLINE)
+    # A bold arrow with motion lines: patients move along.
+    doc.flat(raw("M15 19H29V11L42 24L29 37V29H15Z", (15, 11, 42, 37)), WHITE, 1.3)
+    doc.line(raw("M6 17H11M4 24H11M6 31H11", (4, 17, 11, 31)), WHITE, 2.4)
     return doc
 
 

@@ -16,7 +16,8 @@ RED = COLOURS["red"]
 
 
 def logo_large():
-    """The game's name, each letter in one monster colour, with two monsters."""
+    """The game's name, each letter in one monster colour, with two monsters
+    sitting on the letters."""
     doc = Doc(840, 280, 3)
     text = "Quillory"
     scale = 1.75
@@ -24,26 +25,25 @@ def logo_large():
     colours = [COLOURS[c] for c in ("red", "green", "blue", "yellow", "purple", "brown", "red", "green")]
     x0 = (840 - w) / 2
     draw_text(doc, text, x0, 196, scale, colours, weight=18, outline=5, spacing=12, shade_offset=3)
-    mini(doc, "purple", 2, 176, 100)
-    mini(doc, "blue", 738, 176, 100)
+    mini(doc, "green", 500, -5, 86)
+    mini(doc, "purple", 672, 0, 80)
     return doc
 
 
 def logo_maker():
     """The maker's emblem and name."""
     doc = Doc(600, 400, 3)
-    # Emblem: a rounded shield with a leaf and a star.
-    doc.shaded(rrect(230, 20, 140, 150, 40), BLUE, depth=8)
-    doc.flat(raw("M270 140Q262 80 330 52Q342 118 270 140Z", (262, 52, 342, 140)), GREEN[0])
-    doc.line(raw("M276 132Q300 100 326 62", (276, 62, 326, 132)), GREEN[1], 3)
-    doc.flat(poly(star(338, 56, 16, 7, 5)), YELLOW[0])
+    # Emblem: a rounded square with a leaf and a star.
+    doc.shaded(rrect(225, 14, 150, 150, 40), BLUE, depth=8)
+    doc.flat(raw("M266 138Q258 76 334 44Q346 116 266 138Z", (258, 44, 346, 138)), GREEN[0])
+    doc.line(raw("M272 130Q300 96 330 54", (272, 54, 330, 130)), GREEN[1], 3)
+    doc.flat(poly(star(344, 48, 18, 8, 5)), YELLOW[0])
     text = "Tessavane"
-    scale = 1.05
+    scale = 0.9
     w = text_width(text, 10) * scale
-    blue = [BLUE] * 9
-    draw_text(doc, text, (600 - w) / 2, 300, scale, blue, weight=16, outline=5, spacing=10)
-    doc.line(raw("M140 352H460", (140, 352, 460, 352)), OUTLINE, 5)
-    doc.line(raw("M140 352H460", (140, 352, 460, 352)), YELLOW[0], 2)
+    draw_text(doc, text, (600 - w) / 2, 300, scale, [BLUE], weight=15, outline=5, spacing=10)
+    doc.line(raw("M150 350H450", (150, 350, 450, 350)), OUTLINE, 6)
+    doc.line(raw("M150 350H450", (150, 350, 450, 350)), YELLOW[0], 2.5)
     return doc
 
 
@@ -177,7 +177,7 @@ def island_map():
     for s in range(bands):
         r = rng(1000 + s)
         cy = 540 + 900 * s
-        pts = blob(600, cy, 540, 370, 22, 0.06, r, r.random())
+        pts = blob(600, cy, 530, 360, 13, 0.1, r, r.random())
         pts = [(min(max(x, 30), 1170), min(max(y, cy - 440), cy + 440)) for x, y in pts]
         shallow = [(600 + (x - 600) * 1.06, cy + (y - cy) * 1.1) for x, y in pts]
         doc.fill(smooth(shallow), FOAM, extra='opacity="0.55"')
