@@ -235,3 +235,19 @@ TEST(Patient, CureActionWithoutHospitalIsRefused) {
     EXPECT_FALSE(patient.cureAction());
     EXPECT_EQ(patient.getHealth(), 5);
 }
+
+TEST(Patient, WardReferenceEndsWithTheWard) {
+    auto patient = std::make_shared<Patient>(nullptr, DiseaseType::RED);
+    patient->setHealth(8);
+    {
+        auto ward = std::make_shared<Ward>(DiseaseType::RED);
+        ward->addPatient(patient);
+        ward->update();  // cured: leaves the list, keeps its ward reference
+        EXPECT_EQ(ward->getNumPatients(), 0);
+        EXPECT_EQ(patient->getCurrentWard(), ward.get());
+    }
+    // The ward is gone; a view that still shows the patient reads no ward.
+    EXPECT_EQ(patient->getCurrentWard(), nullptr);
+    EXPECT_FALSE(patient->willBeCured());
+    EXPECT_EQ(patient->getPredictedHealth(), 12);
+}

@@ -23,6 +23,19 @@ std::shared_ptr<Patient> Patient::clone() const {
     return copy;
 }
 
+void Patient::setCurrentWard(rooms::Ward* ward) {
+    if (ward == nullptr) {
+        currentWard.reset();
+    } else {
+        currentWard = ward->weak_from_this();
+    }
+}
+
+rooms::Ward* Patient::getCurrentWard() const {
+    // The ward stays alive after the lock: the grid, a hand or a card holds it.
+    return static_cast<rooms::Ward*>(currentWard.lock().get());
+}
+
 bool Patient::cure(int amount) {
     if (isCured()) return true;
     health += amount;
@@ -52,15 +65,16 @@ bool Patient::cureAction() {
 }
 
 bool Patient::willBeCured() const {
-    return currentWard != nullptr && currentWard->getEffectiveCureRate() + health > 8;
+    const rooms::Ward* ward = getCurrentWard();
+    return ward != nullptr && ward->getEffectiveCureRate() + health > 8;
 }
 
 bool Patient::willMoveIntoRoom() const {
-    return currentWard == nullptr && predictedMove;
+    return getCurrentWard() == nullptr && predictedMove;
 }
 
 int Patient::getPredictedHealth() const {
-    if (currentWard != nullptr) return std::min(health + currentWard->getEffectiveCureRate(), MAX_HEALTH);
+    if (const rooms::Ward* ward = getCurrentWard()) return std::min(health + ward->getEffectiveCureRate(), MAX_HEALTH);
     if (willMoveIntoRoom()) return health;
     const int fedUpon = willBeFedUpon() ? 1 : 0;
     const int feeding = willFeed ? 1 : 0;
@@ -68,7 +82,7 @@ int Patient::getPredictedHealth() const {
 }
 
 bool Patient::willDie() const {
-    if (currentWard != nullptr || willMoveIntoRoom()) return false;
+    if (getCurrentWard() != nullptr || willMoveIntoRoom()) return false;
     const int fedUpon = willBeFedUpon() ? 1 : 0;
     const int feeding = willFeed ? 1 : 0;
     return 1 + fedUpon - feeding >= health;

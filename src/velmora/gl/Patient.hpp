@@ -13,6 +13,7 @@ namespace velmora::gl {
 
 class Hospital;
 class Random;
+class Room;
 class Patient;
 namespace rooms {
 class Ward;
@@ -42,8 +43,9 @@ public:
     virtual void setHealth(int value) { health = value; }
     virtual DiseaseType getDiseaseType() const { return disease.type; }
     virtual Hospital* getParent() const { return parent; }
-    virtual void setCurrentWard(rooms::Ward* ward) { currentWard = ward; }
-    virtual rooms::Ward* getCurrentWard() const { return currentWard; }
+    virtual void setCurrentWard(rooms::Ward* ward);
+    // Null while waiting, and once the ward itself is gone.
+    virtual rooms::Ward* getCurrentWard() const;
     // Heals by amount unless already cured; returns whether cured afterwards.
     virtual bool cure(int amount);
     // The sickness step of the SICK phase.
@@ -84,7 +86,9 @@ private:
     Hospital* parent;
     Disease disease;
     int health;
-    rooms::Ward* currentWard = nullptr;
+    // Weak, so that a cured patient that a view still shows never points at
+    // a ward that has since been replaced and dropped.
+    std::weak_ptr<Room> currentWard;
     bool predictedMove = false;
     bool predictedWait = false;
     std::optional<DiseaseType> followedBy;

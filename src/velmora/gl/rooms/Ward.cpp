@@ -58,11 +58,10 @@ void Ward::placed(Hospital& hospital, int x, int y) {
 }
 
 void Ward::update() {
-    const int rate = getEffectiveCureRate();
     std::vector<std::shared_ptr<Patient>> cured;
     const PatientList healing = patients;
     for (const auto& patient : healing) {
-        if (patient->cure(rate)) cured.push_back(patient);
+        if (patient->cure(getEffectiveCureRate())) cured.push_back(patient);
     }
     for (const auto& patient : cured) patients.remove(patient);
     if (parent != nullptr) parent->incCureCount(static_cast<int>(cured.size()));
