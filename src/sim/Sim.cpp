@@ -1,10 +1,17 @@
 #include "sim/Sim.hpp"
 
 #include <charconv>
-#include <map>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <ostream>
+#include <sstream>
 
+#include "sim/Replay.hpp"
+#include "sim/ReplayCommand.hpp"
+#include "velmora/external/Analytics.hpp"
+#include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Random.hpp"
 
 namespace sim {
@@ -12,14 +19,25 @@ namespace {
 
 using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
 
+constexpr int MAX_SIZE = 100;
+
 int usage(std::ostream& err) {
-    err << "usage: quillory-sim rng TEXT N\n";
+    err << "usage: quillory-sim rng TEXT N\n"
+           "       quillory-sim grid SEED\n"
+           "       quillory-sim replay --seed SEED --script FILE [--size 5]\n";
     return 2;
 }
 
 bool parseInt(const std::string& text, long long& value) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// The rules report to analytics; without a screen every hit is dropped.
+void quietAnalytics() {
+    if (velmora::external::Analytics::isInitialised()) return;
+    velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
+    velmora::external::Analytics::init("1.0.1");
 }
 
 // The generator's state after seeding from TEXT, then its first N values.
@@ -32,8 +50,67 @@ int rng(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 0;
 }
 
+// A 5 x 5 board from SEED after init: its grid dump, then the cells a room
+// may be built on, columns outer.
+int grid(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) return usage(err);
+    quietAnalytics();
+    velmora::gl::Hospital hospital(5, args[0], "SIM");
+    hospital.init();
+    out << "grid:" << hospital.getGridText() << '\n' << "valid build cells:";
+    for (int x = 0; x < hospital.getSize(); ++x) {
+        for (int y = 0; y < hospital.getSize(); ++y) {
+            if (hospital.isValidBuildLocation(x, y)) out << " (" << x << ", " << y << ")";
+        }
+    }
+    out << '\n';
+    return 0;
+}
+
+int replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::map<std::string, std::string> options;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        const auto& name = args[i];
+        if ((name != "--seed" && name != "--script" && name != "--size") || i + 1 >= args.size() ||
+            options.count(name)) {
+            return usage(err);
+        }
+        options[name] = args[i + 1];
+    }
+    if (!options.count("--seed") || !options.count("--script")) return usage(err);
+    long long size = 5;
+    if (options.count("--size") && (!parseInt(options["--size"], size) || size < 1 || size > MAX_SIZE)) {
+        err << "quillory-sim: --size must be a whole number from 1 to " << MAX_SIZE << "\n";
+        return 2;
+    }
+    const std::string& path = options["--script"];
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        err << "quillory-sim: cannot read the script " << path << "\n";
+        return 1;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        err << "quillory-sim: cannot read the script " << path << "\n";
+        return 1;
+    }
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    // The whole script is checked before anything is played, so a bad file
+    // gives no half transcript.
+    if (!ReplayCommand::parseScript(text.str(), commands, error)) {
+        err << "quillory-sim: " << path << ": " << error << "\n";
+        return 1;
+    }
+    quietAnalytics();
+    Replay game(static_cast<int>(size), options["--seed"], out);
+    for (const auto& command : commands) game.apply(command);
+    return 0;
+}
+
 const std::map<std::string, Command>& commands() {
-    static const std::map<std::string, Command> table{{"rng", rng}};
+    static const std::map<std::string, Command> table{{"rng", rng}, {"grid", grid}, {"replay", replay}};
     return table;
 }
 

@@ -1,0 +1,172 @@
+#include "sim/Replay.hpp"
+
+#include <iterator>
+#include <ostream>
+
+#include "velmora/Enum.hpp"
+#include "velmora/gl/Patient.hpp"
+#include "velmora/gl/Room.hpp"
+#include "velmora/gl/rooms/Ward.hpp"
+
+namespace sim {
+namespace {
+
+using velmora::gl::Phases;
+
+void appendString(std::string& json, const std::string& text) {
+    static const char* hex = "0123456789abcdef";
+    json += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            case '\n':
+                json += "\\n";
+                break;
+            case '\t':
+                json += "\\t";
+                break;
+            case '\r':
+                json += "\\r";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    json += "\\u00";
+                    json += hex[(c >> 4) & 0xf];
+                    json += hex[c & 0xf];
+                } else {
+                    json += c;
+                }
+        }
+    }
+    json += '"';
+}
+
+template <typename Items, typename Text>
+void appendArray(std::string& json, const Items& items, Text text) {
+    json += '[';
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) json += ',';
+        first = false;
+        appendString(json, text(item));
+    }
+    json += ']';
+}
+
+const char* flag(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+Replay::Replay(int size, const std::string& seed, std::ostream& out)
+    : hospital(std::make_shared<velmora::gl::Hospital>(size, seed, "SIM")), out(out) {
+    tableau = std::make_shared<velmora::gl::Tableau>(hospital.get());
+    tableau->init(velmora::gl::Tableau::DEFAULT_SIZE);
+    hospital->init();
+    hospital->getPatientQueue().updatePatientPredictions();
+    out << stateLine("init", true) << '\n';
+}
+
+bool Replay::act(const ReplayCommand& command) {
+    using Kind = ReplayCommand::Kind;
+    switch (command.kind) {
+        case Kind::BUILD: {
+            const auto& hand = tableau->getHand();
+            if (command.index < 0 || command.index >= static_cast<long long>(hand.size())) return false;
+            auto room = hand[static_cast<std::size_t>(command.index)];
+            if (auto* ward = dynamic_cast<velmora::gl::rooms::Ward*>(room.get())) ward->setDefaultValues();
+            if (!hospital->placeRoom(static_cast<int>(command.x), static_cast<int>(command.y), room)) return false;
+            tableau->removeRoom(room);
+            return true;
+        }
+        case Kind::HALLWAY:
+            return hospital->placeHallway(command.horizontal, static_cast<int>(command.x), static_cast<int>(command.y));
+        case Kind::CURE: {
+            const auto& queue = hospital->getPatientQueue().getPatients();
+            if (command.index < 0 || command.index >= static_cast<long long>(queue.size())) return false;
+            // Held here: the cured patient leaves the queue inside its own action.
+            const auto patient = *std::next(queue.begin(), static_cast<long>(command.index));
+            return patient->cureAction();
+        }
+        case Kind::DRAW:
+            return tableau->fillTableauRandom();
+        case Kind::PASS:
+            return hospital->passAction();
+    }
+    return false;
+}
+
+void Replay::apply(const ReplayCommand& command) {
+    const bool accepted = act(command);
+    out << stateLine(command.text, accepted) << '\n';
+    if (accepted) {
+        for (;;) {
+            hospital->advancePhase();
+            const Phases phase = hospital->getPhase();
+            if (phase == Phases::ACTION || phase == Phases::GAMEOVER) break;
+            hospital->performPhase();
+            out << stateLine("phase " + velmora::enumString(phase), true) << '\n';
+        }
+    }
+    if (!ended && hospital->getPhase() == Phases::GAMEOVER) {
+        ended = true;
+        out << stateLine("end", true) << '\n';
+    }
+}
+
+std::string Replay::stateLine(const std::string& step, bool accepted) const {
+    const auto& h = *hospital;
+    const int size = h.getSize();
+    std::string json = "{\"step\":";
+    appendString(json, step);
+    json += ",\"accepted\":";
+    json += flag(accepted);
+    json += ",\"phase\":";
+    appendString(json, velmora::enumString(h.getPhase()));
+    json += ",\"turn\":" + std::to_string(h.getTurnNumber());
+    json += ",\"cured\":" + std::to_string(h.getCureCount());
+    json += ",\"dead\":" + std::to_string(h.getDeathCount());
+    json += ",\"over\":";
+    json += flag(h.getEndCondition().gameOver());
+    json += ",\"won\":";
+    json += flag(h.getEndCondition().gameWon());
+
+    std::vector<std::string> cells;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const auto room = h.getRoom(x, y);
+            cells.push_back(room ? room->toString() : ".");
+        }
+    }
+    json += ",\"grid\":";
+    appendArray(json, cells, [](const std::string& s) { return s; });
+
+    std::string horizontal, vertical;
+    for (int y = 0; y <= size; ++y) {
+        for (int x = 0; x < size; ++x) horizontal += h.getHorizontalEdges()[x][y].isHallway ? '1' : '0';
+    }
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x <= size; ++x) vertical += h.getVerticalEdges()[x][y].isHallway ? '1' : '0';
+    }
+    json += ",\"h\":";
+    appendString(json, horizontal);
+    json += ",\"v\":";
+    appendString(json, vertical);
+
+    json += ",\"queue\":";
+    appendArray(json, h.getPatientQueue().getPatients(), [](const auto& patient) {
+        return velmora::enumString(patient->getDiseaseType()) + ":" + std::to_string(patient->getHealth());
+    });
+    json += ",\"hand\":";
+    appendArray(json, tableau->getHand(), [](const auto& room) { return room->toString(); });
+    json += ",\"qseed\":" + std::to_string(h.getPatientQueue().getRandom().getSeed());
+    json += ",\"tseed\":" + std::to_string(tableau->getRandom().getSeed());
+    json += '}';
+    return json;
+}
+
+}  // namespace sim
