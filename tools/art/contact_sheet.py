@@ -88,6 +88,10 @@ def main():
     out = os.path.join(args.out, "play_screen.png")
     subprocess.run(["rsvg-convert", "--output", out, play], check=True)
     print(out)
+    menu = mockup.build_menu(args.gfx, os.path.join(args.out, "mockup"))
+    out = os.path.join(args.out, "menu_screen.png")
+    subprocess.run(["rsvg-convert", "--output", out, menu], check=True)
+    print(out)
 
 
 if __name__ == "__main__":

@@ -136,3 +136,21 @@ def build(gfx, workdir):
     with open(path, "w") as f:
         f.write(svg)
     return path
+
+
+def build_menu(gfx, workdir):
+    """The main menu at design size (the copied art of build() is reused)."""
+    out = [image("background.svg", 0, 0, 1200, 900)]
+    out.append(image("logo_large.svg", 600 - 420, 50, 840, 280))
+    out.append(image("menu_play.svg", 600 - 143, 495 - 143, 286, 286))
+    for x, name in ((-200, "menu_random_locked"), (0, "menu_help"), (200, "menu_options")):
+        out.append(image(name + ".svg", 600 + x - 65, 750 - 65, 130, 130))
+    out.append(image("menu_about.svg", 50 - 30, 50 - 30, 60, 60))
+    out.append(image("menu_exit.svg", 1150 - 30, 50 - 30, 60, 60))
+    out.append('<rect x="1080" y="876" width="116" height="20" fill="#FFFFFF" fill-opacity="0.7"/>')
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="900" viewBox="0 0 1200 900">\n'
+           + "\n".join(out) + "\n</svg>\n")
+    path = os.path.join(workdir, "menu.svg")
+    with open(path, "w") as f:
+        f.write(svg)
+    return path

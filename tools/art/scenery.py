@@ -48,13 +48,14 @@ def logo_maker():
 
 
 def background():
-    """Backdrop behind every scene: a calm mint field with soft hills and pluses."""
+    """Backdrop behind every scene: a calm teal field with soft hills and pluses,
+    dark enough for white labels and light enough for the outlined art."""
     doc = Doc(1200, 900, 3)
-    base = mix(GREEN[2], FOAM, 0.55)
+    base = mix(SEA, GREEN[0], 0.35)
     doc.fill(raw("M0 0H1200V900H0Z", (0, 0, 1200, 900)), base)
     r = rng(42)
-    doc.fill(raw("M0 640Q300 560 600 640T1200 620V900H0Z", (0, 560, 1200, 900)), mix(GREEN[2], FOAM, 0.35))
-    doc.fill(raw("M0 760Q260 700 560 770T1200 740V900H0Z", (0, 700, 1200, 900)), mix(GREEN[2], FOAM, 0.15))
+    doc.fill(raw("M0 640Q300 560 600 640T1200 620V900H0Z", (0, 560, 1200, 900)), mix(base, GREEN[0], 0.4))
+    doc.fill(raw("M0 760Q260 700 560 770T1200 740V900H0Z", (0, 700, 1200, 900)), mix(base, GREEN[1], 0.55))
     for i in range(40):
         x = 20 + r.random() * 1160
         y = 20 + r.random() * 860
@@ -62,7 +63,7 @@ def background():
         doc.fill(raw("M%s %sh%sv%sh%sv%sh%sv%sh%sv%sh%sv%sh%sZ" % (
             n(x - s / 3), n(y - s), n(2 * s / 3), n(2 * s / 3), n(2 * s / 3), n(2 * s / 3), n(-2 * s / 3),
             n(2 * s / 3), n(-2 * s / 3), n(-2 * s / 3), n(-2 * s / 3), n(-2 * s / 3), n(2 * s / 3)),
-            (0, 0, 1, 1)), WHITE, extra='opacity="0.35"')
+            (0, 0, 1, 1)), WHITE, extra='opacity="0.18"')
     return doc
 
 
