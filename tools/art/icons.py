@@ -162,15 +162,21 @@ def syringe(doc, emboss=None):
     doc.end()
 
 
-def action_cure(emboss=False):
+def action_icon(symbol, colours, emboss):
+    """An action icon on its coloured tile, or its socket: the same symbol
+    pressed into a colourless tile."""
     doc = Doc(80, 80)
     if emboss:
         socket(doc)
-        syringe(doc, emboss=mix(HALL_EDGE, OUTLINE, 0.25))
+        symbol(doc, emboss=mix(HALL_EDGE, OUTLINE, 0.25))
     else:
-        action_tile(doc, GREEN)
-        syringe(doc)
+        action_tile(doc, colours)
+        symbol(doc)
     return doc
+
+
+def action_cure(emboss=False):
+    return action_icon(syringe, GREEN, emboss)
 
 
 def socket(doc):
@@ -194,14 +200,7 @@ def hallway_symbol(doc, emboss=None):
 
 
 def action_hallway(emboss=False):
-    doc = Doc(80, 80)
-    if emboss:
-        socket(doc)
-        hallway_symbol(doc, emboss=mix(HALL_EDGE, OUTLINE, 0.25))
-    else:
-        action_tile(doc, BLUE)
-        hallway_symbol(doc)
-    return doc
+    return action_icon(hallway_symbol, BLUE, emboss)
 
 
 def action_draw():

@@ -253,13 +253,22 @@ def empty(index):
     """Bare earth and grass details; the tile's own colour shows around them."""
     doc = Doc(140, 140)
     r = rng(300 + index)
-    if index in (0, 2, 4):
-        pts = blob(70 + (r.random() - 0.5) * 20, 70 + (r.random() - 0.5) * 20, 44 - index * 3,
-                   30 + index * 2, 14, 0.15, r, r.random())
+    if index == 0:
+        # A patch of bare earth with pebbles.
+        pts = blob(70 + (r.random() - 0.5) * 20, 70 + (r.random() - 0.5) * 20, 44, 30, 14, 0.15, r, r.random())
         doc.shaded(smooth(pts, 0.9), EARTH, depth=3, light=False)
         for i in range(5):
             doc.flat(ellipse(40 + r.random() * 60, 50 + r.random() * 40, 3 + r.random() * 3, 2 + r.random() * 2),
                      STONE[0], 1.5)
+    elif index == 2:
+        # A sunny patch of lighter grass.
+        pts = blob(70, 72, 50, 36, 16, 0.18, r, r.random())
+        doc.fill(smooth(pts, 0.9), GRASS, extra='opacity="0.75"')
+    elif index == 4:
+        # Dug-over earth in furrows.
+        doc.shaded(rrect(26, 34, 88, 72, 18), EARTH, depth=3, light=False)
+        for y in (50, 66, 82):
+            doc.line(raw("M36 %sQ70 %s 104 %s" % (y, y - 5, y), (36, y - 5, 104, y)), EARTH[1], 3)
     count = 10 + index * 2
     for i in range(count):
         x = 12 + r.random() * 116
