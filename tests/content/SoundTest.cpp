@@ -180,9 +180,8 @@ TEST_F(SoundFiles, EffectsAreShortUnclippedAndPeakAtOneLevel) {
         const Decoded& sound = decode(id);
         EXPECT_GT(sound.seconds(), 0.2);
         EXPECT_LT(sound.seconds(), 1.5);
-        // Normalised to -3 dBFS before encoding; the encoder moves peaks a little.
-        EXPECT_LT(sound.peakDb(), -1.0);
-        EXPECT_GT(sound.peakDb(), -5.0);
+        // Every effect peaks at -3 dBFS, give or take the encoder's rounding.
+        EXPECT_NEAR(sound.peakDb(), -3.0, 0.5);
         // Starts at once and ends in silence, without a click.
         EXPECT_GT(sound.peakDb(0, sound.at(0.05)), -40.0);
         EXPECT_LT(sound.peakDb(sound.samples.size() - sound.at(0.005)), -40.0);

@@ -112,7 +112,7 @@ SONGS = [
          {"I": [0, 5, 3, 4], "A": [0, 2, 3, 4, 0, 2, 3, 4], "B": [5, 4, 3, 4, 5, 4, 1, 4],
           "C": [3, 3, 0, 0, 3, 3, 4, 4], "O": [3, 4]},
          [part("I", None, drums=1), part("A"), part("B", drums=2), part("A", counter=True, drums=2),
-          part("C", COUNTER, drums=0, pad=True), part("B", counter=True, drums=2, pad=True),
+          part("C", COUNTER, drums=0, pad=True), part("C", drums=1, pad=True), part("B", counter=True, drums=2, pad=True),
           part("A", drums=2, pad=True), part("O", None, drums=1, pad=True)],
          "comp", lift=12),
 ]

@@ -14,6 +14,7 @@ normalised so that every effect peaks at the same level.
 
 import argparse
 import os
+import random
 import sys
 import tempfile
 
@@ -22,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import audiolib  # noqa: E402
 
 PEAK_DB = -3.0  # every effect peaks here; the music stays well below
+PEAK_TOLERANCE_DB = 0.2
 MAX_SECONDS = 1.45
 QUALITY = 4
 
@@ -58,7 +60,7 @@ def chime(start, midi, dur, vol=1.0):
     """A bell-like note: a sine with two quieter, faster-dying overtones."""
     f = hz(midi)
     return [
-        tone(start, f, dur, vol=vol),
+        tone(start, f, dur, vol=vol, attack=0.008),
         tone(start, f * 2.0, dur * 0.6, vol=vol * 0.3),
         tone(start, f * 3.01, dur * 0.35, vol=vol * 0.12),
     ]
@@ -75,20 +77,29 @@ def noise(start, dur, centre, width, vol=1.0, colour="whitenoise", attack=0.004,
     return Layer(start, ["synth", dur + skip, colour], effects)
 
 
-def sparkle(start, dur, vol=0.25, skip=0.0):
-    """High, soft shimmer that rides on the healing chimes."""
-    return noise(start, dur, 7000, 6000, vol=vol, colour="whitenoise", attack=dur * 0.3, shape="h", skip=skip,
-                 extra=["tremolo", 23, 80])
+def sparkle(start, dur, seed, count=6):
+    """Twinkles over the healing chimes: short, quiet, high pings at places
+    drawn from a fixed seed, so each effect has its own but the same on
+    every run."""
+    rng = random.Random(seed)
+    out = []
+    for _ in range(count):
+        at = start + rng.uniform(0.0, dur)
+        midi = rng.choice([96, 98, 100, 103, 105, 108])
+        out.append(tone(at, hz(midi), 0.12, vol=rng.uniform(0.08, 0.16), attack=0.003))
+    return out
 
 
 # ----------------------------------------------------------------- effects ---
+
+WOOD = ["lowpass", 2500]  # takes the string's brightness off a plucked knock
 
 
 def build_hallway():
     # Two light wooden taps: a plucked knock with a click of noise on top.
     out = []
     for i, (t, m) in enumerate([(0.0, 55), (0.16, 60)]):
-        out.append(tone(t, hz(m), 0.22, wave="pluck", vol=0.9))
+        out.append(tone(t, hz(m), 0.22, wave="pluck", vol=0.9, extra=WOOD))
         out.append(tone(t, hz(m) * 0.5, 0.12, vol=0.5))
         out.append(noise(t, 0.04, 2500, 2000, vol=0.5, skip=0.05 * i))
     return out, 0.6
@@ -99,8 +110,8 @@ def build_room():
     out = [
         tone(0.0, "140:55", 0.28, vol=1.0),
         noise(0.0, 0.12, 400, 600, vol=0.6),
-        tone(0.12, hz(57), 0.2, wave="pluck", vol=0.6),
-        tone(0.22, hz(62), 0.2, wave="pluck", vol=0.6),
+        tone(0.12, hz(57), 0.2, wave="pluck", vol=0.6, extra=WOOD),
+        tone(0.22, hz(62), 0.2, wave="pluck", vol=0.6, extra=WOOD),
     ]
     out += chime(0.34, 84, 0.5, vol=0.45) + chime(0.42, 91, 0.45, vol=0.35)
     return out, 1.0
@@ -108,14 +119,14 @@ def build_room():
 
 def manual_cure():
     # A rising zap that blooms into a chord of chimes.
-    out = [tone(0.0, "500:2200", 0.26, wave="triangle", vol=0.4, attack=0.02, shape="q")]
+    out = [tone(0.0, "500:2200", 0.26, wave="triangle", vol=0.4, attack=0.02, shape="q", extra=["lowpass", 5000])]
     for i, m in enumerate([84, 88, 91, 96]):
         out += chime(0.18 + 0.04 * i, m, 0.7 - 0.06 * i, vol=0.5)
-    out.append(sparkle(0.2, 0.6, vol=0.25))
+    out += sparkle(0.2, 0.6, seed=3)
     return out, 1.0
 
 
-def heal(notes, step, note_len, vol=0.8, shimmer=0.0, bass=None, chord=None):
+def heal(notes, step, note_len, vol=0.8, shimmer=0.0, bass=None, chord=None, seed=0):
     """Healing family: an arpeggio of chimes; more notes, a wider range and
     a longer shimmer make a bigger heal."""
     out = []
@@ -128,7 +139,7 @@ def heal(notes, step, note_len, vol=0.8, shimmer=0.0, bass=None, chord=None):
     if bass is not None:
         out.append(tone(0.0, hz(bass), end + note_len, wave="triangle", vol=0.35, attack=0.03, shape="h"))
     if shimmer:
-        out.append(sparkle(step, shimmer, vol=0.2, skip=0.01 * len(notes)))
+        out += sparkle(step, shimmer, seed=seed, count=int(shimmer * 12))
     return out
 
 
@@ -142,12 +153,12 @@ def heal_small(i):
 
 
 def heal_medium(i):
-    return heal(HEAL_MEDIUM[i], 0.075, 0.45, vol=0.75, shimmer=0.35), 0.85
+    return heal(HEAL_MEDIUM[i], 0.075, 0.45, vol=0.75, shimmer=0.35, seed=10 + i), 0.85
 
 
 def heal_large(i):
     notes, chord, bass = HEAL_LARGE[i]
-    return heal(notes, 0.07, 0.6, vol=0.8, shimmer=0.8, bass=bass, chord=chord), 1.4
+    return heal(notes, 0.07, 0.6, vol=0.8, shimmer=0.8, bass=bass, chord=chord, seed=20 + i), 1.4
 
 
 # Sickening family: a queasy, slightly detuned groan sliding down, wobbling.
@@ -247,7 +258,7 @@ def win_level():
         out.append(tone(0.36, hz(m), 0.95, wave="triangle", vol=0.35, attack=0.01, shape="h"))
         out += chime(0.36, m + 12, 0.9, vol=0.35)
     out.append(tone(0.36, hz(48), 0.9, wave="triangle", vol=0.4, attack=0.01, shape="h"))
-    out.append(sparkle(0.4, 0.9, vol=0.25))
+    out += sparkle(0.4, 0.9, seed=30, count=10)
     return out, 1.45
 
 
@@ -277,8 +288,24 @@ def render(name, make, work, out_dir, serial):
     audiolib.sox(parts, mixed, [])
     final = os.path.join(work, name + ".wav")
     shaped = ["pad", 0, length, "reverb", 25, 50, 40, "trim", 0, length, "fade", "h", 0, length, 0.06]
-    audiolib.sox([mixed], final, shaped + ["gain", "-n", PEAK_DB], float_out=False)
-    audiolib.encode_ogg(final, os.path.join(out_dir, name + ".ogg"), QUALITY, serial)
+    ogg = os.path.join(out_dir, name + ".ogg")
+    # The encoder moves sharp peaks by up to a decibel or so; aim again from
+    # the decoded peak until it lands on the common level.
+    def encode(level):
+        audiolib.sox([mixed], final, shaped + ["gain", "-n", "%.3f" % level], float_out=False)
+        audiolib.encode_ogg(final, ogg, QUALITY, serial)
+        return audiolib.stats(ogg)[1]
+
+    level = PEAK_DB
+    best = None
+    for _ in range(6):
+        peak = encode(level)
+        if best is None or abs(peak - PEAK_DB) < abs(best[1] - PEAK_DB):
+            best = (level, peak)
+        if abs(peak - PEAK_DB) <= PEAK_TOLERANCE_DB:
+            return
+        level += PEAK_DB - peak
+    encode(best[0])
 
 
 def generate(out_dir):
