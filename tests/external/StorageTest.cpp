@@ -7,7 +7,7 @@
 
 #include "platform/services/ScopedDataHome.hpp"
 
-using platform::Value;
+using platform::storage::Value;
 using quillory_test::ScopedDataHome;
 using velmora::external::Storage;
 
@@ -51,7 +51,7 @@ TEST_F(StorageTest, RecordsAreNamedAfterThePrefix) {
 
     // The next run reads back what was flushed.
     Storage::objectCache.clear();
-    platform::SharedObject::closeAll();
+    platform::storage::SharedObject::closeAll();
     EXPECT_EQ(Storage::getData("seed.random").get("seed").asText(), "QWERTYUI");
 }
 
@@ -152,7 +152,7 @@ TEST_F(StorageTest, ResetProgressLeavesNullFieldsThatReadAsDefaults) {
     Storage::flushData("progress");
 
     Storage::objectCache.clear();
-    platform::SharedObject::closeAll();
+    platform::storage::SharedObject::closeAll();
     const Value& again = Storage::getData("progress");
     EXPECT_TRUE(again.has("dataHash"));
     EXPECT_TRUE(again.get("dataHash").isNull());

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace platform {
+namespace platform::assets {
 namespace {
 
 bool isFolder(const std::filesystem::path& p) {
@@ -114,27 +114,27 @@ std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {
     return locate(relativePath, "font file");
 }
 
-std::shared_ptr<Sound> AssetLibrary::sound(const std::string& relativePath) {
+std::shared_ptr<audio::Sound> AssetLibrary::sound(const std::string& relativePath) {
     if (auto it = sounds_.find(relativePath); it != sounds_.end()) return it->second;
-    std::shared_ptr<Sound> result;
+    std::shared_ptr<audio::Sound> result;
     if (const auto file = locate(relativePath, "sound file"); !file.empty()) {
         bool ok = false;
         const auto content = readWhole(file, ok);
         // Decoded into the mixer's own copy; the file's bytes are not kept.
-        result = ok ? Sound::effect(content, file.string()) : Sound::none();
+        result = ok ? audio::Sound::effect(content, file.string()) : audio::Sound::none();
     } else {
-        result = Sound::none();
+        result = audio::Sound::none();
     }
     sounds_[relativePath] = result;
     return result;
 }
 
-std::shared_ptr<Sound> AssetLibrary::music(const std::string& relativePath) {
+std::shared_ptr<audio::Sound> AssetLibrary::music(const std::string& relativePath) {
     if (auto it = music_.find(relativePath); it != music_.end()) return it->second;
     const auto file = locate(relativePath, "music file");
-    auto result = file.empty() ? Sound::none() : Sound::music(file);
+    auto result = file.empty() ? audio::Sound::none() : audio::Sound::music(file);
     music_[relativePath] = result;
     return result;
 }
 
-}  // namespace platform
+}  // namespace platform::assets

@@ -7,7 +7,7 @@
 
 #include "platform/audio/Sound.hpp"
 
-namespace platform {
+namespace platform::assets {
 
 // The game's files, read by relative path ("gfx/...", "fonts/...",
 // "sounds/...", "levels/...") under one asset folder. Each file is read at
@@ -44,9 +44,9 @@ public:
     // missing.
     std::filesystem::path fontFile(const std::string& relativePath);
     // A sound effect, decoded once; never null (a missing one is silent).
-    std::shared_ptr<Sound> sound(const std::string& relativePath);
+    std::shared_ptr<audio::Sound> sound(const std::string& relativePath);
     // A music track, streamed from its file; never null.
-    std::shared_ptr<Sound> music(const std::string& relativePath);
+    std::shared_ptr<audio::Sound> music(const std::string& relativePath);
 
 private:
     // The full path of a present, allowed file; empty after one message.
@@ -54,8 +54,8 @@ private:
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const std::string>> bytes_;
-    std::map<std::string, std::shared_ptr<Sound>> sounds_;
-    std::map<std::string, std::shared_ptr<Sound>> music_;
+    std::map<std::string, std::shared_ptr<audio::Sound>> sounds_;
+    std::map<std::string, std::shared_ptr<audio::Sound>> music_;
 };
 
-}  // namespace platform
+}  // namespace platform::assets

@@ -8,7 +8,7 @@
 
 #include "platform/audio/SoundMixer.hpp"
 
-namespace platform {
+namespace platform::audio {
 
 std::shared_ptr<Sound> Sound::none() { return std::make_shared<Sound>(); }
 
@@ -56,4 +56,4 @@ std::shared_ptr<SoundChannel> Sound::play(int loops, SoundTransform transform) {
     return std::make_shared<SoundChannel>(channel, generation, transform.volume);
 }
 
-}  // namespace platform
+}  // namespace platform::audio

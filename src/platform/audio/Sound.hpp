@@ -10,7 +10,7 @@
 struct Mix_Chunk;
 struct _Mix_Music;
 
-namespace platform {
+namespace platform::audio {
 
 // A sound file ready to play: an effect decoded once into memory, or a
 // music track streamed from its file as it plays. A sound that could not
@@ -43,4 +43,4 @@ private:
     _Mix_Music* music_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

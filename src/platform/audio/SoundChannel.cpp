@@ -4,7 +4,7 @@
 
 #include "platform/audio/SoundMixer.hpp"
 
-namespace platform {
+namespace platform::audio {
 
 SoundChannel::SoundChannel(int channel, std::uint64_t generation, double volume)
     : channel_(channel), generation_(generation), transform_{volume} {}
@@ -38,4 +38,4 @@ void SoundChannel::setSoundTransform(const SoundTransform& transform) {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::audio

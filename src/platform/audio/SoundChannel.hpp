@@ -4,7 +4,7 @@
 
 #include "platform/audio/SoundTransform.hpp"
 
-namespace platform {
+namespace platform::audio {
 
 // One playing sound: an effect on a mixing channel or the music track. A
 // channel whose sound has ended, or was never started (no free channel,
@@ -30,4 +30,4 @@ private:
     SoundTransform transform_;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

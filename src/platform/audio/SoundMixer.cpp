@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <map>
 
-namespace platform {
+namespace platform::audio {
 namespace {
 
 enum class DeviceState { Closed, Open, Silent };
@@ -77,4 +77,4 @@ std::uint64_t SoundMixer::generation(int channel) {
     return it == g.end() ? 0 : it->second;
 }
 
-}  // namespace platform
+}  // namespace platform::audio

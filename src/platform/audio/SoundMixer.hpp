@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace platform::audio {
 
 // The one audio device and its mixing channels. Opened on first use; with
 // no audio device everything still loads and plays, silently, after one
@@ -34,4 +34,4 @@ public:
     static constexpr int MUSIC = -1;
 };
 
-}  // namespace platform
+}  // namespace platform::audio

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-namespace platform {
+namespace platform::net {
 
 struct WebSender::State {
     std::mutex mutex;
@@ -187,4 +187,4 @@ std::size_t WebSender::sent() const { return state_->sent; }
 std::size_t WebSender::failed() const { return state_->failed; }
 std::size_t WebSender::dropped() const { return state_->dropped; }
 
-}  // namespace platform
+}  // namespace platform::net

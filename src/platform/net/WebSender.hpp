@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace platform::net {
 
 // Sends small HTTP POST requests from one background worker, so that the
 // caller never waits on the network: post() only queues. The queue is
@@ -51,4 +51,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace platform
+}  // namespace platform::net

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <random>
 
-namespace platform {
+namespace platform::os {
 namespace {
 
 OperatingSystem::UrlOpener& urlOpener() {
@@ -82,4 +82,4 @@ double OperatingSystem::randomUnit() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
-}  // namespace platform
+}  // namespace platform::os

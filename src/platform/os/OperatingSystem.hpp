@@ -5,7 +5,7 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace platform::os {
 
 // What the game asks of the machine it runs on.
 class OperatingSystem {
@@ -39,4 +39,4 @@ public:
     static double randomUnit();
 };
 
-}  // namespace platform
+}  // namespace platform::os

@@ -15,7 +15,7 @@
 
 #include "platform/storage/ValueSerializer.hpp"
 
-namespace platform {
+namespace platform::storage {
 namespace {
 
 std::map<std::string, std::shared_ptr<SharedObject>>& openRecords() {
@@ -164,4 +164,4 @@ bool SharedObject::flush() {
     return true;
 }
 
-}  // namespace platform
+}  // namespace platform::storage

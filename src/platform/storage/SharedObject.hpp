@@ -6,7 +6,7 @@
 
 #include "platform/storage/Value.hpp"
 
-namespace platform {
+namespace platform::storage {
 
 // A named record kept between runs: one JSON file per name in the store
 // folder ($XDG_DATA_HOME/quillory, or ~/.local/share/quillory). A record is
@@ -51,4 +51,4 @@ private:
     Value data_ = Value::record();
 };
 
-}  // namespace platform
+}  // namespace platform::storage

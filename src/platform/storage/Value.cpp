@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace platform {
+namespace platform::storage {
 namespace {
 
 const Value& nullValue() {
@@ -97,4 +97,4 @@ bool operator==(const Value& a, const Value& b) {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::storage

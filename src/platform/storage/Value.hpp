@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::storage {
 
 // A value as the stored records and the value serializer see it: null,
 // Boolean, 32-bit integer, float, text, record (named fields), map keyed by
@@ -89,4 +89,4 @@ private:
     std::vector<Value> items_;
 };
 
-}  // namespace platform
+}  // namespace platform::storage

@@ -6,7 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-namespace platform {
+namespace platform::storage {
 namespace {
 
 // Ordered, so records and maps keep their key order through a round trip.
@@ -171,4 +171,4 @@ std::optional<Value> ValueSerializer::decode(std::string_view text) {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::storage

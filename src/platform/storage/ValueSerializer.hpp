@@ -7,7 +7,7 @@
 
 #include "platform/storage/Value.hpp"
 
-namespace platform {
+namespace platform::storage {
 
 // Turns values into JSON text and back. Records are plain JSON objects,
 // arrays plain JSON arrays; the other kinds that JSON cannot tell apart
@@ -26,4 +26,4 @@ public:
     static std::optional<Value> decode(std::string_view text);
 };
 
-}  // namespace platform
+}  // namespace platform::storage

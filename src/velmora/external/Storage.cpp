@@ -6,15 +6,15 @@
 
 namespace velmora::external {
 
-using platform::Value;
+using platform::storage::Value;
 
 const std::string Storage::STORAGE_PREFIX = "velmora";
-std::map<std::string, std::shared_ptr<platform::SharedObject>> Storage::objectCache;
+std::map<std::string, std::shared_ptr<platform::storage::SharedObject>> Storage::objectCache;
 
-std::shared_ptr<platform::SharedObject> Storage::getObject(const std::string& name) {
+std::shared_ptr<platform::storage::SharedObject> Storage::getObject(const std::string& name) {
     const std::string key = STORAGE_PREFIX + "." + name;
     if (auto it = objectCache.find(key); it != objectCache.end()) return it->second;
-    auto object = platform::SharedObject::getLocal(key);
+    auto object = platform::storage::SharedObject::getLocal(key);
     objectCache[key] = object;
     return object;
 }
@@ -23,11 +23,11 @@ Value& Storage::getData(const std::string& name) { return getObject(name)->data(
 
 void Storage::flushData(const std::string& name) { getObject(name)->flush(); }
 
-std::string Storage::objectToString(const Value& value) { return platform::ValueSerializer::encode(value); }
+std::string Storage::objectToString(const Value& value) { return platform::storage::ValueSerializer::encode(value); }
 
 Value Storage::stringToObject(const std::string& text, const Value& defaultValue) {
     try {
-        auto value = platform::ValueSerializer::decode(text);
+        auto value = platform::storage::ValueSerializer::decode(text);
         if (!value) return defaultValue;
         switch (value->kind()) {
             case Value::Kind::Record:

@@ -27,37 +27,37 @@ public:
 
     static const std::string STORAGE_PREFIX;
     // The records opened in this run, keyed by their full name.
-    static std::map<std::string, std::shared_ptr<platform::SharedObject>> objectCache;
+    static std::map<std::string, std::shared_ptr<platform::storage::SharedObject>> objectCache;
 
     // The data record of `name`, the same one for every caller in a run.
-    static platform::Value& getData(const std::string& name);
+    static platform::storage::Value& getData(const std::string& name);
     // Writes `name` to disk; a failure is reported by the platform.
     static void flushData(const std::string& name);
-    static std::string objectToString(const platform::Value& value);
+    static std::string objectToString(const platform::storage::Value& value);
     // The value `text` holds when it is a record, map, list, array or text;
     // `defaultValue` for anything else. Never throws.
-    static platform::Value stringToObject(const std::string& text, const platform::Value& defaultValue);
-    static std::shared_ptr<platform::SharedObject> getObject(const std::string& name);
+    static platform::storage::Value stringToObject(const std::string& text, const platform::storage::Value& defaultValue);
+    static std::shared_ptr<platform::storage::SharedObject> getObject(const std::string& name);
 
     // Read-with-default: the field's text turned back into a value, or
     // `defaultValue` when the field is absent, null, not text, or its text
     // holds no object.
-    static platform::Value readField(const std::string& name, const std::string& field,
-                                     const platform::Value& defaultValue);
+    static platform::storage::Value readField(const std::string& name, const std::string& field,
+                                     const platform::storage::Value& defaultValue);
     // The same for fields that hold a settings record: the stored value is
     // used only when it is a record with every field of `defaultValue`, each
     // of the same kind (any number where the default has a number).
     // Otherwise the default: a stored text or list there would stand in for
     // the settings and read as zeros.
-    static platform::Value readRecordField(const std::string& name, const std::string& field,
-                                           const platform::Value& defaultValue);
-    static bool hasShapeOf(const platform::Value& value, const platform::Value& shape);
+    static platform::storage::Value readRecordField(const std::string& name, const std::string& field,
+                                           const platform::storage::Value& defaultValue);
+    static bool hasShapeOf(const platform::storage::Value& value, const platform::storage::Value& shape);
 
     // Defaults of the settings records.
-    static platform::Value defaultScreen();
-    static platform::Value defaultVolumes();
-    static platform::Value defaultUnlocks();
-    static platform::Value defaultIslandState();
+    static platform::storage::Value defaultScreen();
+    static platform::storage::Value defaultVolumes();
+    static platform::storage::Value defaultUnlocks();
+    static platform::storage::Value defaultIslandState();
 };
 
 }  // namespace velmora::external

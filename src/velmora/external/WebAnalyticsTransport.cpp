@@ -36,16 +36,16 @@ std::shared_ptr<WebAnalyticsTransport> WebAnalyticsTransport::fromEnvironment() 
     return std::make_shared<WebAnalyticsTransport>(endpointSetting());
 }
 
-WebAnalyticsTransport::WebAnalyticsTransport(std::string endpoint, platform::WebSender::Settings settings)
+WebAnalyticsTransport::WebAnalyticsTransport(std::string endpoint, platform::net::WebSender::Settings settings)
     : endpoint_(std::move(endpoint)) {
     if (endpoint_.empty()) return;
-    if (!platform::WebSender::isWebAddress(endpoint_)) {
+    if (!platform::net::WebSender::isWebAddress(endpoint_)) {
         std::fprintf(stderr, "Analytics endpoint \"%s\" is not an http or https address; events stay here\n",
                      endpoint_.c_str());
         endpoint_.clear();
         return;
     }
-    sender_ = std::make_unique<platform::WebSender>(settings);
+    sender_ = std::make_unique<platform::net::WebSender>(settings);
 }
 
 std::string WebAnalyticsTransport::hitBody(const AnalyticsHit& hit) {

@@ -20,7 +20,7 @@ public:
     static std::string endpointSetting();
 
     explicit WebAnalyticsTransport(std::string endpoint,
-                                   platform::WebSender::Settings settings = platform::WebSender::Settings{});
+                                   platform::net::WebSender::Settings settings = platform::net::WebSender::Settings{});
 
     void send(const AnalyticsHit& hit) override;
 
@@ -29,11 +29,11 @@ public:
 
     const std::string& endpoint() const { return endpoint_; }
     // Null when there is no endpoint: then no worker is started at all.
-    platform::WebSender* sender() const { return sender_.get(); }
+    platform::net::WebSender* sender() const { return sender_.get(); }
 
 private:
     std::string endpoint_;
-    std::unique_ptr<platform::WebSender> sender_;
+    std::unique_ptr<platform::net::WebSender> sender_;
 };
 
 }  // namespace velmora::external

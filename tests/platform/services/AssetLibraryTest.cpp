@@ -7,7 +7,7 @@
 
 #include "platform/services/ServicesFixtures.hpp"
 
-using platform::AssetLibrary;
+using platform::assets::AssetLibrary;
 using quillory_test::servicesData;
 
 namespace {

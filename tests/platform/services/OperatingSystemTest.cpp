@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-using platform::OperatingSystem;
+using platform::os::OperatingSystem;
 
 namespace {
 

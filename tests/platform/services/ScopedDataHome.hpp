@@ -19,10 +19,10 @@ public:
         folder_ = ::mkdtemp(pattern.data());
         if (const char* old = std::getenv("XDG_DATA_HOME")) previous_ = old;
         ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
-        platform::SharedObject::closeAll();
+        platform::storage::SharedObject::closeAll();
     }
     ~ScopedDataHome() {
-        platform::SharedObject::closeAll();
+        platform::storage::SharedObject::closeAll();
         if (previous_) {
             ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
         } else {

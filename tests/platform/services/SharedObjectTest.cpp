@@ -9,8 +9,8 @@
 
 #include "platform/services/ScopedDataHome.hpp"
 
-using platform::SharedObject;
-using platform::Value;
+using platform::storage::SharedObject;
+using platform::storage::Value;
 using quillory_test::ScopedDataHome;
 
 namespace {

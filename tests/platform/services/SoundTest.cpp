@@ -16,8 +16,8 @@
 #include "platform/audio/SoundMixer.hpp"
 #include "platform/services/ServicesFixtures.hpp"
 
-using platform::AssetLibrary;
-using platform::SoundMixer;
+using platform::assets::AssetLibrary;
+using platform::audio::SoundMixer;
 using quillory_test::servicesData;
 using namespace std::chrono_literals;
 
@@ -34,7 +34,7 @@ void capturePeak(void*, Uint8* stream, int length) {
     loudest = peak;
 }
 
-bool waitUntilSilent(const platform::SoundChannel& channel) {
+bool waitUntilSilent(const platform::audio::SoundChannel& channel) {
     const auto end = std::chrono::steady_clock::now() + 5s;
     while (channel.isPlaying()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -76,7 +76,7 @@ TEST_F(SoundTest, HalfVolumeMixesMeasurablyQuieter) {
 
 TEST_F(SoundTest, EffectsBeyondTheChannelsAreDropped) {
     auto tone = library.sound("sounds/tone.ogg");
-    std::vector<std::shared_ptr<platform::SoundChannel>> channels;
+    std::vector<std::shared_ptr<platform::audio::SoundChannel>> channels;
     for (int i = 0; i < SoundMixer::CHANNELS; ++i) {
         channels.push_back(tone->play(1000, {0.1}));
         EXPECT_TRUE(channels.back()->isPlaying()) << i;

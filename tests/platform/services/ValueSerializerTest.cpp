@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-using platform::Value;
-using platform::ValueSerializer;
+using platform::storage::Value;
+using platform::storage::ValueSerializer;
 
 namespace {
 

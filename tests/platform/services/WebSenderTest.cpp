@@ -6,7 +6,7 @@
 
 #include "platform/services/LoopbackHttpServer.hpp"
 
-using platform::WebSender;
+using platform::net::WebSender;
 using quillory_test::LoopbackHttpServer;
 using namespace std::chrono_literals;
 
