@@ -88,10 +88,11 @@ def main():
     out = os.path.join(args.out, "play_screen.png")
     subprocess.run(["rsvg-convert", "--output", out, play], check=True)
     print(out)
-    menu = mockup.build_menu(args.gfx, os.path.join(args.out, "mockup"))
-    out = os.path.join(args.out, "menu_screen.png")
-    subprocess.run(["rsvg-convert", "--output", out, menu], check=True)
-    print(out)
+    for name, build in (("menu_screen", mockup.build_menu), ("level_screen", mockup.build_levels)):
+        screen = build(args.gfx, os.path.join(args.out, "mockup"))
+        out = os.path.join(args.out, name + ".png")
+        subprocess.run(["rsvg-convert", "--output", out, screen], check=True)
+        print(out)
 
 
 if __name__ == "__main__":

@@ -154,3 +154,35 @@ def build_menu(gfx, workdir):
     with open(path, "w") as f:
         f.write(svg)
     return path
+
+
+def build_levels(gfx, workdir):
+    """The first island of the level select and the about panel, side by side."""
+    out = [image("sea.svg", 0, 0, 1200, 900)]
+    # The map picture at 1200 wide, showing island 0 (its band starts at 90).
+    out.append('<image href="gfx/level_select_background.png" x="0" y="-90" width="1200" height="8280"/>')
+    nodes = [(-420, 120, "level_tut_done"), (-300, -60, "level_tut_done"), (-120, -150, "level_lvl_done"),
+             (60, -60, "level_tut_normal"), (220, 40, "level_lvl_locked"), (360, 150, "level_tut_locked")]
+    pts = " ".join("%d,%d" % (x + 600, y + 450) for x, y, _ in nodes) + " 1020,780"
+    out.append('<polyline points="%s" fill="none" stroke="#A00000" stroke-width="8"/>' % pts)
+    for x, y, name in nodes:
+        out.append(image(name + ".svg", x + 600 - 35, y + 450 - 35, 70, 70))
+    out.append(image("level_arrow_locked.svg", 1020 - 35, 780 - 35, 70, 70))
+    out.append(image("level_arrow_reversed.svg", 180 - 35, 80 - 35, 70, 70))
+    out.append(image("level_arrow_normal.svg", 1020 - 35, 660 - 35, 70, 70))
+    out.append(image("menu_exit.svg", 1120, 20, 60, 60))
+    # The about panel on the right half, at half size.
+    out.append('<g transform="translate(1200 0) scale(0.5)">')
+    out.append(image("background.svg", 0, 0, 1200, 900))
+    out.append('<rect x="195" y="45" width="810" height="810" rx="10" fill="#EDEDED"/>')
+    out.append(image("logo_maker.svg", 600 - 300, 450 - 200, 600, 400))
+    for y, name in ((0, "facebook.png"), (-75, "web.png"), (75, "twitter.png")):
+        out.append(image(name, 600 + 355, 450 + y, 70, 70))
+    out.append(image("menu_exit.svg", 1120, 20, 60, 60))
+    out.append("</g>")
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="1800" height="900" viewBox="0 0 1800 900">\n'
+           + "\n".join(out) + "\n</svg>\n")
+    path = os.path.join(workdir, "levels.svg")
+    with open(path, "w") as f:
+        f.write(svg)
+    return path

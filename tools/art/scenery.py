@@ -174,7 +174,10 @@ def island_map():
     bands = 9
     height = 90 + 900 * bands + 90
     doc = Doc(1200, height, 3)
-    trees = ["round", "pine", "palm", "round", "pine", "palm", "round", "pine", "palm"]
+    # Each island has its own trees, so the player knows where they are.
+    snow = (WHITE, mix(WHITE, BLUE[2], 0.5), WHITE)
+    trees = [("round", GREEN), ("pine", GREEN), ("palm", GREEN), ("round", ORANGE), ("mushroom", RED),
+             ("pine", snow), ("round", COLOURS["purple"]), ("palm", YELLOW), ("round", YELLOW)]
     for s in range(bands):
         r = rng(1000 + s)
         cy = 540 + 900 * s
@@ -192,7 +195,7 @@ def island_map():
             y = cy + 270 * math.sin(a)
             doc.fill(smooth(blob(x, y, 70, 40, 9, 0.2, r), 1.0), GRASS_DARK, extra='opacity="0.45"')
         # Trees and rocks round the rim.
-        count = 18
+        count = 26
         for i in range(count):
             a = 2 * math.pi * (i + r.random() * 0.6) / count
             k = 0.78 + r.random() * 0.08
@@ -201,7 +204,7 @@ def island_map():
             if r.random() < 0.25:
                 doc.shaded(smooth(blob(x, y, 18, 13, 8, 0.15, r), 0.8), STONE, depth=3)
             else:
-                tree(doc, x, y, trees[s], r)
+                tree(doc, x, y, trees[s][0], r, trees[s][1])
         # Little flowers scattered in the open middle.
         for i in range(10):
             x = 250 + r.random() * 700
@@ -210,25 +213,34 @@ def island_map():
     return doc
 
 
-def tree(doc, x, y, kind, r):
+def tree(doc, x, y, kind, r, colours):
     if kind == "round":
         doc.flat(rrect(x - 5, y - 4, 10, 22, 3), WOOD[0])
-        doc.shaded(circle(x, y - 16, 22 + r.random() * 6), GREEN, depth=4)
+        doc.shaded(circle(x, y - 16, 22 + r.random() * 6), colours, depth=4)
+    elif kind == "mushroom":
+        doc.flat(rrect(x - 7, y - 10, 14, 26, 5), FLOOR)
+        doc.shaded(raw("M%s %sQ%s %s %s %sZ" % (n(x - 26), n(y - 8), n(x), n(y - 52), n(x + 26), n(y - 8)),
+                       (x - 26, y - 30, x + 26, y - 8)), colours, depth=3)
+        for dx, dy in ((-10, -18), (6, -24), (12, -14)):
+            doc.fill(circle(x + dx, y + dy, 3.2), WHITE)
     elif kind == "pine":
         doc.flat(rrect(x - 5, y + 4, 10, 14, 3), WOOD[0])
         doc.shaded(poly([(x, y - 48), (x + 24, y + 6), (x - 24, y + 6)]), (GREEN[1], mix(GREEN[1], OUTLINE, 0.3),
                                                                           GREEN[0]), depth=3)
+        if colours[0] == WHITE:
+            doc.flat(poly([(x, y - 48), (x + 11, y - 23), (x + 4, y - 27), (x, y - 21), (x - 4, y - 27),
+                           (x - 11, y - 23)]), WHITE, 2)
     else:
-        doc.line(raw("M%s %sQ%s %s %s %s" % (n(x), n(y + 18), n(x + 8), n(y), n(x + 4), n(y - 22)), (0, 0, 1, 1)),
-                 OUTLINE, 9)
-        doc.line(raw("M%s %sQ%s %s %s %s" % (n(x), n(y + 18), n(x + 8), n(y), n(x + 4), n(y - 22)), (0, 0, 1, 1)),
-                 WOOD[2], 5)
+        trunk = raw("M%s %sQ%s %s %s %s" % (n(x), n(y + 18), n(x + 8), n(y), n(x + 4), n(y - 22)), (0, 0, 1, 1))
+        doc.line(trunk, OUTLINE, 9)
+        doc.line(trunk, WOOD[2], 5)
         for a in (-150, -110, -70, -30, 10):
             ra = math.radians(a)
             tx, ty = x + 4 + 26 * math.cos(ra), y - 22 + 22 * math.sin(ra) + 10
             doc.flat(raw("M%s %sQ%s %s %s %sQ%s %s %s %sZ" % (
                 n(x + 4), n(y - 22), n((x + 4 + tx) / 2), n(min(y - 22, ty) - 10), n(tx), n(ty),
-                n((x + 4 + tx) / 2), n(min(y - 22, ty) - 2), n(x + 4), n(y - 22)), (0, 0, 1, 1)), GREEN[0], 2)
+                n((x + 4 + tx) / 2), n(min(y - 22, ty) - 2), n(x + 4), n(y - 22)), (0, 0, 1, 1)),
+                GREEN[0] if colours is GREEN else mix(GREEN[0], colours[0], 0.35), 2)
 
 
 def png_sources():
