@@ -39,6 +39,7 @@ FINAL_CHORD_SECONDS = 5.0  # the closing chord starts this long before the end
 QUALITY = 2
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
+CHORD_CENTRE = 6  # middle of the accompaniment's chords, in degrees above the tonic an octave down
 MELODY, COUNTER, CHORDS, BASS, PAD, DRUMS = 0, 1, 2, 3, 4, 9
 
 # Rhythm cells for one bar of melody: (onset, length) in beats.
@@ -238,19 +239,20 @@ class Composer:
         track = self.tracks[CHORDS]
         style = self.song.accompaniment
         if style == "arp":
-            tones = [chord, chord + 4, chord + 7, chord + 9]
+            root = chord if chord < 4 else chord - 7  # keep the arpeggio under the tune
+            tones = [root, root + 4, root + 7, root + 9]
             order = [0, 1, 2, 3, 2, 1, 2, 1][: self.song.beats * 2]
             for k, which in enumerate(order):
                 track.note(start + k * self.beat // 2, int(self.beat * 0.9), CHORDS, pitch(key, tones[which]),
                            self.velocity(62 if k % 2 == 0 else 54))
         elif style == "waltz":
             for beat in (1, 2):
-                for degree in voicing(chord, 9):
+                for degree in voicing(chord, CHORD_CENTRE):
                     track.note(start + beat * self.beat, int(self.beat * 0.7), CHORDS, pitch(key, degree),
                                self.velocity(56 if beat == 1 else 48, 4))
         else:  # comp: a long chord and an off-beat push
             for onset, length, vel in ((0, 2.4, 60), (2.5, 1.4, 52)):
-                for degree in voicing(chord, 9, 4):
+                for degree in voicing(chord, CHORD_CENTRE, 4):
                     track.note(start + int(onset * self.beat), int(length * self.beat), CHORDS, pitch(key, degree),
                                self.velocity(vel, 4))
 
@@ -335,7 +337,7 @@ class Composer:
         length = int(FINAL_CHORD_SECONDS / seconds_per_beat * self.beat)
         key = self.song.key
         self.tracks[MELODY].note(start, length, MELODY, self.tune(MELODY, 7), 80)
-        for degree in voicing(0, 9, 4):
+        for degree in voicing(0, CHORD_CENTRE, 4):
             self.tracks[CHORDS].note(start, length, CHORDS, pitch(key - 12, degree), 60)
         for degree in voicing(0, 4):
             self.tracks[PAD].note(start, length, PAD, pitch(key - 12, degree), 50)
