@@ -126,30 +126,28 @@ void Stage::updateHover(const std::shared_ptr<DisplayObject>& target, double x, 
     if (target) dispatchMouse(events::MouseEvent::MOUSE_OVER, target, x, y);
 }
 
-void Stage::mouseMove(double x, double y) {
+std::shared_ptr<DisplayObject> Stage::pointerAt(double x, double y) {
     mouseX_ = x;
     mouseY_ = y;
     auto target = hitTarget(x, y);
     updateHover(target, x, y);
-    dispatchMouse(events::MouseEvent::MOUSE_MOVE, target, x, y);
+    return target;
+}
+
+void Stage::mouseMove(double x, double y) {
+    dispatchMouse(events::MouseEvent::MOUSE_MOVE, pointerAt(x, y), x, y);
 }
 
 void Stage::mouseDown(double x, double y) {
-    mouseX_ = x;
-    mouseY_ = y;
     buttonDown_ = true;
-    auto target = hitTarget(x, y);
-    updateHover(target, x, y);
+    auto target = pointerAt(x, y);
     pressTarget_ = target;
     dispatchMouse(events::MouseEvent::MOUSE_DOWN, target, x, y);
 }
 
 void Stage::mouseUp(double x, double y) {
-    mouseX_ = x;
-    mouseY_ = y;
     buttonDown_ = false;
-    auto target = hitTarget(x, y);
-    updateHover(target, x, y);
+    auto target = pointerAt(x, y);
     auto pressed = pressTarget_.lock();
     pressTarget_.reset();
     dispatchMouse(events::MouseEvent::MOUSE_UP, target, x, y);
@@ -161,35 +159,23 @@ void Stage::mouseUp(double x, double y) {
 }
 
 void Stage::rightMouseDown(double x, double y) {
-    mouseX_ = x;
-    mouseY_ = y;
-    auto target = hitTarget(x, y);
-    updateHover(target, x, y);
-    rightPressTarget_ = target;
-    dispatchMouse(events::MouseEvent::RIGHT_MOUSE_DOWN, target, x, y);
+    dispatchMouse(events::MouseEvent::RIGHT_MOUSE_DOWN, pointerAt(x, y), x, y);
 }
 
 void Stage::rightMouseUp(double x, double y) {
-    mouseX_ = x;
-    mouseY_ = y;
-    auto target = hitTarget(x, y);
-    updateHover(target, x, y);
-    rightPressTarget_.reset();
-    dispatchMouse(events::MouseEvent::RIGHT_MOUSE_UP, target, x, y);
+    dispatchMouse(events::MouseEvent::RIGHT_MOUSE_UP, pointerAt(x, y), x, y);
 }
 
 void Stage::mouseWheel(double x, double y, int delta) {
-    mouseX_ = x;
-    mouseY_ = y;
-    auto target = hitTarget(x, y);
-    updateHover(target, x, y);
-    dispatchMouse(events::MouseEvent::MOUSE_WHEEL, target, x, y, delta);
+    dispatchMouse(events::MouseEvent::MOUSE_WHEEL, pointerAt(x, y), x, y, delta);
 }
 
 void Stage::keyDown(unsigned keyCode, bool ctrl, bool alt, bool shift, bool repeat) {
-    // A held key gives one KEY_DOWN: a held F must not toggle full screen over and over.
-    if (repeat || std::find(keysDown_.begin(), keysDown_.end(), keyCode) != keysDown_.end()) return;
-    keysDown_.push_back(keyCode);
+    // A held key gives one KEY_DOWN: a held F must not toggle full screen
+    // over and over. The window system's repeat flag says which presses are
+    // repeats; counting held keys ourselves would lock a key out for good
+    // whenever its release went to another window.
+    if (repeat) return;
     events::KeyboardEvent e(events::KeyboardEvent::KEY_DOWN);
     e.keyCode = keyCode;
     e.ctrlKey = ctrl;
@@ -199,7 +185,6 @@ void Stage::keyDown(unsigned keyCode, bool ctrl, bool alt, bool shift, bool repe
 }
 
 void Stage::keyUp(unsigned keyCode, bool ctrl, bool alt, bool shift) {
-    std::erase(keysDown_, keyCode);
     events::KeyboardEvent e(events::KeyboardEvent::KEY_UP);
     e.keyCode = keyCode;
     e.ctrlKey = ctrl;

@@ -56,7 +56,7 @@ public:
     double mouseY() const { return mouseY_; }
     bool buttonDown() const { return buttonDown_; }
 
-    // Key input; auto-repeated presses are dropped.
+    // Key input; presses flagged as auto-repeat are dropped.
     void keyDown(unsigned keyCode, bool ctrl = false, bool alt = false, bool shift = false, bool repeat = false);
     void keyUp(unsigned keyCode, bool ctrl = false, bool alt = false, bool shift = false);
 
@@ -76,6 +76,9 @@ private:
     void dispatchMouse(const std::string& type, const std::shared_ptr<DisplayObject>& target, double x, double y,
                        int delta = 0);
     void updateHover(const std::shared_ptr<DisplayObject>& target, double x, double y);
+    // Records the pointer position and returns what it is over, sending
+    // MOUSE_OUT/MOUSE_OVER when that changed.
+    std::shared_ptr<DisplayObject> pointerAt(double x, double y);
 
     int width_;
     int height_;
@@ -85,9 +88,7 @@ private:
     double mouseY_ = 0;
     bool buttonDown_ = false;
     std::weak_ptr<DisplayObject> pressTarget_;
-    std::weak_ptr<DisplayObject> rightPressTarget_;
     std::weak_ptr<DisplayObject> hover_;
-    std::vector<unsigned> keysDown_;
     bool dirty_ = true;
 };
 
