@@ -99,9 +99,9 @@ def yellow(doc):
         spiky.append(pts[i])
         if i % 2 == 1:
             a = math.atan2(pts[i][1] - 37, pts[i][0] - 32)
-            spiky.append((32 + 19 * math.cos(a + 0.18), 37 + 19 * math.sin(a + 0.18)))
+            spiky.append((32 + 22 * math.cos(a + 0.2), 37 + 22 * math.sin(a + 0.2)))
+            spiky.append((32 + 16 * math.cos(a + 0.32), 37 + 16 * math.sin(a + 0.32)))
     doc.shaded(poly(spiky), c, radial=True, sw=SW)
-    doc.shaded(circle(32, 37, 14), c, radial=True, sw=SW, light=False)
     eye(doc, 26.5, 34, r=3.8)
     eye(doc, 37.5, 34, r=3.8)
     # An impish grin with two little fangs.
@@ -140,25 +140,25 @@ def purple(doc):
 
 def brown(doc):
     c = COLOURS["brown"]
-    r = rng(606)
     pts = []
-    count = 11
-    radii = [1.0, 0.9, 1.05, 0.92, 1.08, 0.95, 1.0, 0.9, 1.04, 0.93, 1.06]
+    # Lumps all round: bulges and dents alternate.
+    radii = [1.06, 0.9, 1.1, 0.92, 1.04, 0.88, 1.08, 0.93, 1.05, 0.9, 1.1, 0.91, 1.04, 0.89]
+    count = len(radii)
     for i in range(count):
         a = 2 * math.pi * i / count - math.pi / 2
         k = radii[i]
-        pts.append((32 + 27 * k * math.cos(a), 37 + 22 * k * math.sin(a)))
+        pts.append((32 + 26 * k * math.cos(a), 37 + 21 * k * math.sin(a)))
     # Keep the base flat so it sits on the baseline like the others.
     pts = [(x, min(y, 59)) for x, y in pts]
-    rock = smooth(pts, tension=0.6)
+    rock = smooth(pts, tension=1.0)
     doc.shaded(rock, c, radial=True, sw=SW)
     # Cracks across the rock.
     doc.line(raw("M12 28L17 31L15 35L19 38", (12, 28, 19, 38)), c[1], 1.3)
     doc.line(raw("M50 22L46 26L49 29L45 33", (45, 22, 50, 33)), c[1], 1.3)
     doc.line(raw("M40 51L44 54L42 58", (40, 51, 44, 58)), c[1], 1.3)
     # Small pebbles on its back.
-    doc.flat(circle(22, 20, 2.2), c[2], 1)
-    doc.flat(circle(44, 18, 1.8), c[2], 1)
+    doc.flat(circle(21, 25, 2.2), c[2], 1)
+    doc.flat(circle(43, 23, 1.8), c[2], 1)
     eye(doc, 25, 37, r=4)
     eye(doc, 39, 37, r=4)
     # A heavy brow ledge over the eyes.
