@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 namespace platform::assets {
@@ -108,6 +109,22 @@ const std::string& AssetLibrary::text(const std::string& relativePath) {
     static const std::string empty;
     const auto b = bytes(relativePath);
     return b ? *b : empty;
+}
+
+std::shared_ptr<display::BitmapData> AssetLibrary::bitmapData(const std::string& relativePath) {
+    if (auto it = bitmaps_.find(relativePath); it != bitmaps_.end()) return it->second;
+    std::shared_ptr<display::BitmapData> result;
+    if (const auto file = locate(relativePath, "image file"); !file.empty()) {
+        bool ok = false;
+        const auto content = readWhole(file, ok);
+        if (ok) {
+            result = display::BitmapData::fromPng(
+                std::span(reinterpret_cast<const unsigned char*>(content.data()), content.size()));
+        }
+        if (!result) std::fprintf(stderr, "Image \"%s\" is not a readable PNG file\n", file.c_str());
+    }
+    bitmaps_[relativePath] = result;
+    return result;
 }
 
 std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {

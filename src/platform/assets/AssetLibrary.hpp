@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio/Sound.hpp"
+#include "platform/display/BitmapData.hpp"
 
 namespace platform::assets {
 
@@ -40,6 +41,9 @@ public:
     std::shared_ptr<const std::string> bytes(const std::string& relativePath);
     // The file's bytes as text; empty when missing.
     const std::string& text(const std::string& relativePath);
+    // A PNG image decoded once and shared; null (after one message) when the
+    // file is missing or not a PNG.
+    std::shared_ptr<display::BitmapData> bitmapData(const std::string& relativePath);
     // Where a font file is, for the text layout to register; empty when
     // missing.
     std::filesystem::path fontFile(const std::string& relativePath);
@@ -54,6 +58,7 @@ private:
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const std::string>> bytes_;
+    std::map<std::string, std::shared_ptr<display::BitmapData>> bitmaps_;
     std::map<std::string, std::shared_ptr<audio::Sound>> sounds_;
     std::map<std::string, std::shared_ptr<audio::Sound>> music_;
 };

@@ -94,3 +94,20 @@ TEST(AssetLibrary, RootComesFromTheSettingThenTheBuildTree) {
     }
     if (old) ::setenv("QUILLORY_ASSETS", saved.c_str(), 1);
 }
+
+TEST(AssetLibrary, ImagesDecodeOnceAndBadOnesDrawNothing) {
+    AssetLibrary library(servicesData());
+    const auto dot = library.bitmapData("gfx/dot.png");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->width(), 3);
+    EXPECT_EQ(dot->height(), 2);
+    EXPECT_EQ(library.bitmapData("gfx/dot.png"), dot);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(library.bitmapData("gfx/broken.png"), nullptr);
+    EXPECT_EQ(library.bitmapData("gfx/absent.png"), nullptr);
+    EXPECT_EQ(library.bitmapData("gfx/broken.png"), nullptr);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("broken.png"), std::string::npos) << message;
+    EXPECT_NE(message.find("gfx/absent.png"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
+}
