@@ -293,9 +293,6 @@ def draw_text(doc, text, x, y, scale, colours, weight=16, outline=6, spacing=10,
 
     colours: one (base, shade, light) triple per letter."""
     strokes = glyph_paths(text, spacing)
-    letter_index = {}
-    idx = -1
-    prev = None
     starts = []
     xx = 0
     for c in text:

@@ -3,8 +3,8 @@ action, menu, level and main-menu icons."""
 
 import math
 
-from artlib import (COLOURS, OUTLINE, WHITE, FLOOR, FLOOR_LINE, HALL, HALL_EDGE, PANEL, GREY, GRASS3, WOOD,
-                    Doc, mix, n, circle, ellipse, rrect, poly, raw, star, draw_plain_text, text_width)
+from artlib import (COLOURS, OUTLINE, WHITE, FLOOR, FLOOR_LINE, HALL, HALL_EDGE, PANEL, GREY, WOOD,
+                    Doc, mix, n, circle, rrect, poly, raw, star, draw_plain_text, text_width)
 from monsters import mini
 
 RED = COLOURS["red"]

@@ -8,7 +8,7 @@ sit below y 20 and each silhouette stays recognisable from its lower part too.
 import math
 
 from artlib import (COLOURS, OUTLINE, WHITE, FLOOR, PANEL, Doc, mix, n, circle, ellipse,
-                    poly, smooth, star, raw, rrect, rng)
+                    poly, smooth, star, raw)
 
 SW = 1.5
 BONE = mix(FLOOR, WHITE, 0.3)

@@ -3,8 +3,8 @@ PNG files (board border, shadow, glows, link icons)."""
 
 import math
 
-from artlib import (COLOURS, COLOUR_ORDER, OUTLINE, WHITE, FLOOR, FLOOR_LINE, HALL, HALL_EDGE, GRASS, GRASS_DARK,
-                    SEA, SEA_DEEP, FOAM, PANEL, GREY, STONE, WOOD, EARTH, GRASS3, Doc, mix, n, circle, ellipse,
+from artlib import (COLOURS, OUTLINE, WHITE, FLOOR, GRASS, GRASS_DARK,
+                    SEA, SEA_DEEP, FOAM, GREY, STONE, WOOD, GRASS3, Doc, mix, n, circle, ellipse,
                     rrect, poly, smooth, raw, star, blob, rng, draw_text, text_width)
 from monsters import mini
 
