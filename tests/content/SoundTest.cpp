@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,15 @@ struct Track {
 // The rotation's fixed lengths; each file must last as long.
 const std::vector<Track> kTracks = {{"music", 162.0}, {"music2", 155.0}, {"music3", 157.0}};
 
-// The asset folder: QUILLORY_ASSETS, else the source tree's, else ./assets.
+// The sound folder: under QUILLORY_ASSETS, else the source tree's, else ./assets.
+fs::path soundFolder() {
+    if (const char* assets = std::getenv("QUILLORY_ASSETS")) return fs::path(assets) / "sounds";
+    if (const char* source = std::getenv("QUILLORY_SOURCE_DIR")) return fs::path(source) / "assets" / "sounds";
+    return fs::path("assets") / "sounds";
+}
+
 fs::path soundPath(const std::string& id) {
-    const fs::path relative = fs::path("sounds") / (id + ".ogg");
-    if (const char* assets = std::getenv("QUILLORY_ASSETS")) return fs::path(assets) / relative;
-    if (const char* source = std::getenv("QUILLORY_SOURCE_DIR")) return fs::path(source) / "assets" / relative;
-    return fs::path("assets") / relative;
+    return soundFolder() / (id + ".ogg");
 }
 
 struct ChunkDeleter {
@@ -141,6 +145,16 @@ TEST_F(SoundFiles, EveryRegisteredSoundIsPresent) {
     }
     for (const auto& track : kTracks) {
         EXPECT_TRUE(fs::is_regular_file(soundPath(track.id))) << soundPath(track.id);
+    }
+}
+
+TEST_F(SoundFiles, FolderHoldsNoSoundNobodyPlays) {
+    std::set<std::string> known(kEffects.begin(), kEffects.end());
+    for (const auto& track : kTracks) known.insert(track.id);
+    for (const auto& entry : fs::directory_iterator(soundFolder())) {
+        if (entry.path().extension() == ".ogg") {
+            EXPECT_TRUE(known.count(entry.path().stem().string())) << entry.path() << " is not a registered sound";
+        }
     }
 }
 

@@ -366,6 +366,8 @@ def render(song, work, out_dir, midi_dir, serial):
 
 
 def generate(out_dir, midi_dir=None):
+    if not os.path.isfile(SOUND_FONT):
+        raise SystemExit("%s is missing; scripts/deps installs fluid-soundfont-gm" % SOUND_FONT)
     os.makedirs(out_dir, exist_ok=True)
     if midi_dir:
         os.makedirs(midi_dir, exist_ok=True)

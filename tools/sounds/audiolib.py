@@ -17,13 +17,27 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 ASSETS = os.path.join(REPO, "assets")
 
 
-def run(args):
-    """Runs one program and stops the whole generation if it fails."""
-    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def _call(args):
+    """Runs one program; stops the whole generation if it is missing or fails."""
+    try:
+        result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    except FileNotFoundError:
+        sys.stderr.write("%s is not installed; scripts/deps installs it\n" % args[0])
+        raise SystemExit(1)
     if result.returncode != 0:
         sys.stderr.write("command failed: %s\n%s" % (" ".join(args), result.stderr.decode(errors="replace")))
         raise SystemExit(1)
-    return result.stdout
+    return result
+
+
+def run(args):
+    """Runs one program and returns what it wrote to its output."""
+    return _call(args).stdout
+
+
+def run_for_report(args):
+    """Runs a program that reports on its error stream (SoX's stats)."""
+    return _call(args).stderr.decode(errors="replace")
 
 
 def sox(inputs, output, effects, channels=1, float_out=True):
@@ -64,14 +78,17 @@ def decode(path):
 
 def stats(path):
     """(seconds, peak dBFS, RMS dBFS) of a sound file, over all channels."""
-    result = subprocess.run(["sox", path, "-n", "stats"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     values = {}
-    for line in result.stderr.decode(errors="replace").splitlines():
+    for line in run_for_report(["sox", path, "-n", "stats"]).splitlines():
         # "Pk lev dB  -8.00  -8.00  -8.51": the first number is over all channels.
         found = re.match(r"^([A-Za-z][A-Za-z .]*?)\s+(-?[0-9.]+|-?inf)", line)
         if found:
             values[found.group(1)] = found.group(2)
-    return float(values["Length s"]), float(values["Pk lev dB"]), float(values["RMS lev dB"])
+    try:
+        return float(values["Length s"]), float(values["Pk lev dB"]), float(values["RMS lev dB"])
+    except KeyError:
+        sys.stderr.write("%s: sox could not measure it\n" % path)
+        raise SystemExit(1)
 
 
 def same_content(a, b, tolerance=2e-3):
