@@ -224,7 +224,7 @@ class Composer:
                        self.tune(channel, self.current), self.velocity(accent))
 
     def counter_bar(self, start, chord):
-        """A slow guide-tone line a sixth under the tune: one chord tone a bar,
+        """A slow guide-tone line under the tune: one chord tone a bar,
         moving as little as possible."""
         self.guide = nearest_chord_tone(self.guide, chord, -1)
         if self.guide < 2:

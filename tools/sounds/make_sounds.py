@@ -66,7 +66,7 @@ def chime(start, midi, dur, vol=1.0):
     ]
 
 
-def noise(start, dur, centre, width, vol=1.0, colour="whitenoise", attack=0.004, shape="x", skip=0.0, extra=()):
+def noise(start, dur, centre, width, vol=1.0, attack=0.004, shape="x", skip=0.0, extra=()):
     """A noise burst through a band-pass filter. `skip` starts further into
     SoX's fixed noise sequence so that bursts of the same length differ."""
     effects = []
@@ -74,7 +74,7 @@ def noise(start, dur, centre, width, vol=1.0, colour="whitenoise", attack=0.004,
         effects += ["trim", skip]
     effects += ["sinc", "%d-%d" % (max(centre - width // 2, 20), centre + width // 2)]
     effects += env(dur, attack, shape) + ["vol", vol] + list(extra)
-    return Layer(start, ["synth", dur + skip, colour], effects)
+    return Layer(start, ["synth", dur + skip, "whitenoise"], effects)
 
 
 def sparkle(start, dur, seed, count=6):
