@@ -29,7 +29,22 @@ Hospital::Hospital(int gridSize, const std::string& seed, const std::string& typ
     external::Analytics::getInstance().playStart(getLevelDescriptor(), getStateDescriptor());
 }
 
-void Hospital::clearRooms() { rooms.assign(gridSize, std::vector<std::shared_ptr<Room>>(gridSize)); }
+void Hospital::clearRooms() {
+    rooms.assign(gridSize, std::vector<std::shared_ptr<Room>>(gridSize));
+    wardsReverseScan.clear();
+}
+
+void Hospital::setCell(int x, int y, std::shared_ptr<Room> room) {
+    rooms[x][y] = std::move(room);
+    // The queue asks for wards several times a phase; the grid changes only
+    // here, so the ward list is rebuilt here and nowhere else.
+    wardsReverseScan.clear();
+    for (int row = gridSize - 1; row >= 0; --row) {
+        for (int column = gridSize - 1; column >= 0; --column) {
+            if (auto ward = std::dynamic_pointer_cast<Ward>(rooms[column][row])) wardsReverseScan.push_back(std::move(ward));
+        }
+    }
+}
 
 void Hospital::roomSetup(int newLobbyX, int newLobbyY, const std::vector<RoomPlacement>* placements) {
     if (isInitialized) return;
@@ -41,8 +56,8 @@ void Hospital::roomSetup(int newLobbyX, int newLobbyY, const std::vector<RoomPla
     // room's effect behind: each room still standing leaves properly first.
     for (int x = 0; x < gridSize; ++x) {
         for (int y = 0; y < gridSize; ++y) {
-            auto old = std::move(rooms[x][y]);
-            rooms[x][y] = nullptr;
+            auto old = rooms[x][y];
+            setCell(x, y, nullptr);
             if (old) old->removed();
         }
     }
@@ -58,7 +73,7 @@ void Hospital::roomSetup(int newLobbyX, int newLobbyY, const std::vector<RoomPla
         }
         if (!placement.room) continue;
         if (auto old = rooms[x][y]) old->removed();
-        rooms[x][y] = placement.room;
+        setCell(x, y, placement.room);
         placement.room->placed(*this, x, y);
     }
 }
@@ -80,7 +95,7 @@ void Hospital::hallwaySetup(const std::vector<HallwayPlacement>& placements) {
 void Hospital::init() {
     isInitialized = true;
     auto lobby = std::make_shared<Lobby>();
-    rooms[lobbyX][lobbyY] = lobby;
+    setCell(lobbyX, lobbyY, lobby);
     lobby->placed(*this, lobbyX, lobbyY);
     lobby->permanent = true;
     horizontalEdges[lobbyX][lobbyY].isHallway = true;
@@ -215,7 +230,7 @@ bool Hospital::placeRoom(int x, int y, const std::shared_ptr<Room>& room) {
     // The new room stands and takes effect before the old one leaves, so the
     // old ward's patients can move straight into it.
     auto old = rooms[x][y];
-    rooms[x][y] = room;
+    setCell(x, y, room);
     room->placed(*this, x, y);
     actionPerformed();
     reportAction("build");
@@ -265,30 +280,22 @@ std::vector<Point> Hospital::getInvalidBuildLocations() const {
     return points;
 }
 
-namespace {
-
-// Wards scanned rows outer, columns inner, each put at the front: walking the
-// grid backwards and appending gives that same order.
-template <typename Keep>
-Hospital::WardList reverseScanWards(const Hospital& hospital, Keep keep) {
-    Hospital::WardList wards;
-    for (int y = hospital.getSize() - 1; y >= 0; --y) {
-        for (int x = hospital.getSize() - 1; x >= 0; --x) {
-            auto ward = std::dynamic_pointer_cast<Ward>(hospital.getRoom(x, y));
-            if (ward && keep(*ward)) wards.push_back(std::move(ward));
-        }
+// Wards scanned rows outer, columns inner, each put at the front: the
+// reverse scan appended gives that same order.
+Hospital::WardList Hospital::getVacantWards() const {
+    WardList wards;
+    for (const auto& ward : wardsReverseScan) {
+        if (ward->getVacancies() > 0) wards.push_back(ward);
     }
     return wards;
 }
 
-}  // namespace
-
-Hospital::WardList Hospital::getVacantWards() const {
-    return reverseScanWards(*this, [](const Ward& ward) { return ward.getVacancies() > 0; });
-}
-
 Hospital::WardList Hospital::getPredictedVacantWards() const {
-    return reverseScanWards(*this, [](const Ward& ward) { return ward.getPredictedVacancies() > 0; });
+    WardList wards;
+    for (const auto& ward : wardsReverseScan) {
+        if (ward->getPredictedVacancies() > 0) wards.push_back(ward);
+    }
+    return wards;
 }
 
 void Hospital::applyBoosterEffectsTo(int x, int y, const std::shared_ptr<Room>& room) const {
@@ -344,15 +351,14 @@ void Hospital::doPhaseNew() { patientQueue->movePatientsToQueue(); }
 
 void Hospital::kickPatientAt(Room& room, const std::shared_ptr<Patient>& patient) {
     auto leaving = room.weak_from_this().lock();
-    for (int y = 0; y < gridSize; ++y) {
-        for (int x = 0; x < gridSize; ++x) {
-            auto ward = std::dynamic_pointer_cast<Ward>(rooms[x][y]);
-            if (!ward || ward.get() == &room) continue;
-            if (ward->getVacancies() >= 1 && ward->canCure(patient->getDiseaseType())) {
-                ward->addPatient(patient);
-                patientMovedRoomToRoom(leaving, ward, patient);
-                return;
-            }
+    // First fit in scan order: rows outer, columns inner.
+    for (auto it = wardsReverseScan.rbegin(); it != wardsReverseScan.rend(); ++it) {
+        const auto ward = *it;
+        if (ward.get() == &room) continue;
+        if (ward->getVacancies() >= 1 && ward->canCure(patient->getDiseaseType())) {
+            ward->addPatient(patient);
+            patientMovedRoomToRoom(leaving, ward, patient);
+            return;
         }
     }
     patientQueue->push(patient);
@@ -361,13 +367,9 @@ void Hospital::kickPatientAt(Room& room, const std::shared_ptr<Patient>& patient
 
 int Hospital::getPredictedCured() const {
     int count = 0;
-    for (int x = 0; x < gridSize; ++x) {
-        for (int y = 0; y < gridSize; ++y) {
-            auto* ward = dynamic_cast<Ward*>(rooms[x][y].get());
-            if (!ward) continue;
-            for (const auto& patient : ward->getPatients()) {
-                if (patient->willBeCured()) ++count;
-            }
+    for (const auto& ward : wardsReverseScan) {
+        for (const auto& patient : ward->getPatients()) {
+            if (patient->willBeCured()) ++count;
         }
     }
     return count;

@@ -123,11 +123,15 @@ public:
 private:
     bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < gridSize && y < gridSize; }
     void reportAction(const std::string& action) const;
+    // Every write to the room table goes through here.
+    void setCell(int x, int y, std::shared_ptr<Room> room);
 
     int gridSize;
     EdgeTable horizontalEdges;
     EdgeTable verticalEdges;
     std::vector<std::vector<std::shared_ptr<Room>>> rooms;
+    // The wards of the grid, highest row first and within it highest column.
+    WardList wardsReverseScan;
     std::unique_ptr<PatientQueue> patientQueue;
     int turnNumber = 0;
     int deathCount = 0;
