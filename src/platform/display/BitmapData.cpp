@@ -43,6 +43,12 @@ BitmapData::BitmapData(int width, int height, std::uint32_t fillColor) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        // Too large for Cairo: a single pixel keeps every accessor safe.
+        cairo_surface_destroy(surface_);
+        width_ = height_ = 1;
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    }
     std::uint32_t p = premultiply(fillColor);
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);

@@ -18,8 +18,27 @@ public:
 
     explicit Event(std::string type, bool bubbles = false) : type_(std::move(type)), bubbles_(bubbles) {}
     virtual ~Event() = default;
-    Event(const Event&) = default;
-    Event& operator=(const Event&) = default;
+    // A copy is a new event: it keeps what the original said (type, target,
+    // phase) but none of its journey, so it can be dispatched afresh.
+    Event(const Event& other)
+        : type_(other.type_),
+          bubbles_(other.bubbles_),
+          phase_(other.phase_),
+          target_(other.target_),
+          currentTarget_(other.currentTarget_) {}
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            type_ = other.type_;
+            bubbles_ = other.bubbles_;
+            phase_ = other.phase_;
+            target_ = other.target_;
+            currentTarget_ = other.currentTarget_;
+            propagationStopped_ = false;
+            immediateStopped_ = false;
+            dispatchDepth_ = 0;
+        }
+        return *this;
+    }
 
     const std::string& type() const { return type_; }
     bool bubbles() const { return bubbles_; }

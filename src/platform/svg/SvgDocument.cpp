@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,12 +14,16 @@ namespace platform::svg {
 
 struct SvgDocument::HitMask {
     cairo_surface_t* surface = nullptr;
+    double scale = 1;
     ~HitMask() {
         if (surface != nullptr) cairo_surface_destroy(surface);
     }
 };
 
 namespace {
+
+// The longest side of a hit mask, in pixels.
+constexpr double MAX_MASK_SIZE = 2048;
 
 std::uint64_t nextVersion() {
     static std::uint64_t next = 0;
@@ -200,16 +205,18 @@ std::shared_ptr<SvgDocument> SvgDocument::withPathFill(std::string_view id, std:
 bool SvgDocument::hitTest(double x, double y) const {
     if (!(x >= 0 && y >= 0 && x < width_ && y < height_)) return false;
     if (!hitMask_) {
-        // Rasterised once at natural size: hits test the art's own pixels.
+        // Rasterised once: hits test the art's own pixels. Very large art is
+        // sampled at a reduced scale.
         hitMask_ = std::make_shared<HitMask>();
-        int w = std::max(1, static_cast<int>(std::ceil(width_)));
-        int h = std::max(1, static_cast<int>(std::ceil(height_)));
+        hitMask_->scale = std::min(1.0, MAX_MASK_SIZE / std::max(width_, height_));
+        int w = std::max(1, static_cast<int>(std::ceil(width_ * hitMask_->scale)));
+        int h = std::max(1, static_cast<int>(std::ceil(height_ * hitMask_->scale)));
         hitMask_->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
         GError* err = nullptr;
         RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(xml_.data()), xml_.size(), &err);
         if (handle != nullptr) {
             cairo_t* cr = cairo_create(hitMask_->surface);
-            RsvgRectangle viewport{0, 0, width_, height_};
+            RsvgRectangle viewport{0, 0, width_ * hitMask_->scale, height_ * hitMask_->scale};
             rsvg_handle_render_document(handle, cr, &viewport, nullptr);
             cairo_destroy(cr);
             g_object_unref(handle);
@@ -218,8 +225,9 @@ bool SvgDocument::hitTest(double x, double y) const {
         cairo_surface_flush(hitMask_->surface);
     }
     cairo_surface_t* s = hitMask_->surface;
-    int px = static_cast<int>(std::floor(x));
-    int py = static_cast<int>(std::floor(y));
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return false;
+    int px = static_cast<int>(std::floor(x * hitMask_->scale));
+    int py = static_cast<int>(std::floor(y * hitMask_->scale));
     if (px >= cairo_image_surface_get_width(s) || py >= cairo_image_surface_get_height(s)) return false;
     const unsigned char* data = cairo_image_surface_get_data(s);
     if (data == nullptr) return false;

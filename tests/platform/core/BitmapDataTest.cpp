@@ -99,3 +99,9 @@ TEST(BitmapData, VersionChangesWithThePixels) {
     b.setPixel32(0, 0, 0xFFFFFFFF);
     EXPECT_NE(b.version(), v);
 }
+
+TEST(BitmapData, ImpossibleSizesGiveOnePixel) {
+    BitmapData b(1 << 20, 1 << 20);
+    EXPECT_EQ(b.width(), 1);
+    EXPECT_EQ(b.getPixel32(0, 0), 0u);
+}

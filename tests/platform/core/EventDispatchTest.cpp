@@ -257,3 +257,19 @@ TEST(EventDispatch, ViewDroppedDuringDispatchIsNotCalled) {
     t.stage->dispatchEvent(e);
     EXPECT_EQ(t.log, (std::vector<std::string>{"scene"}));
 }
+
+TEST(EventDispatch, ACopyTakenMidJourneyStartsAfresh) {
+    Tree t;
+    std::unique_ptr<MouseEvent> copy;
+    t.button->addEventListener(MouseEvent::CLICK, [&](Event& e) {
+        e.stopImmediatePropagation();
+        copy = std::make_unique<MouseEvent>(static_cast<MouseEvent&>(e));
+    });
+    MouseEvent e(MouseEvent::CLICK);
+    t.button->dispatchEvent(e);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isPropagationStopped());
+    t.stage->addEventListener(MouseEvent::CLICK, t.note("stage"));
+    t.panel->dispatchEvent(*copy);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"stage"}));
+}

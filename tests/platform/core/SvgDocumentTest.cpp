@@ -95,3 +95,11 @@ TEST(SvgDocument, HitTestUsesTheArtsPixels) {
     EXPECT_FALSE(doc->hitTest(-1, 10));
     EXPECT_FALSE(doc->hitTest(25, 10));
 }
+
+TEST(SvgDocument, HugeArtIsHitTestedWithoutHugeMemory) {
+    auto doc = SvgDocument::parse(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e9" height="1e9"><rect width="5e8" height="1e9"/></svg>)");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->hitTest(1e8, 1e8));
+    EXPECT_FALSE(doc->hitTest(9e8, 1e8));
+}
