@@ -32,10 +32,11 @@ def ward(colour):
     doc = Doc(140, 140)
     c = COLOURS[colour]
     room_shell(doc, c, mix(c[2], FLOOR, 0.55), mix(c[2], FLOOR, 0.2))
-    # The ward's monster on a round sign in the top-left corner.
-    doc.flat(circle(26, 26, 18), WHITE)
-    doc.line(circle(26, 26, 15), c[0], 2)
-    mini(doc, colour, 9.5, 10, 33)
+    # The ward's monster on a round sign in the top-right corner: patients take
+    # the beds from the left, so the sign stays in view longest there.
+    doc.flat(circle(114, 26, 18), WHITE)
+    doc.line(circle(114, 26, 15), c[0], 2)
+    mini(doc, colour, 97.5, 10, 33)
     return doc
 
 
