@@ -379,22 +379,13 @@ def generate(out_dir, midi_dir=None):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--out", default=os.path.join(audiolib.ASSETS, "sounds"))
+    parser.add_argument("--out", default=audiolib.SOUNDS)
     parser.add_argument("--midi")
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
     if args.check:
-        with tempfile.TemporaryDirectory() as fresh:
-            names = generate(fresh)
-            bad = audiolib.check_against(fresh, os.path.join(audiolib.ASSETS, "sounds"), names)
-        if bad:
-            print("differ from a fresh generation: " + ", ".join(bad))
-            return 1
-        print("all %d tracks match a fresh generation" % len(names))
-        return 0
-    for name in generate(args.out, args.midi):
-        seconds, peak, rms = audiolib.stats(os.path.join(args.out, name))
-        print("%-12s %7.2f s  peak %6.2f dBFS  rms %6.2f dBFS" % (name, seconds, peak, rms))
+        return audiolib.check_fresh(generate, "tracks")
+    audiolib.print_levels(args.out, generate(args.out, args.midi))
     return 0
 
 

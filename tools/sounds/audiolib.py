@@ -11,10 +11,12 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 RATE = 44100
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(REPO, "assets")
+SOUNDS = os.path.join(ASSETS, "sounds")
 
 
 def _call(args):
@@ -117,3 +119,24 @@ def check_against(generated_dir, committed_dir, names):
         if not os.path.exists(committed) or not same_content(fresh, committed):
             bad.append(name)
     return bad
+
+
+def check_fresh(generate, what):
+    """Regenerates into a temporary folder with `generate(folder)` (which
+    returns the file names it wrote) and compares with the committed sounds.
+    Returns the exit status."""
+    with tempfile.TemporaryDirectory() as fresh:
+        names = generate(fresh)
+        bad = check_against(fresh, SOUNDS, names)
+    if bad:
+        print("differ from a fresh generation: " + ", ".join(bad))
+        return 1
+    print("all %d %s match a fresh generation" % (len(names), what))
+    return 0
+
+
+def print_levels(folder, names):
+    """One line per file: its length, peak and average level."""
+    for name in names:
+        seconds, peak, rms = stats(os.path.join(folder, name))
+        print("%-22s %7.2f s  peak %6.2f dBFS  rms %6.2f dBFS" % (name, seconds, peak, rms))
