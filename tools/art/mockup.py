@@ -13,6 +13,15 @@ def image(name, x, y, w, h, extra=""):
         name, x, y, w, h, extra)
 
 
+def write_screen(workdir, name, out, width):
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="900" viewBox="0 0 %d 900">\n'
+           % (width, width) + "\n".join(out) + "\n</svg>\n")
+    path = os.path.join(workdir, name + ".svg")
+    with open(path, "w") as f:
+        f.write(svg)
+    return path
+
+
 def patient(out, colour, cx, cy, health):
     out.append(image("patient_shadow.png", cx - 30.8, cy - 30.8, 61.6, 61.6))
     out.append(image("patient_%s.svg" % colour, cx - 30.8, cy - 30.8, 61.6, 61.6))
@@ -130,12 +139,7 @@ def build(gfx, workdir):
     for i, p in enumerate(["action", "heal", "move", "sick", "new"]):
         out.append(image("phase_%s.svg" % p, px + 40 * i, oy + 406.25 - 17.5, 35, 35,
                          'opacity="%s"' % ("1" if i == 1 else "0.3")))
-    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="900" viewBox="0 0 1200 900">\n'
-           + "\n".join(out) + "\n</svg>\n")
-    path = os.path.join(workdir, "play.svg")
-    with open(path, "w") as f:
-        f.write(svg)
-    return path
+    return write_screen(workdir, "play", out, 1200)
 
 
 def build_menu(gfx, workdir):
@@ -148,12 +152,7 @@ def build_menu(gfx, workdir):
     out.append(image("menu_about.svg", 50 - 30, 50 - 30, 60, 60))
     out.append(image("menu_exit.svg", 1150 - 30, 50 - 30, 60, 60))
     out.append('<rect x="1080" y="876" width="116" height="20" fill="#FFFFFF" fill-opacity="0.7"/>')
-    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="900" viewBox="0 0 1200 900">\n'
-           + "\n".join(out) + "\n</svg>\n")
-    path = os.path.join(workdir, "menu.svg")
-    with open(path, "w") as f:
-        f.write(svg)
-    return path
+    return write_screen(workdir, "menu", out, 1200)
 
 
 def build_levels(gfx, workdir):
@@ -180,9 +179,4 @@ def build_levels(gfx, workdir):
         out.append(image(name, 600 + 355, 450 + y, 70, 70))
     out.append(image("menu_exit.svg", 1120, 20, 60, 60))
     out.append("</g>")
-    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="1800" height="900" viewBox="0 0 1800 900">\n'
-           + "\n".join(out) + "\n</svg>\n")
-    path = os.path.join(workdir, "levels.svg")
-    with open(path, "w") as f:
-        f.write(svg)
-    return path
+    return write_screen(workdir, "levels", out, 1800)
