@@ -30,6 +30,20 @@ int DisplayObjectContainer::clampIndex(int index, int size, const char* what) co
     return index;
 }
 
+int DisplayObjectContainer::existingIndex(int index, const char* what) const {
+    int n = numChildren();
+    if (n == 0) {
+        PLATFORM_TRACE(std::string(what) + ": no children");
+        return -1;
+    }
+    if (index < 0 || index >= n) {
+        PLATFORM_TRACE(std::string(what) + ": index " + std::to_string(index) + " out of range 0.." +
+                       std::to_string(n - 1) + ", clamped");
+        return std::clamp(index, 0, n - 1);
+    }
+    return index;
+}
+
 void DisplayObjectContainer::childrenChanged() {
     touchAncestors(this);
 }
@@ -73,14 +87,8 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const Display
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
-    if (children_.empty()) {
-        PLATFORM_TRACE("removeChildAt: no children");
-        return nullptr;
-    }
-    if (index < 0 || index >= numChildren()) {
-        PLATFORM_TRACE("removeChildAt: index " + std::to_string(index) + " out of range, clamped");
-        index = std::clamp(index, 0, numChildren() - 1);
-    }
+    index = existingIndex(index, "removeChildAt");
+    if (index < 0) return nullptr;
     std::shared_ptr<DisplayObject> child = children_[index];
     children_.erase(children_.begin() + index);
     child->parent_ = nullptr;
@@ -97,11 +105,8 @@ void DisplayObjectContainer::removeChildren() {
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const {
-    if (index < 0 || index >= numChildren()) {
-        PLATFORM_TRACE("getChildAt: index " + std::to_string(index) + " out of range");
-        return nullptr;
-    }
-    return children_[index];
+    index = existingIndex(index, "getChildAt");
+    return index < 0 ? nullptr : children_[index];
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildByName(const std::string& name) const {
@@ -123,10 +128,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
         PLATFORM_TRACE("setChildIndex: the object is not a child");
         return;
     }
-    if (index < 0 || index >= numChildren()) {
-        PLATFORM_TRACE("setChildIndex: index " + std::to_string(index) + " out of range, clamped");
-        index = std::clamp(index, 0, numChildren() - 1);
-    }
+    index = existingIndex(index, "setChildIndex");
     if (from == index) return;
     auto keep = children_[from];
     children_.erase(children_.begin() + from);
@@ -145,12 +147,9 @@ void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayO
 }
 
 void DisplayObjectContainer::swapChildrenAt(int a, int b) {
-    int n = numChildren();
-    if (a < 0 || a >= n || b < 0 || b >= n) {
-        PLATFORM_TRACE("swapChildrenAt: index out of range");
-        return;
-    }
-    if (a == b) return;
+    a = existingIndex(a, "swapChildrenAt");
+    b = existingIndex(b, "swapChildrenAt");
+    if (a < 0 || a == b) return;
     std::swap(children_[a], children_[b]);
     childrenChanged();
 }

@@ -8,8 +8,8 @@
 namespace platform::display {
 
 // A display object with children, drawn in order (the last on top).
-// Misuse (removing an object that is not a child, an index out of range) is
-// traced and ignored or clamped, never fatal.
+// Misuse is traced and never fatal: removing an object that is not a child
+// does nothing, and an index out of range is clamped.
 class DisplayObjectContainer : public DisplayObject {
 public:
     DisplayObjectContainer();
@@ -27,7 +27,7 @@ public:
     std::shared_ptr<DisplayObject> removeChild(const DisplayObject* child);
     std::shared_ptr<DisplayObject> removeChildAt(int index);
     void removeChildren();
-    // Null (and a trace line) when out of range.
+    // An index out of range is clamped (and traced); null only when empty.
     std::shared_ptr<DisplayObject> getChildAt(int index) const;
     std::shared_ptr<DisplayObject> getChildByName(const std::string& name) const;
     // -1 (and a trace line) when not a child.
@@ -47,7 +47,10 @@ protected:
 
 private:
     int indexOf(const DisplayObject* child) const;
+    // For insertion: 0..size.
     int clampIndex(int index, int size, const char* what) const;
+    // An existing child's index, clamped; -1 when there are no children.
+    int existingIndex(int index, const char* what) const;
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
     bool mouseChildren_ = true;

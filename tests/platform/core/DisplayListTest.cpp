@@ -194,8 +194,8 @@ TEST(DisplayList, MisuseIsTracedAndHarmless) {
     auto child = std::make_shared<Shape>();
     p->addChild(child);
     EXPECT_EQ(p->removeChild(stranger.get()), nullptr);
-    EXPECT_EQ(p->getChildAt(5), nullptr);
-    p->addChildAt(stranger, 99);  // clamped to the top
+    EXPECT_EQ(p->getChildAt(5), child);  // clamped to the last child
+    p->addChildAt(stranger, 99);         // clamped to the top
     EXPECT_EQ(p->getChildIndex(stranger.get()), 1);
     p->setChildIndex(child.get(), -3);  // clamped to the bottom
     EXPECT_EQ(p->getChildIndex(child.get()), 0);
@@ -204,7 +204,10 @@ TEST(DisplayList, MisuseIsTracedAndHarmless) {
     p->addChild(inner);
     inner->addChild(p);
     EXPECT_EQ(p->parent(), nullptr);
-    EXPECT_EQ(trace.lines.size(), 5u);
+    p->removeChildren();
+    EXPECT_EQ(p->getChildAt(0), nullptr);
+    EXPECT_EQ(p->removeChildAt(0), nullptr);
+    EXPECT_EQ(trace.lines.size(), 7u);
     EXPECT_NE(trace.lines[0].find("DisplayObjectContainer.cpp:"), std::string::npos);
 }
 
