@@ -15,7 +15,9 @@ namespace platform::storage {
 //
 // Values are plain values: copying one copies everything inside it. A
 // stored record's data is shared by handing out a reference to the one
-// Value its shared object owns.
+// Value its shared object owns. As with std::vector, a reference to a field
+// or item stays valid only until a field or item is added to or removed
+// from the same value.
 class Value {
 public:
     enum class Kind { Null, Boolean, Integer, Float, Text, Record, Map, List, Array };
