@@ -66,9 +66,10 @@ struct GraphicsSvg {
 using GraphicsItem = std::variant<GraphicsPath, GraphicsSvg>;
 
 // A recorded list of vector drawing, replayed by the renderer and used for
-// bounds and hit tests. Calls mirror the Flash drawing API. Style changes
-// (beginFill, endFill, lineStyle) close the current run, so separate fills
-// stay separate; replay items() in order, later ones on top.
+// bounds and hit tests. Style changes (beginFill, endFill, lineStyle) close
+// the current run, so separate fills stay separate; replay items() in order,
+// later ones on top. A lineStyle call in the middle of a fill therefore ends
+// that fill's shape too: set the line style before beginFill.
 class Graphics {
 public:
     explicit Graphics(std::function<void()> onChange = {});

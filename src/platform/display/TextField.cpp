@@ -124,8 +124,8 @@ void TextField::setHtmlText(std::string html) {
 
 void TextField::setDefaultTextFormat(const TextFormat& f) {
     defaultFormat_ = f;
-    // Flash keeps the current text's format; so do we, but an empty field
-    // shows the new default at once (its line height depends on it).
+    // The current text keeps its format, but an empty field shows the new
+    // default at once (its line height depends on it).
     if (source_.empty()) format_ = defaultFormat_;
     relayout();
 }

@@ -9,7 +9,7 @@ namespace platform::geom {
 //   x' = a*x + c*y + tx
 //   y' = b*x + d*y + ty
 // Operations append to the transform: after m.scale(...), m.rotate(...) a
-// point is first scaled, then rotated (the Flash order).
+// point is first scaled, then rotated.
 struct Matrix {
     double a = 1;
     double b = 0;
