@@ -1,0 +1,108 @@
+#include "platform/app/Window.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace platform::app {
+
+Window::Window(const WindowSettings& settings) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                               settings.height, flags);
+    if (!window_) {
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open the window: " + reason);
+    }
+    if (settings.hardware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_) {
+        accelerated_ = true;
+    } else {
+        // No usable GPU (a virtual display, a server): draw in software.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        std::string reason = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot draw in the window: " + reason);
+    }
+    // Text input would start an input method for nothing: the game has no
+    // text entry.
+    SDL_StopTextInput();
+    SDL_SetRenderDrawColor(renderer_, Uint8((settings.background >> 16) & 0xFF), Uint8((settings.background >> 8) & 0xFF),
+                           Uint8(settings.background & 0xFF), 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+Window::~Window() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    // The video system stays up for the rest of the run: quitting it unloads
+    // the X libraries, and a later window would load them all over again.
+}
+
+void Window::drawableSize(int& width, int& height) const { SDL_GetRendererOutputSize(renderer_, &width, &height); }
+
+void Window::present(cairo_surface_t* frame) {
+    cairo_surface_flush(frame);
+    int w = cairo_image_surface_get_width(frame);
+    int h = cairo_image_surface_get_height(frame);
+    if (!texture_ || w != textureWidth_ || h != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        // Cairo's ARGB32 in native byte order is SDL's ARGB8888.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) return;
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        textureWidth_ = w;
+        textureHeight_ = h;
+    }
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame), cairo_image_surface_get_stride(frame));
+    haveFrame_ = true;
+    presentAgain();
+}
+
+void Window::presentAgain() {
+    if (!haveFrame_) return;
+    SDL_RenderClear(renderer_);
+    SDL_Rect target{0, 0, textureWidth_, textureHeight_};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+cairo_surface_t* Window::readPixels() const {
+    int w = 0;
+    int h = 0;
+    drawableSize(w, h);
+    if (w <= 0 || h <= 0) return nullptr;
+    // What was last presented is drawn again into the back buffer, which is
+    // then what the window shows.
+    if (haveFrame_) {
+        SDL_RenderClear(renderer_);
+        SDL_Rect target{0, 0, textureWidth_, textureHeight_};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    }
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(out);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(out),
+                                  cairo_image_surface_get_stride(out));
+    cairo_surface_mark_dirty(out);
+    if (rc != 0) {
+        cairo_surface_destroy(out);
+        return nullptr;
+    }
+    return out;
+}
+
+}  // namespace platform::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cairo.h>
+
+#include "platform/app/WindowSettings.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::app {
+
+// The SDL window the stage is shown in, through one streaming texture the
+// size of the frame.
+class Window {
+public:
+    // Throws std::runtime_error with SDL's reason when no window can be made.
+    explicit Window(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The drawable size in pixels (0 x 0 while minimised, on some systems).
+    void drawableSize(int& width, int& height) const;
+    // Uploads the frame and shows it.
+    void present(cairo_surface_t* frame);
+    // Shows the last frame again (after the window was uncovered).
+    void presentAgain();
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // Whether presentation is accelerated (false: SDL's software renderer).
+    bool accelerated() const { return accelerated_; }
+    // What the window shows now, as a new image surface (for screenshot
+    // tests); the caller destroys it. Null when it cannot be read.
+    cairo_surface_t* readPixels() const;
+
+    SDL_Window* handle() const { return window_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    bool accelerated_ = false;
+    bool haveFrame_ = false;
+};
+
+}  // namespace platform::app

@@ -1,0 +1,114 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/app/Application.hpp"
+#include "platform/app/HeadlessDriver.hpp"
+#include "platform/events/Event.hpp"
+#include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/gfx/TestScene.hpp"
+#include "platform/text/PangoTextEngine.hpp"
+
+using namespace platform;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is unset); run the window tests under xvfb-run";
+    }
+};
+
+// Share of pixels whose colour differs by more than `tolerance` in any channel.
+double differingShare(cairo_surface_t* a, cairo_surface_t* b, int tolerance) {
+    int w = cairo_image_surface_get_width(a);
+    int h = cairo_image_surface_get_height(a);
+    long differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = gfxtest::pixel(a, x, y);
+            std::uint32_t q = gfxtest::pixel(b, x, y);
+            int d = std::max({std::abs(gfxtest::redOf(p) - gfxtest::redOf(q)),
+                              std::abs(gfxtest::greenOf(p) - gfxtest::greenOf(q)),
+                              std::abs(gfxtest::blueOf(p) - gfxtest::blueOf(q))});
+            if (d > tolerance) ++differing;
+        }
+    return double(differing) / (double(w) * h);
+}
+
+TEST_F(WindowTest, OpensTheGameWindowAndShowsWhatTheHeadlessDriverDraws) {
+    app::Application application;
+    SDL_Window* window = application.window().handle();
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 1200);
+    EXPECT_EQ(h, 900);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Quillory");
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+    EXPECT_EQ(application.stage().stageWidth(), 1200);
+    EXPECT_EQ(application.stage().stageHeight(), 900);
+
+    // White before the first frame.
+    gfxtest::Surface blank(application.window().readPixels(), &cairo_surface_destroy);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(gfxtest::pixel(blank.get(), 600, 450) & 0xFFFFFF, 0xFFFFFFu);
+
+    ASSERT_TRUE(application.textEngine()->addFontFile(gfxtest::fontFile()));
+    gfxtest::buildTestScene(application.stage());
+    application.runFrames(3);
+    gfxtest::Surface shot(application.window().readPixels(), &cairo_surface_destroy);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(cairo_image_surface_get_width(shot.get()), 1200);
+    ASSERT_EQ(cairo_image_surface_get_height(shot.get()), 900);
+
+    app::HeadlessDriver driver(1200, 900);
+    ASSERT_TRUE(driver.textEngine()->addFontFile(gfxtest::fontFile()));
+    gfxtest::buildTestScene(driver.stage());
+    driver.steps(3);
+    cairo_surface_t* frame = driver.frame();
+
+    EXPECT_LT(differingShare(shot.get(), frame, 8), 0.001);
+    // The scene really is on screen: backdrop, panel and art.
+    EXPECT_EQ(gfxtest::pixel(shot.get(), 20, 880) & 0xFFFFFF, 0x203040u);
+    EXPECT_NE(gfxtest::pixel(shot.get(), 400, 250) & 0xFFFFFF, 0x203040u);
+}
+
+TEST_F(WindowTest, FullScreenGoesOnAndOffWithAResizeEachTime) {
+    app::Application application;
+    int resizes = 0;
+    application.stage().addEventListener(events::Event::RESIZE, [&](events::Event&) { ++resizes; });
+    application.stage().setDisplayState(display::StageDisplayState::FULL_SCREEN);
+    application.runFrames(5);
+    EXPECT_TRUE(application.window().fullscreen());
+    EXPECT_GE(resizes, 1);
+    int afterOn = resizes;
+    application.stage().setDisplayState(display::StageDisplayState::NORMAL);
+    application.runFrames(5);
+    EXPECT_FALSE(application.window().fullscreen());
+    EXPECT_GT(resizes, afterOn);
+}
+
+TEST_F(WindowTest, ExitAndClosingTheWindowEndTheLoopWithStatusZero) {
+    app::Application application;
+    int frames = 0;
+    application.stage().addEventListener(events::Event::ENTER_FRAME, [&](events::Event&) {
+        if (++frames == 3) application.exit(0);
+    });
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_EQ(frames, 3);
+
+    SDL_Event quit;
+    std::memset(&quit, 0, sizeof quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(application.runFrames(100), 0);
+    EXPECT_EQ(frames, 3);
+}
+
+}  // namespace
