@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "platform/services/LoopbackHttpServer.hpp"
+#include "platform/services/Stopwatch.hpp"
 #include "velmora/external/Analytics.hpp"
 
 using quillory_test::LoopbackHttpServer;
+using quillory_test::timeOf;
 using velmora::external::Analytics;
 using velmora::external::WebAnalyticsTransport;
 using namespace std::chrono_literals;
@@ -59,12 +61,6 @@ protected:
     }
 };
 
-template <typename F>
-std::chrono::milliseconds timeOf(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-}
 
 }  // namespace
 

@@ -25,6 +25,12 @@ bool sameFloat(double a, double b) {
 
 }  // namespace
 
+Value Value::record(std::initializer_list<std::pair<std::string, Value>> fields) {
+    Value v(Kind::Record);
+    for (const auto& [key, value] : fields) v.set(key, value);
+    return v;
+}
+
 int Value::asInt() const {
     if (kind_ == Kind::Integer) return int_;
     if (kind_ == Kind::Float && std::isfinite(float_) && float_ > -2147483649.0 && float_ < 2147483648.0) {

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::storage {
@@ -31,6 +33,8 @@ public:
     Value(const char* s) : kind_(Kind::Text), text_(s) {}
 
     static Value record() { return Value(Kind::Record); }
+    // A record with these fields, in this order.
+    static Value record(std::initializer_list<std::pair<std::string, Value>> fields);
     static Value map() { return Value(Kind::Map); }
     static Value list() { return Value(Kind::List); }
     static Value array() { return Value(Kind::Array); }

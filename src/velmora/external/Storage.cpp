@@ -66,31 +66,12 @@ Value Storage::readRecordField(const std::string& name, const std::string& field
     return hasShapeOf(value, defaultValue) ? value : defaultValue;
 }
 
-Value Storage::defaultScreen() {
-    Value v = Value::record();
-    v.set("fullscreen", false);
-    v.set("rotate", false);
-    return v;
-}
+Value Storage::defaultScreen() { return Value::record({{"fullscreen", false}, {"rotate", false}}); }
 
-Value Storage::defaultVolumes() {
-    Value v = Value::record();
-    v.set("effect", 0.5);
-    v.set("music", 0.5);
-    return v;
-}
+Value Storage::defaultVolumes() { return Value::record({{"effect", 0.5}, {"music", 0.5}}); }
 
-Value Storage::defaultUnlocks() {
-    Value v = Value::record();
-    v.set("randomMode", false);
-    return v;
-}
+Value Storage::defaultUnlocks() { return Value::record({{"randomMode", false}}); }
 
-Value Storage::defaultIslandState() {
-    Value v = Value::record();
-    v.set("island", 0);
-    v.set("maxIsland", 0);
-    return v;
-}
+Value Storage::defaultIslandState() { return Value::record({{"island", 0}, {"maxIsland", 0}}); }
 
 }  // namespace velmora::external

@@ -5,9 +5,11 @@
 #include <chrono>
 
 #include "platform/services/LoopbackHttpServer.hpp"
+#include "platform/services/Stopwatch.hpp"
 
 using platform::net::WebSender;
 using quillory_test::LoopbackHttpServer;
+using quillory_test::timeOf;
 using namespace std::chrono_literals;
 
 namespace {
@@ -16,12 +18,6 @@ namespace {
 // to the seconds a request to a silent server would hold a caller.
 constexpr auto CALLER_BOUND = 200ms;
 
-template <typename F>
-std::chrono::milliseconds timeOf(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-}
 
 }  // namespace
 
