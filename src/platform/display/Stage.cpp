@@ -127,6 +127,7 @@ void Stage::updateHover(const std::shared_ptr<DisplayObject>& target, double x, 
 }
 
 std::shared_ptr<DisplayObject> Stage::pointerAt(double x, double y) {
+    pointerSeen_ = true;
     mouseX_ = x;
     mouseY_ = y;
     auto target = hitTarget(x, y);
@@ -194,6 +195,9 @@ void Stage::keyUp(unsigned keyCode, bool ctrl, bool alt, bool shift) {
 }
 
 void Stage::advanceFrame(double elapsedSeconds) {
+    // What lies under a still pointer changes when things move beneath it
+    // (a scene sliding in): hover follows before the frame's own work.
+    if (pointerSeen_) updateHover(hitTarget(mouseX_, mouseY_), mouseX_, mouseY_);
     clock_->advance(elapsedSeconds);
     events::Event e(events::Event::ENTER_FRAME);
     dispatchEvent(e);

@@ -20,7 +20,8 @@ enum class StageDisplayState { NORMAL, FULL_SCREEN, FULL_SCREEN_INTERACTIVE };
 // interactive ancestor; a point that hits nothing targets the stage. CLICK
 // follows MOUSE_UP on the object that took the press (or, if the release
 // lands elsewhere, on their nearest common ancestor). MOUSE_OUT/MOUSE_OVER
-// follow every change of the object under the pointer.
+// follow every change of the object under the pointer, also when the
+// pointer stands still and things move beneath it (checked once per frame).
 class Stage : public DisplayObjectContainer {
 public:
     explicit Stage(int width = 1200, int height = 900,
@@ -87,6 +88,7 @@ private:
     double mouseX_ = 0;
     double mouseY_ = 0;
     bool buttonDown_ = false;
+    bool pointerSeen_ = false;
     std::weak_ptr<DisplayObject> pressTarget_;
     std::weak_ptr<DisplayObject> hover_;
     bool dirty_ = true;

@@ -235,6 +235,11 @@ TEST(StageInput, OverAndOutFollowTheObjectUnderThePointer) {
     s.stage->mouseMove(60, 50);
     s.stage->mouseMove(250, 50);
     EXPECT_EQ(s.log, (std::vector<std::string>{"over a", "out a", "over b"}));
+    // The pointer stays; a slides in above b under it.
+    s.stage->addChild(a);
+    a->setX(200);
+    s.stage->advanceFrame(1.0 / 30);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"over a", "out a", "over b", "over a"}));
 }
 
 TEST(StageInput, KeysReachTheStageOncePerPress) {
