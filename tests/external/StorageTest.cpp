@@ -1,11 +1,10 @@
-#include "velmora/external/Storage.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <vector>
 
 #include "platform/services/ScopedDataHome.hpp"
+#include "velmora/external/Storage.hpp"
 
 using platform::storage::Value;
 using quillory_test::ScopedDataHome;
@@ -118,12 +117,8 @@ TEST_F(StorageTest, SettingsRecordsOfTheWrongShapeReadAsTheDefault) {
         bool kept;
     };
     const std::vector<Case> cases = {
-        {volumes(0.2, 0.7), true},
-        {volumes(1, 0), true},  // whole numbers may come back as integers
-        {Value("loud"), false},
-        {list, false},
-        {volumes("0.2", 0.7), false},
-        {volumes(0.2, nullptr), false},
+        {volumes(0.2, 0.7), true}, {volumes(1, 0), true},  // whole numbers may come back as integers
+        {Value("loud"), false},    {list, false},         {volumes("0.2", 0.7), false}, {volumes(0.2, nullptr), false},
         {Value::record(), false},
     };
     for (const auto& c : cases) {
@@ -137,8 +132,7 @@ TEST_F(StorageTest, SettingsRecordsOfTheWrongShapeReadAsTheDefault) {
     Storage::getData("options")["screen"] = Storage::objectToString(screen);
     EXPECT_TRUE(Storage::readRecordField("options", "screen", Storage::defaultScreen()).get("fullscreen").asBool());
     Storage::getData("unlocks")["unlocks"] = Storage::objectToString(Value("randomMode"));
-    EXPECT_TRUE(Storage::readRecordField("unlocks", "unlocks", Storage::defaultUnlocks()) ==
-                Storage::defaultUnlocks());
+    EXPECT_TRUE(Storage::readRecordField("unlocks", "unlocks", Storage::defaultUnlocks()) == Storage::defaultUnlocks());
 }
 
 TEST_F(StorageTest, ResetProgressLeavesNullFieldsThatReadAsDefaults) {

@@ -1,5 +1,3 @@
-#include "velmora/external/WebAnalyticsTransport.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 #include "platform/services/LoopbackHttpServer.hpp"
 #include "platform/services/Stopwatch.hpp"
 #include "velmora/external/Analytics.hpp"
+#include "velmora/external/WebAnalyticsTransport.hpp"
 
 using quillory_test::LoopbackHttpServer;
 using quillory_test::timeOf;
@@ -60,7 +59,6 @@ protected:
         ::unsetenv("QUILLORY_ANALYTICS_ENDPOINT");
     }
 };
-
 
 }  // namespace
 

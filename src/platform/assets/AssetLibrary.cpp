@@ -77,8 +77,7 @@ bool AssetLibrary::exists(const std::string& relativePath) const {
 
 std::filesystem::path AssetLibrary::locate(const std::string& relativePath, const char* kind) {
     if (!isSafePath(relativePath)) {
-        std::fprintf(stderr, "Asset path \"%s\" refused: it must stay inside the asset folder\n",
-                     relativePath.c_str());
+        std::fprintf(stderr, "Asset path \"%s\" refused: it must stay inside the asset folder\n", relativePath.c_str());
         return {};
     }
     if (!exists(relativePath)) {

@@ -10,7 +10,9 @@
 
 namespace platform::audio {
 
-std::shared_ptr<Sound> Sound::none() { return std::make_shared<Sound>(); }
+std::shared_ptr<Sound> Sound::none() {
+    return std::make_shared<Sound>();
+}
 
 std::shared_ptr<Sound> Sound::effect(const std::string& bytes, const std::string& name) {
     auto sound = none();

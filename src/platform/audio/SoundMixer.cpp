@@ -45,9 +45,13 @@ bool SoundMixer::open() {
     return true;
 }
 
-bool SoundMixer::isSilent() { return !open(); }
+bool SoundMixer::isSilent() {
+    return !open();
+}
 
-bool SoundMixer::isOpen() { return mixer().state == DeviceState::Open; }
+bool SoundMixer::isOpen() {
+    return mixer().state == DeviceState::Open;
+}
 
 void SoundMixer::close() {
     auto& m = mixer();
@@ -69,7 +73,9 @@ int SoundMixer::mixerVolume(double volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
 }
 
-std::uint64_t SoundMixer::nextGeneration(int channel) { return ++mixer().generations[channel]; }
+std::uint64_t SoundMixer::nextGeneration(int channel) {
+    return ++mixer().generations[channel];
+}
 
 std::uint64_t SoundMixer::generation(int channel) {
     const auto& g = mixer().generations;

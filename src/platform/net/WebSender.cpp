@@ -28,7 +28,9 @@ struct WebSender::State {
 
 namespace {
 
-std::size_t discardBody(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+std::size_t discardBody(char*, std::size_t size, std::size_t count, void*) {
+    return size * count;
+}
 
 void initialiseCurlOnce() {
     static std::once_flag once;
@@ -183,8 +185,14 @@ bool WebSender::waitUntilIdle(std::chrono::milliseconds limit) {
                                     [&] { return state_->finished || (state_->queue.empty() && !state_->busy); });
 }
 
-std::size_t WebSender::sent() const { return state_->sent; }
-std::size_t WebSender::failed() const { return state_->failed; }
-std::size_t WebSender::dropped() const { return state_->dropped; }
+std::size_t WebSender::sent() const {
+    return state_->sent;
+}
+std::size_t WebSender::failed() const {
+    return state_->failed;
+}
+std::size_t WebSender::dropped() const {
+    return state_->dropped;
+}
 
 }  // namespace platform::net

@@ -70,7 +70,9 @@ bool OperatingSystem::openUrl(const std::string& url) {
     return true;
 }
 
-void OperatingSystem::setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
+void OperatingSystem::setUrlOpener(UrlOpener opener) {
+    urlOpener() = std::move(opener);
+}
 
 double OperatingSystem::wallClockSeconds() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();

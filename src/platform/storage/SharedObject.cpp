@@ -24,8 +24,7 @@ std::map<std::string, std::shared_ptr<SharedObject>>& openRecords() {
 }
 
 void checkName(const std::string& name) {
-    if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos) {
+    if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
         throw std::invalid_argument("invalid stored record name \"" + name + "\"");
     }
 }
@@ -78,7 +77,9 @@ std::shared_ptr<SharedObject> SharedObject::open(const std::string& name, const 
     return record;
 }
 
-void SharedObject::closeAll() { openRecords().clear(); }
+void SharedObject::closeAll() {
+    openRecords().clear();
+}
 
 SharedObject::SharedObject(std::string name, std::filesystem::path path)
     : name_(std::move(name)), path_(std::move(path)) {}
@@ -112,9 +113,8 @@ void SharedObject::load() {
 
     // Keep the bad file for the player to inspect rather than overwrite it
     // at the next flush.
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::filesystem::path aside = path_;
     aside += ".corrupt-" + std::to_string(stamp);
     std::filesystem::rename(path_, aside, ec);

@@ -50,7 +50,9 @@ const std::string& Value::asText() const {
     return kind_ == Kind::Text ? text_ : empty;
 }
 
-bool Value::has(const std::string& key) const { return isKeyed() && indexOf(keys_, key) >= 0; }
+bool Value::has(const std::string& key) const {
+    return isKeyed() && indexOf(keys_, key) >= 0;
+}
 
 const Value& Value::get(const std::string& key) const {
     if (!isKeyed()) return nullValue();
@@ -67,7 +69,9 @@ Value& Value::operator[](const std::string& key) {
     return items_.back();
 }
 
-void Value::set(const std::string& key, Value value) { (*this)[key] = std::move(value); }
+void Value::set(const std::string& key, Value value) {
+    (*this)[key] = std::move(value);
+}
 
 bool Value::remove(const std::string& key) {
     const auto i = indexOf(keys_, key);
@@ -77,13 +81,21 @@ bool Value::remove(const std::string& key) {
     return true;
 }
 
-const Value& Value::at(std::size_t index) const { return index < items_.size() ? items_[index] : nullValue(); }
+const Value& Value::at(std::size_t index) const {
+    return index < items_.size() ? items_[index] : nullValue();
+}
 
-Value& Value::at(std::size_t index) { return items_.at(index); }
+Value& Value::at(std::size_t index) {
+    return items_.at(index);
+}
 
-void Value::push(Value value) { items_.push_back(std::move(value)); }
+void Value::push(Value value) {
+    items_.push_back(std::move(value));
+}
 
-void Value::pushFront(Value value) { items_.insert(items_.begin(), std::move(value)); }
+void Value::pushFront(Value value) {
+    items_.insert(items_.begin(), std::move(value));
+}
 
 bool operator==(const Value& a, const Value& b) {
     if (a.kind_ != b.kind_) return false;

@@ -19,11 +19,17 @@ std::shared_ptr<platform::storage::SharedObject> Storage::getObject(const std::s
     return object;
 }
 
-Value& Storage::getData(const std::string& name) { return getObject(name)->data(); }
+Value& Storage::getData(const std::string& name) {
+    return getObject(name)->data();
+}
 
-void Storage::flushData(const std::string& name) { getObject(name)->flush(); }
+void Storage::flushData(const std::string& name) {
+    getObject(name)->flush();
+}
 
-std::string Storage::objectToString(const Value& value) { return platform::storage::ValueSerializer::encode(value); }
+std::string Storage::objectToString(const Value& value) {
+    return platform::storage::ValueSerializer::encode(value);
+}
 
 Value Storage::stringToObject(const std::string& text, const Value& defaultValue) {
     try {
@@ -66,12 +72,20 @@ Value Storage::readRecordField(const std::string& name, const std::string& field
     return hasShapeOf(value, defaultValue) ? value : defaultValue;
 }
 
-Value Storage::defaultScreen() { return Value::record({{"fullscreen", false}, {"rotate", false}}); }
+Value Storage::defaultScreen() {
+    return Value::record({{"fullscreen", false}, {"rotate", false}});
+}
 
-Value Storage::defaultVolumes() { return Value::record({{"effect", 0.5}, {"music", 0.5}}); }
+Value Storage::defaultVolumes() {
+    return Value::record({{"effect", 0.5}, {"music", 0.5}});
+}
 
-Value Storage::defaultUnlocks() { return Value::record({{"randomMode", false}}); }
+Value Storage::defaultUnlocks() {
+    return Value::record({{"randomMode", false}});
+}
 
-Value Storage::defaultIslandState() { return Value::record({{"island", 0}, {"maxIsland", 0}}); }
+Value Storage::defaultIslandState() {
+    return Value::record({{"island", 0}, {"maxIsland", 0}});
+}
 
 }  // namespace velmora::external

@@ -36,21 +36,22 @@ public:
     static std::string objectToString(const platform::storage::Value& value);
     // The value `text` holds when it is a record, map, list, array or text;
     // `defaultValue` for anything else. Never throws.
-    static platform::storage::Value stringToObject(const std::string& text, const platform::storage::Value& defaultValue);
+    static platform::storage::Value stringToObject(const std::string& text,
+                                                   const platform::storage::Value& defaultValue);
     static std::shared_ptr<platform::storage::SharedObject> getObject(const std::string& name);
 
     // Read-with-default: the field's text turned back into a value, or
     // `defaultValue` when the field is absent, null, not text, or its text
     // holds no object.
     static platform::storage::Value readField(const std::string& name, const std::string& field,
-                                     const platform::storage::Value& defaultValue);
+                                              const platform::storage::Value& defaultValue);
     // The same for fields that hold a settings record: the stored value is
     // used only when it is a record with every field of `defaultValue`, each
     // of the same kind (any number where the default has a number).
     // Otherwise the default: a stored text or list there would stand in for
     // the settings and read as zeros.
     static platform::storage::Value readRecordField(const std::string& name, const std::string& field,
-                                           const platform::storage::Value& defaultValue);
+                                                    const platform::storage::Value& defaultValue);
     static bool hasShapeOf(const platform::storage::Value& value, const platform::storage::Value& shape);
 
     // Defaults of the settings records.

@@ -1,10 +1,9 @@
-#include "platform/assets/AssetLibrary.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/assets/AssetLibrary.hpp"
 #include "platform/services/ServicesFixtures.hpp"
 
 using platform::assets::AssetLibrary;
@@ -35,9 +34,9 @@ TEST(AssetLibrary, PathsThatLeaveTheFolderAreRefused) {
         bool safe;
     };
     const Case cases[] = {
-        {"levels/one.xml", true},  {"gfx/a/b.svg", true},     {"./levels/one.xml", true},
-        {"..", false},             {"../secret", false},      {"levels/../../secret", false},
-        {"/etc/passwd", false},    {"", false},               {"levels/..", false},
+        {"levels/one.xml", true}, {"gfx/a/b.svg", true},          {"./levels/one.xml", true}, {"..", false},
+        {"../secret", false},     {"levels/../../secret", false}, {"/etc/passwd", false},     {"", false},
+        {"levels/..", false},
     };
     for (const auto& c : cases) EXPECT_EQ(AssetLibrary::isSafePath(c.path), c.safe) << c.path;
 

@@ -1,5 +1,3 @@
-#include "platform/os/OperatingSystem.hpp"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,8 @@
 #include <ctime>
 #include <optional>
 #include <vector>
+
+#include "platform/os/OperatingSystem.hpp"
 
 using platform::os::OperatingSystem;
 

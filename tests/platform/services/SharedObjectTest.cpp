@@ -1,5 +1,3 @@
-#include "platform/storage/SharedObject.hpp"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -8,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/services/ScopedDataHome.hpp"
+#include "platform/storage/SharedObject.hpp"
 
 using platform::storage::SharedObject;
 using platform::storage::Value;

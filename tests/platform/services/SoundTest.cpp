@@ -1,18 +1,17 @@
-#include "platform/audio/Sound.hpp"
-
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <thread>
 #include <vector>
 
 #include "platform/assets/AssetLibrary.hpp"
+#include "platform/audio/Sound.hpp"
 #include "platform/audio/SoundMixer.hpp"
 #include "platform/services/ServicesFixtures.hpp"
 
@@ -133,9 +132,14 @@ TEST_F(SoundTest, MissingOrBrokenSoundsSayWhichAndPlayNothing) {
 }
 
 TEST(SoundMixer, VolumesAreClampedLinearly) {
-    const std::vector<std::pair<double, int>> cases = {
-        {0.0, 0}, {1.0, 128}, {0.5, 64}, {0.25, 32}, {-3.0, 0}, {7.0, 128},
-        {std::numeric_limits<double>::infinity(), 128}, {-std::numeric_limits<double>::infinity(), 0}};
+    const std::vector<std::pair<double, int>> cases = {{0.0, 0},
+                                                       {1.0, 128},
+                                                       {0.5, 64},
+                                                       {0.25, 32},
+                                                       {-3.0, 0},
+                                                       {7.0, 128},
+                                                       {std::numeric_limits<double>::infinity(), 128},
+                                                       {-std::numeric_limits<double>::infinity(), 0}};
     for (const auto& [volume, expected] : cases) EXPECT_EQ(SoundMixer::mixerVolume(volume), expected) << volume;
     testing::internal::CaptureStderr();
     EXPECT_EQ(SoundMixer::mixerVolume(std::nan("")), 0);

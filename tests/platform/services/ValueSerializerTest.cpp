@@ -1,5 +1,3 @@
-#include "platform/storage/ValueSerializer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +6,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/storage/ValueSerializer.hpp"
 
 using platform::storage::Value;
 using platform::storage::ValueSerializer;
@@ -56,13 +56,30 @@ TEST(ValueSerializer, EveryKindComesBackUnchanged) {
     array.push(Value::map());
     array.push(Value::record());
 
-    const std::vector<Value> cases = {
-        Value(), Value(true), Value(false), Value(0), Value(-7), Value(INT_MAX), Value(INT_MIN),
-        Value(0.1), Value(1.0), Value(-0.0), Value(1e308), Value(5e-324), Value(1.0 / 3.0),
-        Value(std::numeric_limits<double>::quiet_NaN()), Value(std::numeric_limits<double>::infinity()),
-        Value(-std::numeric_limits<double>::infinity()), Value(""), Value("quotes \" and \\ and\r\nnewlines"),
-        Value("Unicode: \xc3\xa9\xe2\x82\xac\xf0\x9f\x90\x99"), record, dollar, levelStatuses(), array,
-        nested(60)};
+    const std::vector<Value> cases = {Value(),
+                                      Value(true),
+                                      Value(false),
+                                      Value(0),
+                                      Value(-7),
+                                      Value(INT_MAX),
+                                      Value(INT_MIN),
+                                      Value(0.1),
+                                      Value(1.0),
+                                      Value(-0.0),
+                                      Value(1e308),
+                                      Value(5e-324),
+                                      Value(1.0 / 3.0),
+                                      Value(std::numeric_limits<double>::quiet_NaN()),
+                                      Value(std::numeric_limits<double>::infinity()),
+                                      Value(-std::numeric_limits<double>::infinity()),
+                                      Value(""),
+                                      Value("quotes \" and \\ and\r\nnewlines"),
+                                      Value("Unicode: \xc3\xa9\xe2\x82\xac\xf0\x9f\x90\x99"),
+                                      record,
+                                      dollar,
+                                      levelStatuses(),
+                                      array,
+                                      nested(60)};
     for (const auto& v : cases) {
         const std::string text = ValueSerializer::encode(v);
         const auto back = ValueSerializer::decode(text);
@@ -100,9 +117,18 @@ TEST(ValueSerializer, PlainJsonReadsAsRecordsArraysAndNumbers) {
 TEST(ValueSerializer, BadTextGivesNothing) {
     const std::string tooLarge = "\"" + std::string(ValueSerializer::MAX_TEXT_SIZE, 'a') + "\"";
     const std::string tooDeep = std::string(100, '[') + std::string(100, ']');
-    const std::vector<std::string> cases = {
-        "", " ", "{", "nul", "[1,]", "{\"a\" 1}", "\"unterminated", "\xff\xfe", "1 2", tooLarge, tooDeep,
-        std::string(100000, '{')};
+    const std::vector<std::string> cases = {"",
+                                            " ",
+                                            "{",
+                                            "nul",
+                                            "[1,]",
+                                            "{\"a\" 1}",
+                                            "\"unterminated",
+                                            "\xff\xfe",
+                                            "1 2",
+                                            tooLarge,
+                                            tooDeep,
+                                            std::string(100000, '{')};
     for (const auto& text : cases) {
         EXPECT_FALSE(ValueSerializer::decode(text).has_value()) << text.substr(0, 40);
     }

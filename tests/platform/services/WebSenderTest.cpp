@@ -1,9 +1,8 @@
-#include "platform/net/WebSender.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+#include "platform/net/WebSender.hpp"
 #include "platform/services/LoopbackHttpServer.hpp"
 #include "platform/services/Stopwatch.hpp"
 
@@ -17,7 +16,6 @@ namespace {
 // Generous next to the few microseconds a queued post takes, and tiny next
 // to the seconds a request to a silent server would hold a caller.
 constexpr auto CALLER_BOUND = 200ms;
-
 
 }  // namespace
 
