@@ -77,7 +77,8 @@ struct Golden {
     const char* script;
     const char* seed;
 };
-const Golden GOLDEN[] = {{"long_game", "november"}, {"boosters", "delta"}, {"cures", "alpha"}, {"pass_only", "pass"}};
+const Golden GOLDEN[] = {{"long_game", "november"}, {"boosters", "delta"}, {"cures", "alpha"},
+                         {"pass_only", "pass"},      {"won_game", "oscar"}};
 
 TEST(SimReplay, GoldenTranscriptsMatch) {
     for (const auto& g : GOLDEN) {
@@ -91,14 +92,17 @@ TEST(SimReplay, GoldenTranscriptsMatch) {
 
 TEST(SimReplay, TheGoldenSetCoversEveryActionAndEveryBooster) {
     std::set<std::string> actions, boosters;
-    int ended = 0, refused = 0;
+    int ended = 0, refused = 0, won = 0;
     for (const auto& g : GOLDEN) {
         for (const auto& line : lines(readFile(dataPath(std::string(g.script) + ".jsonl")))) {
             const auto step = field(line, "step");
             const auto verb = step.substr(1, step.find_first_of(" \"", 1) - 1);
             if (verb != "init" && verb != "phase" && verb != "end") actions.insert(verb);
             if (field(line, "accepted") == "false") ++refused;
-            if (verb == "end") ++ended;
+            if (verb == "end") {
+                ++ended;
+                won += field(line, "won") == "true";
+            }
             for (const auto& cell : items(field(line, "grid"))) {
                 if (cell.rfind("B:", 0) == 0) boosters.insert(cell.substr(2, cell.find(' ') - 2));
             }
@@ -108,6 +112,7 @@ TEST(SimReplay, TheGoldenSetCoversEveryActionAndEveryBooster) {
     EXPECT_EQ(boosters,
               (std::set<std::string>{"CAPACITY", "CURERATE", "SUPERCURE", "DEATHCAP", "WAITING", "STABILISEQUEUE"}));
     EXPECT_EQ(ended, static_cast<int>(std::size(GOLDEN)));
+    EXPECT_EQ(won, 1);
     EXPECT_GT(refused, 100);
 }
 
