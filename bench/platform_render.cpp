@@ -139,6 +139,38 @@ void BM_UnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
 
+// The stress case: 100 cached SVG sprites tweening scale and position.
+void BM_StressSprites(benchmark::State& state) {
+    int width = int(state.range(0));
+    int height = int(state.range(1));
+    auto stage = std::make_shared<display::Stage>(width, height);
+    render::Renderer renderer;
+    std::vector<std::shared_ptr<svg::SvgDocument>> art;
+    for (int i = 0; i < 5; ++i) art.push_back(svg::SvgDocument::parse(monsterSvg(i)));
+    std::vector<std::shared_ptr<display::Sprite>> sprites;
+    for (int i = 0; i < 100; ++i) {
+        auto s = std::make_shared<display::Sprite>();
+        s->graphics().drawSvg(art[i % 5]);
+        s->setCacheAsBitmap(true);
+        stage->addChild(s);
+        sprites.push_back(s);
+    }
+    double t = 0;
+    for (auto _ : state) {
+        t += 1.0 / 30;
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            double p = t + double(i) * 0.21;
+            sprites[i]->setX(double(width) / 2 + double(width) * 0.45 * std::sin(p * 0.6 + double(i)));
+            sprites[i]->setY(double(height) / 2 + double(height) * 0.45 * std::cos(p * 0.4 + double(i)));
+            double scale = 0.9 + 0.1 * std::sin(p * 2);
+            sprites[i]->setScaleX(scale);
+            sprites[i]->setScaleY(scale);
+        }
+        benchmark::DoNotOptimize(renderer.render(*stage));
+    }
+}
+BENCHMARK(BM_StressSprites)->Args({1200, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
 void BM_SvgRasterisation(benchmark::State& state) {
     render::SvgPicture picture(monsterSvg(0), "monster");
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 142, 142);

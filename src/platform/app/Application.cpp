@@ -22,9 +22,9 @@ std::shared_ptr<display::Stage> makeStage(const Window& window) {
 
 }  // namespace
 
-Application::Application(const WindowSettings& settings)
+Application::Application(const WindowSettings& settings, std::shared_ptr<text::PangoTextEngine> text)
     : settings_(settings),
-      text_(std::make_shared<text::PangoTextEngine>()),
+      text_(text ? std::move(text) : text::PangoTextEngine::shared()),
       window_(settings),
       stage_(makeStage(window_)),
       renderer_(text_) {

@@ -23,7 +23,8 @@ namespace platform::app {
 // A late frame is not made up for: the next one simply carries more time.
 class Application : public Host {
 public:
-    explicit Application(const WindowSettings& settings = {});
+    // `text` defaults to the engine shared by the whole run.
+    explicit Application(const WindowSettings& settings = {}, std::shared_ptr<text::PangoTextEngine> text = nullptr);
     ~Application() override;
 
     display::Stage& stage() override { return *stage_; }

@@ -6,8 +6,8 @@
 
 namespace platform::app {
 
-HeadlessDriver::HeadlessDriver(int width, int height)
-    : text_(std::make_shared<text::PangoTextEngine>()),
+HeadlessDriver::HeadlessDriver(int width, int height, std::shared_ptr<text::PangoTextEngine> text)
+    : text_(text ? std::move(text) : text::PangoTextEngine::shared()),
       stage_(std::make_shared<display::Stage>(width, height)),
       renderer_(text_),
       windowWidth_(width),

@@ -25,7 +25,8 @@ class HeadlessDriver : public Host {
 public:
     static constexpr double kFrame = 1.0 / 30;
 
-    explicit HeadlessDriver(int width = 1200, int height = 900);
+    // `text` defaults to the engine shared by the whole run.
+    explicit HeadlessDriver(int width = 1200, int height = 900, std::shared_ptr<text::PangoTextEngine> text = nullptr);
     ~HeadlessDriver() override;
 
     display::Stage& stage() override { return *stage_; }

@@ -57,13 +57,20 @@ PangoTextEngine::~PangoTextEngine() {
     if (config_) FcConfigDestroy(config_);
 }
 
+const std::shared_ptr<PangoTextEngine>& PangoTextEngine::shared() {
+    static const std::shared_ptr<PangoTextEngine> engine = std::make_shared<PangoTextEngine>();
+    return engine;
+}
+
 bool PangoTextEngine::addFontFile(const std::string& path) {
+    if (std::find(files_.begin(), files_.end(), path) != files_.end()) return true;
     FcFontSet* before = FcConfigGetFonts(config_, FcSetApplication);
     int count = before ? before->nfont : 0;
     if (!FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(path.c_str()))) {
         std::fprintf(stderr, "Font file %s could not be read as a font\n", path.c_str());
         return false;
     }
+    files_.push_back(path);
     FcFontSet* fonts = FcConfigGetFonts(config_, FcSetApplication);
     for (int i = count; fonts && i < fonts->nfont; ++i) {
         FcChar8* family = nullptr;

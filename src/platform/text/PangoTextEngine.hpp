@@ -49,8 +49,13 @@ public:
     PangoTextEngine(const PangoTextEngine&) = delete;
     PangoTextEngine& operator=(const PangoTextEngine&) = delete;
 
-    // Registers a font file; false (with a message naming the file) when it
-    // cannot be read as a font.
+    // One engine for the whole run, shared by the window and by every
+    // headless driver, so fonts are registered and scanned once.
+    static const std::shared_ptr<PangoTextEngine>& shared();
+
+    // Registers a font file (once; a second call with the same path does
+    // nothing); false (with a message naming the file) when it cannot be
+    // read as a font.
     bool addFontFile(const std::string& path);
     const std::vector<std::string>& families() const { return families_; }
 
@@ -75,6 +80,7 @@ private:
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
     std::vector<std::string> families_;
+    std::vector<std::string> files_;
 };
 
 }  // namespace platform::text

@@ -36,6 +36,11 @@ TEST_F(PangoTextEngineTest, RefusesAFileThatIsNoFont) {
     EXPECT_EQ(engine.families().size(), 1u);
 }
 
+TEST_F(PangoTextEngineTest, RegisteringTheSameFileAgainChangesNothing) {
+    EXPECT_TRUE(engine.addFontFile(gfxtest::fontFile()));
+    EXPECT_EQ(engine.families().size(), 1u);
+}
+
 TEST_F(PangoTextEngineTest, LongerTextMeasuresWiderAndLinesStack) {
     auto one = engine.measure(block("Hello"));
     auto longer = engine.measure(block("Hello world"));

@@ -120,6 +120,16 @@ TEST_F(RendererTest, EraseCutsOnlyInsideItsLayer) {
     }
 }
 
+TEST_F(RendererTest, EraseWithNoLayerShowsTheBackgroundNotAHole) {
+    stage->addChild(rect(0, 0, 100, 100, 0xFF0000));
+    auto cutter = rect(25, 25, 50, 50, 0x000000);
+    cutter->setBlendMode(BlendMode::ERASE);
+    stage->addChild(cutter);
+    draw();
+    EXPECT_EQ(at(50, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(at(10, 10), 0xFFFF0000u);
+}
+
 TEST_F(RendererTest, EraseAtHalfAlphaRemovesHalf) {
     auto layer = std::make_shared<Sprite>();
     layer->setCacheAsBitmap(true);
