@@ -19,10 +19,11 @@ void Bitmap::setSmoothing(bool v) {
 }
 
 bool Bitmap::hitTestContent(double localX, double localY) const {
-    if (!data_ || !(localX >= 0) || !(localY >= 0)) return false;
-    int px = static_cast<int>(std::floor(localX));
-    int py = static_cast<int>(std::floor(localY));
-    if (px >= data_->width() || py >= data_->height()) return false;
+    if (!data_ || !(localX >= 0) || !(localY >= 0) || localX >= data_->width() || localY >= data_->height()) {
+        return false;
+    }
+    int px = static_cast<int>(localX);
+    int py = static_cast<int>(localY);
     return (data_->getPixel32(px, py) >> 24) != 0;
 }
 

@@ -37,6 +37,13 @@ std::uint32_t unpremultiply(std::uint32_t p) {
     return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
 }
 
+// A pixel coordinate from a design value: NaN counts as 0 and anything far
+// outside every image is held where the int conversion stays defined.
+int toPixel(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9)));
+}
+
 }  // namespace
 
 BitmapData::BitmapData(int width, int height, std::uint32_t fillColor) {
@@ -127,12 +134,12 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
 
 void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sourceRect,
                             const geom::Point& destination) {
-    int sx = static_cast<int>(std::floor(sourceRect.x));
-    int sy = static_cast<int>(std::floor(sourceRect.y));
-    int w = static_cast<int>(std::floor(sourceRect.width));
-    int h = static_cast<int>(std::floor(sourceRect.height));
-    int dx = static_cast<int>(std::floor(destination.x));
-    int dy = static_cast<int>(std::floor(destination.y));
+    int sx = toPixel(sourceRect.x);
+    int sy = toPixel(sourceRect.y);
+    int w = toPixel(sourceRect.width);
+    int h = toPixel(sourceRect.height);
+    int dx = toPixel(destination.x);
+    int dy = toPixel(destination.y);
     // Clip against the source, then the destination.
     if (sx < 0) {
         w += sx;
@@ -174,10 +181,10 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
 void BitmapData::colorTransform(const geom::Rectangle& r, const geom::ColorTransform& ct) {
     geom::Rectangle area = r.intersection(rect());
     if (area.isEmpty()) return;
-    int x0 = static_cast<int>(std::floor(area.x));
-    int y0 = static_cast<int>(std::floor(area.y));
-    int x1 = std::min(width_, static_cast<int>(std::ceil(area.right())));
-    int y1 = std::min(height_, static_cast<int>(std::ceil(area.bottom())));
+    int x0 = toPixel(area.x);
+    int y0 = toPixel(area.y);
+    int x1 = std::min(width_, toPixel(std::ceil(area.right())));
+    int y1 = std::min(height_, toPixel(std::ceil(area.bottom())));
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
     int stride = cairo_image_surface_get_stride(surface_);

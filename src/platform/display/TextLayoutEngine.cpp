@@ -1,6 +1,7 @@
 #include "platform/display/TextLayoutEngine.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,11 @@ public:
         }
         lines.push_back(line);
         double width = 0;
-        int count = 0;
+        double count = 0;
         for (const std::string& l : lines) {
             double w = static_cast<double>(l.size()) * charWidth;
             if (wrapWidth > 0 && w > wrapWidth) {
-                int rows = static_cast<int>((w + wrapWidth - 1) / wrapWidth);
-                count += std::max(1, rows);
+                count += std::min(std::ceil(w / wrapWidth), static_cast<double>(l.size()));
                 width = std::max(width, wrapWidth);
             } else {
                 count += 1;

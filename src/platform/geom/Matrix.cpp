@@ -19,6 +19,7 @@ Matrix& Matrix::scale(double sx, double sy) {
 Matrix& Matrix::rotate(double degrees) {
     // Exact values for the quarter turns keep right-angle layouts free of
     // rounding noise (a rotated 140 box stays exactly 140 wide).
+    if (!std::isfinite(degrees)) return *this;
     double cs = 1;
     double sn = 0;
     double turns = degrees / 90.0;

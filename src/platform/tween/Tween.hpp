@@ -52,7 +52,9 @@ struct TweenOptions {
 //
 // Targets are held weakly: a tween whose target is destroyed is dropped
 // without its completion. A target that is merely removed from the display
-// keeps animating, as it is still alive and may be shown again.
+// keeps animating, as it is still alive and may be shown again. A completion
+// that captures its own target strongly keeps it alive until the tween ends
+// (for a tween that repeats for ever, until it is stopped): capture it weakly.
 //
 // Start values are read when a tween starts, after its delay. A tween or
 // timer of 0 seconds or less (and no delay) applies its values and runs its

@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -104,4 +105,14 @@ TEST(BitmapData, ImpossibleSizesGiveOnePixel) {
     BitmapData b(1 << 20, 1 << 20);
     EXPECT_EQ(b.width(), 1);
     EXPECT_EQ(b.getPixel32(0, 0), 0u);
+}
+
+TEST(BitmapData, NonsenseRectanglesCopyNothing) {
+    BitmapData src(2, 2, 0xFFFFFFFF);
+    BitmapData dst(2, 2);
+    const double nan = std::nan("");
+    dst.copyPixels(src, {nan, 0, 2, 2}, {1e300, -1e300});
+    dst.copyPixels(src, {-1e300, -1e300, 1e300, 1e300}, {nan, nan});
+    dst.colorTransform({nan, nan, nan, nan}, platform::geom::ColorTransform::tint(0xFF0000, 1));
+    EXPECT_EQ(dst.getPixel32(1, 1), 0u);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
@@ -74,4 +75,11 @@ TEST(Geometry, TintAndConcatenation) {
     ColorTransform both = half;
     both.concat(plus);
     EXPECT_EQ(both.apply(0xFF800000), 0xFF4A0000u);  // 128 * 0.5 + 10 = 74
+}
+
+TEST(Geometry, NonFiniteRotationLeavesTheMatrixAlone) {
+    Matrix m;
+    m.rotate(std::numeric_limits<double>::infinity());
+    m.rotate(std::nan(""));
+    EXPECT_TRUE(m.isIdentity());
 }
