@@ -63,6 +63,7 @@ int Application::loop(long frames) {
         last = start;
         if (renderer_.render(*stage_)) {
             window_.present(renderer_.frame());
+            onFramePresented(++presented_);
         } else if (exposed_) {
             window_.presentAgain();
         }

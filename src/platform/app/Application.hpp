@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     // Runs at most `frames` frames (fewer if the loop is ended); for tests.
     int runFrames(int frames);
 
+    // Called after each frame is shown, with the count of frames shown so far.
+    std::function<void(long)> onFramePresented = [](long) {};
+
     Window& window() { return window_; }
     render::Renderer& renderer() { return renderer_; }
     const std::shared_ptr<text::PangoTextEngine>& textEngine() const { return text_; }
@@ -51,6 +55,7 @@ private:
     std::shared_ptr<display::Stage> stage_;
     render::Renderer renderer_;
     bool running_ = false;
+    long presented_ = 0;
     int status_ = 0;
     bool exposed_ = false;
     bool resizePending_ = false;

@@ -61,7 +61,11 @@ TEST_F(WindowTest, OpensTheGameWindowAndShowsWhatTheHeadlessDriverDraws) {
 
     ASSERT_TRUE(application.textEngine()->addFontFile(gfxtest::fontFile()));
     gfxtest::buildTestScene(application.stage());
+    long presented = 0;
+    application.onFramePresented = [&](long frame) { presented = frame; };
     application.runFrames(3);
+    // The first frame is shown; the next two change nothing and are not redrawn.
+    EXPECT_EQ(presented, 1);
     gfxtest::Surface shot(application.window().readPixels(), &cairo_surface_destroy);
     ASSERT_TRUE(shot);
     ASSERT_EQ(cairo_image_surface_get_width(shot.get()), 1200);
