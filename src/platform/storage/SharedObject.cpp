@@ -106,6 +106,8 @@ void SharedObject::load() {
         auto value = ValueSerializer::decode(bytes);
         if (value && value->isRecord()) {
             data_ = std::move(*value);
+            onDisk_ = std::move(bytes);
+            onDiskKnown_ = true;
             return;
         }
         problem = "not a stored record";
@@ -129,14 +131,17 @@ void SharedObject::load() {
 
 bool SharedObject::flush() {
     const auto folder = path_.parent_path();
+    std::string bytes = ValueSerializer::encode(data_);
     std::error_code ec;
+    if (onDiskKnown_ && bytes == onDisk_ && std::filesystem::is_regular_file(path_, ec)) return true;
+    onDiskKnown_ = false;
+
     std::filesystem::create_directories(folder, ec);
     if (ec) {
         reportFlushFailure(path_, ec.value());
         return false;
     }
 
-    const std::string bytes = ValueSerializer::encode(data_);
     std::filesystem::path temp = path_;
     temp += ".tmp-" + std::to_string(::getpid());
 
@@ -161,6 +166,8 @@ bool SharedObject::flush() {
         ::fsync(dir);
         ::close(dir);
     }
+    onDisk_ = std::move(bytes);
+    onDiskKnown_ = true;
     return true;
 }
 

@@ -39,6 +39,9 @@ public:
     // Writes the whole record through a temporary file in the same folder,
     // fsync and rename, so an interrupted write leaves the previous file
     // whole. A failure is reported on standard error; returns false then.
+    // When the file already holds exactly these bytes nothing is written:
+    // some records are flushed every frame with nothing changed, and each
+    // real write costs an fsync.
     bool flush();
 
     SharedObject(std::string name, std::filesystem::path path);
@@ -49,6 +52,9 @@ private:
     std::string name_;
     std::filesystem::path path_;
     Value data_ = Value::record();
+    // The bytes the file holds, as last read or written by this object.
+    std::string onDisk_;
+    bool onDiskKnown_ = false;
 };
 
 }  // namespace platform::storage

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -153,4 +154,36 @@ TEST(SharedObject, NamesThatWouldLeaveTheStoreAreRefused) {
     for (const std::string name : {"", "..", ".hidden", "a/b", "../velmora.options"}) {
         EXPECT_THROW(SharedObject::getLocal(name), std::invalid_argument) << name;
     }
+}
+
+TEST(SharedObject, FlushWithNothingChangedWritesNothing) {
+    ScopedDataHome home;
+    const auto inode = [](const std::filesystem::path& p) {
+        struct stat s {};
+        ::stat(p.c_str(), &s);
+        return s.st_ino;
+    };
+    auto record = SharedObject::getLocal("velmora.options");
+    record->data()["phaseDuration"]["period"] = 0.3;
+    ASSERT_TRUE(record->flush());
+    const auto written = inode(record->path());
+    ASSERT_TRUE(record->flush());
+    EXPECT_EQ(inode(record->path()), written) << "the same bytes are not written again";
+
+    record->data()["phaseDuration"]["period"] = 0.5;
+    ASSERT_TRUE(record->flush());
+    EXPECT_NE(inode(record->path()), written);
+
+    // A file removed behind the record's back is written again.
+    std::filesystem::remove(record->path());
+    ASSERT_TRUE(record->flush());
+    EXPECT_TRUE(std::filesystem::exists(record->path()));
+
+    // A record read from disk and flushed unchanged leaves the file alone.
+    SharedObject::closeAll();
+    auto again = SharedObject::getLocal("velmora.options");
+    const auto reread = inode(again->path());
+    ASSERT_TRUE(again->flush());
+    EXPECT_EQ(inode(again->path()), reread);
+    EXPECT_DOUBLE_EQ(again->data().get("phaseDuration").get("period").asNumber(), 0.5);
 }
