@@ -1,6 +1,7 @@
 #include "platform/render/PixelTransform.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,14 +10,31 @@ namespace platform::render {
 
 namespace {
 
-struct Channel {
-    double multiplier;
-    double offset;
-    std::uint8_t map(double value) const {
-        double v = std::round(value * multiplier + offset);
-        return std::uint8_t(std::clamp(v, 0.0, 255.0));
-    }
-};
+// channel' = clamp(round(channel * multiplier + offset)) for every 8-bit value.
+std::array<std::uint8_t, 256> channelTable(double multiplier, double offset) {
+    std::array<std::uint8_t, 256> t{};
+    for (int v = 0; v < 256; ++v) t[std::size_t(v)] = std::uint8_t(std::clamp(std::round(v * multiplier + offset), 0.0, 255.0));
+    return t;
+}
+
+// 255 / alpha in 16.16 fixed point, to take premultiplication off.
+const std::array<std::uint32_t, 256>& unpremultiplyTable() {
+    static const std::array<std::uint32_t, 256> t = [] {
+        std::array<std::uint32_t, 256> r{};
+        for (int a = 1; a < 256; ++a) r[std::size_t(a)] = std::uint32_t((255u << 16) / unsigned(a));
+        return r;
+    }();
+    return t;
+}
+
+inline unsigned straight(unsigned premultiplied, std::uint32_t reciprocal) {
+    return std::min(255u, (premultiplied * reciprocal + 0x8000u) >> 16);
+}
+
+inline unsigned premultiply(unsigned c, unsigned a) {
+    unsigned t = c * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
 
 }  // namespace
 
@@ -36,36 +54,28 @@ void PixelTransform::apply(cairo_surface_t* surface, const geom::ColorTransform&
     int y1 = std::min(h, y + height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    Channel r{ct.redMultiplier, ct.redOffset};
-    Channel g{ct.greenMultiplier, ct.greenOffset};
-    Channel b{ct.blueMultiplier, ct.blueOffset};
-    Channel a{ct.alphaMultiplier, ct.alphaOffset};
+    const auto red = channelTable(ct.redMultiplier, ct.redOffset);
+    const auto green = channelTable(ct.greenMultiplier, ct.greenOffset);
+    const auto blue = channelTable(ct.blueMultiplier, ct.blueOffset);
+    const auto alpha = channelTable(ct.alphaMultiplier, ct.alphaOffset);
+    const auto& reciprocal = unpremultiplyTable();
     for (int row = y0; row < y1; ++row) {
         auto* px = reinterpret_cast<std::uint32_t*>(data + row * stride);
         for (int col = x0; col < x1; ++col) {
             std::uint32_t p = px[col];
-            unsigned alpha = p >> 24;
-            double pr = 0;
-            double pg = 0;
-            double pb = 0;
-            if (alpha != 0) {
-                // Back to straight colour before the transform, as the
-                // transform is defined on it.
-                double k = 255.0 / alpha;
-                pr = std::min(255.0, double((p >> 16) & 0xFF) * k);
-                pg = std::min(255.0, double((p >> 8) & 0xFF) * k);
-                pb = std::min(255.0, double(p & 0xFF) * k);
-            }
-            unsigned na = a.map(double(alpha));
+            unsigned a = p >> 24;
+            unsigned na = alpha[a];
             if (na == 0) {
                 px[col] = 0;
                 continue;
             }
-            double f = na / 255.0;
-            unsigned nr = unsigned(std::lround(r.map(pr) * f));
-            unsigned ng = unsigned(std::lround(g.map(pg) * f));
-            unsigned nb = unsigned(std::lround(b.map(pb) * f));
-            px[col] = (na << 24) | (nr << 16) | (ng << 8) | nb;
+            // The transform works on straight colour, so premultiplication
+            // comes off first and goes back on after.
+            std::uint32_t k = reciprocal[a];
+            unsigned r = red[straight((p >> 16) & 0xFF, k)];
+            unsigned g = green[straight((p >> 8) & 0xFF, k)];
+            unsigned b = blue[straight(p & 0xFF, k)];
+            px[col] = (na << 24) | (premultiply(r, na) << 16) | (premultiply(g, na) << 8) | premultiply(b, na);
         }
     }
     cairo_surface_mark_dirty(surface);
@@ -76,13 +86,11 @@ cairo_surface_t* PixelTransform::transformed(cairo_surface_t* source, const geom
     int w = cairo_image_surface_get_width(source);
     int h = cairo_image_surface_get_height(source);
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    int stride = cairo_image_surface_get_stride(source);
-    if (stride == cairo_image_surface_get_stride(copy)) {
-        cairo_surface_flush(copy);
-        std::memcpy(cairo_image_surface_get_data(copy), cairo_image_surface_get_data(source),
-                    std::size_t(stride) * std::size_t(h));
-        cairo_surface_mark_dirty(copy);
-    }
+    cairo_surface_flush(copy);
+    // Same format and width, so the same row stride.
+    std::memcpy(cairo_image_surface_get_data(copy), cairo_image_surface_get_data(source),
+                std::size_t(cairo_image_surface_get_stride(source)) * std::size_t(h));
+    cairo_surface_mark_dirty(copy);
     apply(copy, ct, 0, 0, w, h);
     return copy;
 }

@@ -37,8 +37,8 @@ bool RasterCache::reusable(std::uint64_t key, double sx, double sy, bool& blurry
     blurry = false;
     if (!drawn_ || key != key_) return false;
     if (!surface_) return true;  // nothing to draw at any scale
-    if (near(sx, sx_) && near(sy, sy_)) return true;
-    if (!withinBand(sx, sx_) || !withinBand(sy, sy_)) return false;
+    if (near(sx, askedSx_) && near(sy, askedSy_)) return true;
+    if (!withinBand(sx, askedSx_) || !withinBand(sy, askedSy_)) return false;
     if (settled) return false;
     blurry = true;
     return true;
@@ -50,8 +50,8 @@ cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, do
     dropTinted();
     key_ = key;
     drawn_ = true;
-    sx_ = sx;
-    sy_ = sy;
+    sx_ = askedSx_ = sx;
+    sy_ = askedSy_ = sy;
     if (!(sx > 0) || !(sy > 0) || !(bounds.width >= 0) || !(bounds.height >= 0)) return nullptr;
     // One pixel of margin keeps anti-aliased edges and hairlines whole.
     auto extent = [](double lo, double hi, double s, int& origin, double& scale) {

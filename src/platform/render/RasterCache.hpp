@@ -59,8 +59,10 @@ private:
     bool drawn_ = false;
     int ox_ = 0;
     int oy_ = 0;
-    double sx_ = 1;
+    double sx_ = 1;  // the scale drawn at (lower than asked for very large art)
     double sy_ = 1;
+    double askedSx_ = 1;  // the scale asked for
+    double askedSy_ = 1;
     double lastSx_ = 0;
     double lastSy_ = 0;
     cairo_surface_t* tinted_ = nullptr;

@@ -257,7 +257,7 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
     geom::Rectangle bounds = data->rect();
     if (!overlaps(m.transformRect(bounds), s.clip)) return;
     // The pixels are copied once at their own size, whatever the transform.
-    std::uint64_t key = mix(reinterpret_cast<std::uintptr_t>(data.get()), data->version());
+    std::uint64_t key = mix(mix(o.contentVersion(), reinterpret_cast<std::uintptr_t>(data.get())), data->version());
     bool blurry = false;
     if (!oc.content.reusable(key, 1, 1, blurry)) {
         cairo_t* rc = oc.content.begin(key, bounds, 1, 1);

@@ -300,6 +300,20 @@ TEST_F(RendererTest, ScaleAnimationsReuseTheRasterUntilTheScaleSettles) {
     EXPECT_EQ(renderer.rasterCount(), count + 2);
 }
 
+TEST_F(RendererTest, ArtLargerThanARasterMayBeIsDrawnOnceAndReused) {
+    auto wide = rect(0, 0, 10000, 100, 0x0000FF);
+    stage->addChild(wide);
+    draw();
+    EXPECT_EQ(at(100, 50), 0xFF0000FFu);
+    auto count = renderer.rasterCount();
+    wide->setX(-20);
+    draw();
+    wide->setX(-40);
+    draw();
+    EXPECT_EQ(renderer.rasterCount(), count);
+    EXPECT_EQ(at(100, 50), 0xFF0000FFu);
+}
+
 TEST_F(RendererTest, CachedSubtreeIsRedrawnOnlyWhenSomethingInsideChanges) {
     auto group = std::make_shared<Sprite>();
     group->setCacheAsBitmap(true);
