@@ -55,12 +55,14 @@ struct Game {
         std::set<velmora::gl::DiseaseType> onGrid;
         for (int cx = 0; cx < hospital->getSize(); ++cx) {
             for (int cy = 0; cy < hospital->getSize(); ++cy) {
-                if (auto* ward = dynamic_cast<Ward*>(hospital->getRoom(cx, cy).get())) onGrid.insert(ward->getDiseaseType());
+                if (auto* ward = dynamic_cast<Ward*>(hospital->getRoom(cx, cy).get()))
+                    onGrid.insert(ward->getDiseaseType());
             }
         }
         for (const auto& room : tableau->getHand()) {
             auto* ward = dynamic_cast<Ward*>(room.get());
-            const bool wanted = ward ? !onGrid.count(ward->getDiseaseType()) : dynamic_cast<Booster*>(room.get()) != nullptr;
+            const bool wanted =
+                ward ? !onGrid.count(ward->getDiseaseType()) : dynamic_cast<Booster*>(room.get()) != nullptr;
             if (!wanted) continue;
             auto keep = room;
             if (ward) ward->setDefaultValues();

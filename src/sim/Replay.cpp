@@ -58,7 +58,9 @@ void appendArray(std::string& json, const Items& items, Text text) {
     json += ']';
 }
 
-const char* flag(bool value) { return value ? "true" : "false"; }
+const char* flag(bool value) {
+    return value ? "true" : "false";
+}
 
 }  // namespace
 

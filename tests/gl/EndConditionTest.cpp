@@ -1,8 +1,7 @@
-#include "velmora/gl/EndCondition.hpp"
-
 #include <gtest/gtest.h>
 
 #include "gl/HospitalFixture.hpp"
+#include "velmora/gl/EndCondition.hpp"
 
 namespace quillory_test {
 namespace {
@@ -31,10 +30,9 @@ TEST_F(EndConditionTest, RulesTable) {
         bool force, over, won;
     };
     const Case cases[] = {
-        {0, 0, 30, 10, false, false, false}, {29, 9, 30, 10, false, false, false},
-        {30, 0, 30, 10, false, true, true},  {0, 10, 30, 10, false, true, false},
-        {31, 12, 30, 10, false, true, true},  // both at once: won
-        {0, 0, 30, 10, true, true, true},     {3, 2, 30, 2, false, true, false},
+        {0, 0, 30, 10, false, false, false}, {29, 9, 30, 10, false, false, false}, {30, 0, 30, 10, false, true, true},
+        {0, 10, 30, 10, false, true, false}, {31, 12, 30, 10, false, true, true},  // both at once: won
+        {0, 0, 30, 10, true, true, true},    {3, 2, 30, 2, false, true, false},
     };
     for (const auto& c : cases) {
         auto hospital = newHospital();

@@ -80,7 +80,8 @@ TEST_F(HospitalBoosters, DiagnosticsBoosterTakesABedAndSendsTheNewestPatientAway
 TEST_F(HospitalBoosters, CapacityBoosterReplacedSendsTheNewestPatientAway) {
     auto blue = std::make_shared<Ward>(DiseaseType::BLUE);
     auto other = std::make_shared<Ward>(DiseaseType::BLUE);
-    auto hospital = quietHospital({{3, 2, booster(BoostType::CAPACITY, BoostShape::ADJACENT)}, {3, 3, blue}, {0, 0, other}});
+    auto hospital =
+        quietHospital({{3, 2, booster(BoostType::CAPACITY, BoostShape::ADJACENT)}, {3, 3, blue}, {0, 0, other}});
     ASSERT_EQ(blue->getEffectiveCapacity(), 3);
     PatientList admitted;
     for (int i = 0; i < 3; ++i) {

@@ -90,9 +90,9 @@ protected:
         for (const auto& column : hospital.getVerticalEdges()) {
             for (const auto& edge : column) out << edge.isHallway;
         }
-        out << '|' << hospital.getStateDescriptor() << hospital.canAct() << '|' << velmora::enumName(hospital.getPhase()) << '|'
-            << hospital.getPatientQueue().getRandom().getSeed() << '|' << hospital.getPatientQueue().getQueueSize()
-            << '|' << hospital.getGridText();
+        out << '|' << hospital.getStateDescriptor() << hospital.canAct() << '|'
+            << velmora::enumName(hospital.getPhase()) << '|' << hospital.getPatientQueue().getRandom().getSeed() << '|'
+            << hospital.getPatientQueue().getQueueSize() << '|' << hospital.getGridText();
         return out.str();
     }
 

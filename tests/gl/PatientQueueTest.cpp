@@ -143,7 +143,7 @@ struct MoveCase {
     int leeway;
     std::vector<DiseaseType> queue;
     std::vector<RoomPlacement> wards;
-    std::vector<int> cureRateRaise;  // per ward
+    std::vector<int> cureRateRaise;          // per ward
     std::vector<std::pair<int, int>> moves;  // (queue index, ward index)
     std::vector<DiseaseType> left;
 };
@@ -152,19 +152,56 @@ TEST_F(PatientQueueTest, MovePhaseTable) {
     using D = DiseaseType;
     auto ward = [](D colour, int x, int y) { return RoomPlacement{x, y, std::make_shared<Ward>(colour)}; };
     const std::vector<MoveCase> cases{
-        {"leeway 0: only the front may move", 0, {D::RED, D::GREEN}, {ward(D::GREEN, 0, 0)}, {0}, {}, {D::RED, D::GREEN}},
-        {"leeway 1: second passes the first", 1, {D::RED, D::GREEN}, {ward(D::GREEN, 0, 0)}, {0}, {{1, 0}}, {D::RED}},
-        {"leeway 2: third passes two", 2, {D::RED, D::GREEN, D::BLUE}, {ward(D::BLUE, 0, 0)}, {0}, {{2, 0}},
+        {"leeway 0: only the front may move",
+         0,
+         {D::RED, D::GREEN},
+         {ward(D::GREEN, 0, 0)},
+         {0},
+         {},
          {D::RED, D::GREEN}},
-        {"leeway 1: third stays", 1, {D::RED, D::GREEN, D::BLUE}, {ward(D::BLUE, 0, 0)}, {0}, {},
+        {"leeway 1: second passes the first", 1, {D::RED, D::GREEN}, {ward(D::GREEN, 0, 0)}, {0}, {{1, 0}}, {D::RED}},
+        {"leeway 2: third passes two",
+         2,
+         {D::RED, D::GREEN, D::BLUE},
+         {ward(D::BLUE, 0, 0)},
+         {0},
+         {{2, 0}},
+         {D::RED, D::GREEN}},
+        {"leeway 1: third stays",
+         1,
+         {D::RED, D::GREEN, D::BLUE},
+         {ward(D::BLUE, 0, 0)},
+         {0},
+         {},
          {D::RED, D::GREEN, D::BLUE}},
-        {"best cure rate first", 0, {D::GREEN, D::GREEN}, {ward(D::GREEN, 0, 0), ward(D::GREEN, 1, 0)}, {2, 5},
-         {{0, 1}, {0, 0}}, {}},
-        {"tie: first in the vacant list", 0, {D::GREEN}, {ward(D::GREEN, 0, 0), ward(D::GREEN, 1, 2)}, {0, 0}, {{0, 1}},
+        {"best cure rate first",
+         0,
+         {D::GREEN, D::GREEN},
+         {ward(D::GREEN, 0, 0), ward(D::GREEN, 1, 0)},
+         {2, 5},
+         {{0, 1}, {0, 0}},
          {}},
-        {"blue ward takes two", 0, {D::BLUE, D::BLUE, D::BLUE}, {ward(D::BLUE, 0, 0)}, {0}, {{0, 0}, {0, 0}}, {D::BLUE}},
-        {"front moves, then the next front", 1, {D::RED, D::GREEN, D::RED}, {ward(D::RED, 0, 0), ward(D::GREEN, 1, 0)},
-         {0, 0}, {{0, 0}, {0, 1}}, {D::RED}},
+        {"tie: first in the vacant list",
+         0,
+         {D::GREEN},
+         {ward(D::GREEN, 0, 0), ward(D::GREEN, 1, 2)},
+         {0, 0},
+         {{0, 1}},
+         {}},
+        {"blue ward takes two",
+         0,
+         {D::BLUE, D::BLUE, D::BLUE},
+         {ward(D::BLUE, 0, 0)},
+         {0},
+         {{0, 0}, {0, 0}},
+         {D::BLUE}},
+        {"front moves, then the next front",
+         1,
+         {D::RED, D::GREEN, D::RED},
+         {ward(D::RED, 0, 0), ward(D::GREEN, 1, 0)},
+         {0, 0},
+         {{0, 0}, {0, 1}},
+         {D::RED}},
     };
     for (const auto& c : cases) {
         auto hospital = quietHospital(c.wards);
@@ -211,8 +248,8 @@ struct SickCase {
     const char* name;
     int paramedics;
     std::vector<std::pair<DiseaseType, int>> queue;
-    std::vector<int> drained;    // queue indices, as the first removal call lists them
-    std::vector<int> sickened;   // as the second
+    std::vector<int> drained;     // queue indices, as the first removal call lists them
+    std::vector<int> sickened;    // as the second
     std::vector<int> leftHealth;  // of the remaining patients, front first
 };
 
@@ -221,7 +258,12 @@ TEST_F(PatientQueueTest, SickPhaseTable) {
     const std::vector<SickCase> cases{
         {"drained to death", 0, {{D::YELLOW, 1}, {D::PURPLE, 3}}, {0}, {}, {3}},
         {"saved in the drain pass keeps its flag", 4, {{D::YELLOW, 1}, {D::PURPLE, 3}}, {}, {}, {1, 3}},
-        {"one save goes to the drained patient first", 1, {{D::YELLOW, 1}, {D::PURPLE, 3}, {D::RED, 1}}, {}, {2}, {1, 3}},
+        {"one save goes to the drained patient first",
+         1,
+         {{D::YELLOW, 1}, {D::PURPLE, 3}, {D::RED, 1}},
+         {},
+         {2},
+         {1, 3}},
         {"drained to 1 and saved in the sickness pass", 1, {{D::BLUE, 2}, {D::PURPLE, 5}}, {}, {}, {1, 5}},
         {"two purples at 1", 0, {{D::PURPLE, 1}, {D::PURPLE, 1}}, {0}, {}, {1}},
         {"dead before the phase, nobody behind", 0, {{D::RED, 0}, {D::GREEN, 5}}, {}, {0}, {4}},

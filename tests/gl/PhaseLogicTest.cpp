@@ -1,6 +1,6 @@
-#include "velmora/gl/PhaseLogic.hpp"
-
 #include <gtest/gtest.h>
+
+#include "velmora/gl/PhaseLogic.hpp"
 
 namespace {
 

@@ -24,9 +24,7 @@ protected:
             calls.push_back("added " + std::to_string(rooms.size()));
             lastAdded = std::move(rooms);
         };
-        tableau->emptyTableau = [this] {
-            calls.push_back("empty " + std::to_string(tableau->getHand().size()));
-        };
+        tableau->emptyTableau = [this] { calls.push_back("empty " + std::to_string(tableau->getHand().size())); };
         hospital->onActionPerformed = [this] { calls.push_back("action"); };
     }
 
@@ -123,10 +121,8 @@ TEST_F(TableauTest, RefusedDrawChangesNothing) {
 
 TEST_F(TableauTest, ALongStartingHandIsRefilledOnlyBelowItsSize) {
     build();
-    auto generator = TableauGenerator::create(std::map<DiseaseType, double>{{DiseaseType::RED, 1},
-                                                                            {DiseaseType::GREEN, 1},
-                                                                            {DiseaseType::BLUE, 1},
-                                                                            {DiseaseType::YELLOW, 1}});
+    auto generator = TableauGenerator::create(std::map<DiseaseType, double>{
+        {DiseaseType::RED, 1}, {DiseaseType::GREEN, 1}, {DiseaseType::BLUE, 1}, {DiseaseType::YELLOW, 1}});
     tableau->setGenerator(generator);
     hospital->init();
     tableau->init(3);

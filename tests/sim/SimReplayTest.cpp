@@ -71,14 +71,16 @@ std::vector<std::string> items(const std::string& array) {
 
 // Everything but the step label, the verdict and the phase (a refused line
 // right after the NEW phase's line is already back in ACTION).
-std::string state(const std::string& line) { return line.substr(line.find(",\"turn\"")); }
+std::string state(const std::string& line) {
+    return line.substr(line.find(",\"turn\""));
+}
 
 struct Golden {
     const char* script;
     const char* seed;
 };
-const Golden GOLDEN[] = {{"long_game", "november"}, {"boosters", "delta"}, {"cures", "alpha"},
-                         {"pass_only", "pass"},      {"won_game", "oscar"}};
+const Golden GOLDEN[] = {
+    {"long_game", "november"}, {"boosters", "delta"}, {"cures", "alpha"}, {"pass_only", "pass"}, {"won_game", "oscar"}};
 
 TEST(SimReplay, GoldenTranscriptsMatch) {
     for (const auto& g : GOLDEN) {
@@ -119,7 +121,7 @@ TEST(SimReplay, TheGoldenSetCoversEveryActionAndEveryBooster) {
 TEST(SimReplay, LineShapeAndOrder) {
     const auto out = lines(replay("shape", dataPath("boosters.txt")));
     ASSERT_FALSE(out.empty());
-    const std::vector<std::string> keys{"step", "accepted", "phase", "turn", "cured", "dead", "over", "won",
+    const std::vector<std::string> keys{"step", "accepted", "phase", "turn",  "cured", "dead",  "over", "won",
                                         "grid", "h",        "v",     "queue", "hand",  "qseed", "tseed"};
     for (const auto& line : out) {
         ASSERT_EQ(line.front(), '{');

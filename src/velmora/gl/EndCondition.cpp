@@ -17,6 +17,8 @@ bool EndCondition::winCheck() const {
     return false;
 }
 
-bool EndCondition::loseCheck() const { return hospital->getDeathCount() >= numPatientsToKill; }
+bool EndCondition::loseCheck() const {
+    return hospital->getDeathCount() >= numPatientsToKill;
+}
 
 }  // namespace velmora::gl

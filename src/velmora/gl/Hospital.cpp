@@ -17,7 +17,8 @@ using rooms::Ward;
 
 Hospital::Hospital(int gridSize, const std::string& seed, const std::string& type)
     : gridSize(gridSize), random(Random::fromText(seed)), seed(seed), type(type) {
-    endCondition = std::make_unique<EndCondition>(this, WinCondition::CUREPATIENTS, LoseCondition::KILLPATIENTS, 30, 10);
+    endCondition =
+        std::make_unique<EndCondition>(this, WinCondition::CUREPATIENTS, LoseCondition::KILLPATIENTS, 30, 10);
     horizontalEdges.assign(gridSize, std::vector<Edge>(gridSize + 1, Edge(true)));
     verticalEdges.assign(gridSize + 1, std::vector<Edge>(gridSize, Edge(false)));
     clearRooms();
@@ -41,7 +42,8 @@ void Hospital::setCell(int x, int y, std::shared_ptr<Room> room) {
     wardsReverseScan.clear();
     for (int row = gridSize - 1; row >= 0; --row) {
         for (int column = gridSize - 1; column >= 0; --column) {
-            if (auto ward = std::dynamic_pointer_cast<Ward>(rooms[column][row])) wardsReverseScan.push_back(std::move(ward));
+            if (auto ward = std::dynamic_pointer_cast<Ward>(rooms[column][row]))
+                wardsReverseScan.push_back(std::move(ward));
         }
     }
 }
@@ -68,7 +70,8 @@ void Hospital::roomSetup(int newLobbyX, int newLobbyY, const std::vector<RoomPla
         const int x = placement.x;
         const int y = placement.y;
         if (!inGrid(x, y)) {
-            TRACE("roomSetup: skipped a room placed outside the grid at " + std::to_string(x) + " " + std::to_string(y));
+            TRACE("roomSetup: skipped a room placed outside the grid at " + std::to_string(x) + " " +
+                  std::to_string(y));
             continue;
         }
         if (!placement.room) continue;
@@ -171,7 +174,6 @@ void Hospital::traceGrid() const {
     patientQueue->tracePatients();
 }
 
-
 bool Hospital::hasAdjoiningHallway(int x, int y, const Edge* edge) const {
     const auto& h = horizontalEdges;
     const auto& v = verticalEdges;
@@ -241,12 +243,15 @@ bool Hospital::placeRoom(int x, int y, const std::shared_ptr<Room>& room) {
     return true;
 }
 
-std::shared_ptr<Room> Hospital::getRoom(int x, int y) const { return inGrid(x, y) ? rooms[x][y] : nullptr; }
+std::shared_ptr<Room> Hospital::getRoom(int x, int y) const {
+    return inGrid(x, y) ? rooms[x][y] : nullptr;
+}
 
 Hospital::WardList Hospital::getWards(const std::vector<Point>& points) const {
     WardList wards;
     for (const auto& point : points) {
-        if (auto ward = std::dynamic_pointer_cast<Ward>(getRoom(static_cast<int>(point.x), static_cast<int>(point.y)))) {
+        if (auto ward =
+                std::dynamic_pointer_cast<Ward>(getRoom(static_cast<int>(point.x), static_cast<int>(point.y)))) {
             wards.push_back(std::move(ward));
         }
     }
@@ -343,11 +348,17 @@ void Hospital::doPhaseHeal() {
     }
 }
 
-void Hospital::doPhaseMove() { patientQueue->movePatients(); }
+void Hospital::doPhaseMove() {
+    patientQueue->movePatients();
+}
 
-void Hospital::doPhaseSick() { patientQueue->applyDeathToPatients(); }
+void Hospital::doPhaseSick() {
+    patientQueue->applyDeathToPatients();
+}
 
-void Hospital::doPhaseNew() { patientQueue->movePatientsToQueue(); }
+void Hospital::doPhaseNew() {
+    patientQueue->movePatientsToQueue();
+}
 
 void Hospital::kickPatientAt(Room& room, const std::shared_ptr<Patient>& patient) {
     auto leaving = room.weak_from_this().lock();

@@ -16,7 +16,9 @@ using rooms::Ward;
 PatientQueue::PatientQueue(Hospital* hospital)
     : parent(hospital), random(hospital->getRandom().getRand()), generator(PatientGenerator::create()) {}
 
-void PatientQueue::init() { movePatientsToQueue(); }
+void PatientQueue::init() {
+    movePatientsToQueue();
+}
 
 std::shared_ptr<Patient> PatientQueue::first() const {
     return visiblePatients.empty() ? nullptr : visiblePatients.front();

@@ -4,7 +4,9 @@ namespace velmora::gl {
 
 PhaseLogic::PhaseLogic(std::optional<Phases> start) : currentPhase(start.value_or(Phases::ACTION)) {}
 
-void PhaseLogic::advancePhase(bool gameOver) { currentPhase = nextPhase(currentPhase, gameOver); }
+void PhaseLogic::advancePhase(bool gameOver) {
+    currentPhase = nextPhase(currentPhase, gameOver);
+}
 
 Phases PhaseLogic::nextPhase(Phases phase, bool gameOver) {
     if (gameOver) return Phases::GAMEOVER;

@@ -12,7 +12,9 @@ namespace velmora::gl {
 Tableau::Tableau(Hospital* hospital)
     : parent(hospital), random(hospital->getRandom().getRand()), generator(std::make_shared<TableauGenerator>()) {}
 
-void Tableau::setGenerator(std::shared_ptr<TableauGenerator> value) { generator = std::move(value); }
+void Tableau::setGenerator(std::shared_ptr<TableauGenerator> value) {
+    generator = std::move(value);
+}
 
 void Tableau::init(int size) {
     maxSize = size;
@@ -31,7 +33,9 @@ bool Tableau::fillTableauRandom() {
     return true;
 }
 
-void Tableau::addRandomRoom() { deal(generator->generateRooms(random, maxSize - static_cast<int>(hand.size()))); }
+void Tableau::addRandomRoom() {
+    deal(generator->generateRooms(random, maxSize - static_cast<int>(hand.size())));
+}
 
 void Tableau::removeRoom(const std::shared_ptr<Room>& room) {
     auto it = std::find(hand.begin(), hand.end(), room);
