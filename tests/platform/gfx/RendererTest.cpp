@@ -98,6 +98,20 @@ TEST_F(RendererTest, DifferenceCombinesWithTheObjectsAlpha) {
     EXPECT_TRUE(colourNear(at(125, 50), 0xFFBFFFFF));
 }
 
+TEST_F(RendererTest, HardLightMultipliesDarkAndScreensLight) {
+    stage->addChild(rect(0, 0, 200, 100, 0x4080C0));
+    auto dark = rect(0, 0, 100, 100, 0x404040);
+    dark->setBlendMode(BlendMode::HARDLIGHT);
+    auto light = rect(100, 0, 100, 100, 0xFFFFFF);
+    light->setBlendMode(BlendMode::HARDLIGHT);
+    stage->addChild(dark);
+    stage->addChild(light);
+    draw();
+    // Below half grey: 2 * source * backdrop; white: white.
+    EXPECT_TRUE(colourNear(at(50, 50), 0xFF204060, 3));
+    EXPECT_TRUE(colourNear(at(150, 50), 0xFFFFFFFF));
+}
+
 TEST_F(RendererTest, EraseCutsOnlyInsideItsLayer) {
     stage->addChild(rect(0, 0, 200, 150, 0x0000FF));
     for (int variant = 0; variant < 2; ++variant) {

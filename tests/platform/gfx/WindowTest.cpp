@@ -7,6 +7,7 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/app/HeadlessDriver.hpp"
+#include "platform/display/Shape.hpp"
 #include "platform/events/Event.hpp"
 #include "platform/gfx/GfxTestSupport.hpp"
 #include "platform/gfx/TestScene.hpp"
@@ -81,6 +82,24 @@ TEST_F(WindowTest, OpensTheGameWindowAndShowsWhatTheHeadlessDriverDraws) {
     // The scene really is on screen: backdrop, panel and art.
     EXPECT_EQ(gfxtest::pixel(shot.get(), 20, 880) & 0xFFFFFF, 0x203040u);
     EXPECT_NE(gfxtest::pixel(shot.get(), 400, 250) & 0xFFFFFF, 0x203040u);
+}
+
+TEST_F(WindowTest, DrawsInSoftwareWhenNoAccelerationIsWanted) {
+    app::WindowSettings settings;
+    settings.hardware = false;
+    settings.width = 320;
+    settings.height = 200;
+    app::Application application(settings);
+    EXPECT_FALSE(application.window().accelerated());
+    auto box = std::make_shared<display::Shape>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(10, 10, 50, 50);
+    application.stage().addChild(box);
+    application.runFrames(2);
+    gfxtest::Surface shot(application.window().readPixels(), &cairo_surface_destroy);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(gfxtest::pixel(shot.get(), 30, 30) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(gfxtest::pixel(shot.get(), 200, 100) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(WindowTest, FullScreenGoesOnAndOffWithAResizeEachTime) {
