@@ -1,9 +1,8 @@
-#include "velmora/gui/Button.hpp"
-
 #include <gtest/gtest.h>
 
 #include "gui/WidgetTestSupport.hpp"
 #include "platform/svg/SvgDocument.hpp"
+#include "velmora/gui/Button.hpp"
 #include "velmora/gui/Menu.hpp"
 #include "velmora/gui/Popup.hpp"
 #include "velmora/gui/Resources.hpp"
@@ -16,7 +15,9 @@ using velmora::gui::Resources;
 
 namespace {
 
-std::shared_ptr<Sprite> faceOf(const Button& button) { return std::dynamic_pointer_cast<Sprite>(button.getChildAt(0)); }
+std::shared_ptr<Sprite> faceOf(const Button& button) {
+    return std::dynamic_pointer_cast<Sprite>(button.getChildAt(0));
+}
 std::shared_ptr<TextField> labelOf(const Button& button) {
     return std::dynamic_pointer_cast<TextField>(button.getChildAt(1));
 }
@@ -37,9 +38,8 @@ TEST(ButtonTest, FaceIsStretchedToSizeAndLabelCentred) {
         const char* text;
     };
     const Case cases[] = {
-        {130, 60, 1.5, true, "Confirm"},   {200, 80, 2, true, "Next level"},
-        {150, 60, 2, true, "Music"},       {300, 60, 2, true, "Toggle fullscreen"},
-        {240, 60, 1.5, false, "Skip tutorial"},
+        {130, 60, 1.5, true, "Confirm"},         {200, 80, 2, true, "Next level"},       {150, 60, 2, true, "Music"},
+        {300, 60, 2, true, "Toggle fullscreen"}, {240, 60, 1.5, false, "Skip tutorial"},
     };
     game_test::WidgetStage stage;
     for (const auto& c : cases) {

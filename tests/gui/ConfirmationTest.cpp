@@ -1,8 +1,7 @@
-#include "velmora/gui/Confirmation.hpp"
-
 #include <gtest/gtest.h>
 
 #include "gui/WidgetTestSupport.hpp"
+#include "velmora/gui/Confirmation.hpp"
 
 using platform::display::TextField;
 using velmora::gui::Button;
@@ -20,8 +19,7 @@ struct Answers {
     int cancelled = 0;
 };
 
-std::shared_ptr<Confirmation> confirmationOn(game_test::WidgetStage& stage, const std::string& text,
-                                             Answers& answers) {
+std::shared_ptr<Confirmation> confirmationOn(game_test::WidgetStage& stage, const std::string& text, Answers& answers) {
     auto confirmation = std::make_shared<Confirmation>(
         text, [&] { ++answers.confirmed; }, [&] { ++answers.cancelled; });
     stage.scene->addChild(confirmation);
@@ -68,13 +66,16 @@ TEST(ConfirmationTest, WideMessageSetsTheWidth) {
 }
 
 TEST(ConfirmationTest, LabelsAreTheCallersOrConfirmAndCancel) {
-    Confirmation plain("Replace the room?", [] {}, [] {});
+    Confirmation plain(
+        "Replace the room?", [] {}, [] {});
     EXPECT_EQ(labelOf(*plain.confirmButton), "Confirm");
     EXPECT_EQ(labelOf(*plain.cancelButton), "Cancel");
-    Confirmation reset("Reset progress?", [] {}, [] {}, "Reset", "Keep");
+    Confirmation reset(
+        "Reset progress?", [] {}, [] {}, "Reset", "Keep");
     EXPECT_EQ(labelOf(*reset.confirmButton), "Reset");
     EXPECT_EQ(labelOf(*reset.cancelButton), "Keep");
-    Confirmation quit("Leave?", [] {}, [] {}, "Quit", std::nullopt);
+    Confirmation quit(
+        "Leave?", [] {}, [] {}, "Quit", std::nullopt);
     EXPECT_EQ(labelOf(*quit.cancelButton), "Cancel");
 
     // Buttons 130 x 60, inverted (white label), label at 1.5.

@@ -1,11 +1,10 @@
-#include "velmora/gui/Menu.hpp"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "gui/WidgetTestSupport.hpp"
 #include "velmora/gui/Button.hpp"
+#include "velmora/gui/Menu.hpp"
 
 using platform::display::Sprite;
 using velmora::gui::Button;

@@ -1,11 +1,10 @@
-#include "velmora/gui/OptionSlider.hpp"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "gui/WidgetTestSupport.hpp"
 #include "platform/events/MouseEvent.hpp"
+#include "velmora/gui/OptionSlider.hpp"
 
 using platform::events::MouseEvent;
 using velmora::gui::OptionSlider;
@@ -19,8 +18,8 @@ struct SliderOnStage {
     std::shared_ptr<OptionSlider> slider;
 
     SliderOnStage(double minValue, double maxValue, double value, double x = 0) {
-        slider = std::make_shared<OptionSlider>(minValue, maxValue, value, 0,
-                                                [this](double v) { reported.push_back(v); });
+        slider =
+            std::make_shared<OptionSlider>(minValue, maxValue, value, 0, [this](double v) { reported.push_back(v); });
         slider->setX(x);
         slider->setY(100);
         stage.scene->addChild(slider);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "gui/WidgetTestSupport.hpp"
 #include "velmora/gui/Button.hpp"
@@ -52,7 +53,8 @@ TEST(WidgetGalleryTest, EveryWidgetOnOneScreen) {
                        -290, -310);
     popup->draw();
     auto confirmation = place(scene,
-                              std::make_shared<Confirmation>("Restart this level?", [] {}, [] {}, "Restart", "Cancel"),
+                              std::make_shared<Confirmation>(
+                                  "Restart this level?", [] {}, [] {}, "Restart", "Cancel"),
                               300, -320);
 
     // Every button size the screens use, left to right.
@@ -62,12 +64,14 @@ TEST(WidgetGalleryTest, EveryWidgetOnOneScreen) {
     place(scene, std::make_shared<Button>(300, 60, 2, true, "Toggle fullscreen", [] {}), 180, -120);
     place(scene, std::make_shared<Button>(170, 60, 1.5, false, "Skip tutorial", [] {}), 450, -120);
 
-    auto slider = place(scene, std::make_shared<OptionSlider>(0, 1, 0.35), -330, 40);
-    auto label = place(scene, std::make_shared<Button>(150, 60, 2, true, "Sound", [] {}),
-                       -330 - slider->getTotalWidth() / 2 - 100, 40);
+    // An options row: the label button beside the slider.
+    auto slider = place(scene, std::make_shared<OptionSlider>(0, 1, 0.35), -200, 60);
+    place(scene, std::make_shared<Button>(150, 60, 2, true, "Sound", [] {}), -200 - slider->getTotalWidth() / 2 - 100,
+          60);
 
-    // The pause menu, shown at a third of its size in a frame of its own.
-    auto frame = place(scene, std::make_shared<Sprite>(), 330, 230);
+    // The pause menu over a design area of its own, shown at a third of its
+    // size around (350, 250); the frame's origin is that area's top-left.
+    auto frame = place(scene, std::make_shared<Sprite>(), 350 - 200, 250 - 150);
     frame->setScaleX(1.0 / 3);
     frame->setScaleY(1.0 / 3);
     frame->setScrollRect(platform::geom::Rectangle{-600, -450, 1200, 900});
@@ -86,12 +90,11 @@ TEST(WidgetGalleryTest, EveryWidgetOnOneScreen) {
     // The panels are opaque in their margins, the menu dims what is behind it.
     EXPECT_EQ(stage.pixel(popup->x() - popup->getWidth() / 2 + 8, popup->y()), 0xEDEDEDu);
     EXPECT_EQ(stage.pixel(confirmation->x() - confirmation->getWidth() / 2 + 8, confirmation->y()), 0xEDEDEDu);
-    const auto dimmed = stage.pixel(330 - 190, 230 - 140);
+    const auto dimmed = stage.pixel(350 - 500 / 3.0, 250 - 350 / 3.0);
     EXPECT_LT(dimmed & 0xFF, 0x80u);
 
     const std::string path = "widget_gallery.png";
     ASSERT_TRUE(stage.driver.writePng(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     std::cout << "gallery: " << std::filesystem::absolute(path).string() << "\n";
-    (void)label;
 }
