@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "platform/app/HeadlessDriver.hpp"
-#include "platform/text/PangoTextEngine.hpp"
 #include "platform/display/Stage.hpp"
-#include "velmora/gui/Resources.hpp"
 #include "platform/services/ScopedDataHome.hpp"
 #include "platform/storage/SharedObject.hpp"
 #include "platform/tween/Tween.hpp"
@@ -105,10 +103,6 @@ public:
         forget();
         driver = std::make_unique<platform::app::HeadlessDriver>(width, height);
         stage = driver->stagePtr();
-        // The catalogue registers the game font with the first text engine
-        // only; each driver brings its own.
-        const auto& font = velmora::gui::Resources::getFont();
-        if (!font->file.empty()) driver->textEngine()->addFontFile(font->file.string());
     }
     ~FreshRun() {
         forget();
@@ -140,6 +134,7 @@ private:
         velmora::VelmoraMain::instance.reset();
         velmora::VelmoraMain::soundManager.reset();
         velmora::external::Analytics::shutdown();
+        velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
         newRunOfStore();
     }
 };

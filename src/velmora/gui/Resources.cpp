@@ -6,7 +6,6 @@
 #include <span>
 
 #include "platform/assets/AssetLibrary.hpp"
-#include "platform/display/TextLayoutEngine.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/text/PangoTextEngine.hpp"
 #include "velmora/Trace.hpp"
@@ -241,12 +240,7 @@ std::shared_ptr<const Resources::Font> Resources::getFont() {
     }
     // Text is set by Pango in a private font set, so the game's font has to
     // be registered there before any text field can name it.
-    auto* pango = dynamic_cast<platform::text::PangoTextEngine*>(&platform::display::TextLayoutEngine::current());
-    if (pango && !font->fontName.empty()) {
-        const auto& known = pango->families();
-        if (std::find(known.begin(), known.end(), font->fontName) == known.end())
-            pango->addFontFile(font->file.string());
-    }
+    if (!font->fontName.empty()) platform::text::PangoTextEngine::shared()->addFontFile(font->file.string());
     fontAmbleReg = std::move(font);
     return fontAmbleReg;
 }

@@ -1,0 +1,59 @@
+#include <memory>
+
+#include "platform/app/Application.hpp"
+#include "platform/app/TopLevel.hpp"
+#include "platform/app/WindowSettings.hpp"
+#include "platform/os/OperatingSystem.hpp"
+#include "velmora/VelmoraMain.hpp"
+#include "velmora/external/Analytics.hpp"
+#include "velmora/external/AnalyticsTransport.hpp"
+#include "velmora/external/WebAnalyticsTransport.hpp"
+
+// The program entry: opens the window and, once its stage exists, builds
+// the main sprite; then runs the frame loop until the game is left or the
+// window closed. The asset library finds its own folder, so the current
+// directory is never changed.
+class ApplicationMain {
+public:
+    ApplicationMain() = delete;
+
+    static int main() {
+        platform::app::WindowSettings settings;
+        settings.width = 1200;
+        settings.height = 900;
+        settings.frameRate = 30;
+        settings.background = 0xFFFFFF;
+        settings.hardware = true;
+        settings.resizable = true;
+        settings.title = "Quillory";
+        platform::app::Application application(settings);
+        startUp(application);
+        const int status = application.run();
+        shutDown();
+        return status;
+    }
+
+private:
+    static void startUp(platform::app::Application& application) {
+        using platform::os::OperatingSystem;
+        using velmora::external::Analytics;
+        // The launch is reported while the main sprite is built, so the
+        // reporter has to know the machine and its way out before that.
+        const auto screen = OperatingSystem::screenResolution(application.window().handle());
+        Analytics::setVisitor({double(screen.width), double(screen.height), OperatingSystem::systemLanguage()});
+        Analytics::setTransport(velmora::external::WebAnalyticsTransport::fromEnvironment());
+        velmora::VelmoraMain::main();
+    }
+
+    // The game's objects go before the window and the sound device they use.
+    static void shutDown() {
+        velmora::VelmoraMain::instance.reset();
+        velmora::VelmoraMain::soundManager.reset();
+        velmora::external::Analytics::shutdown();
+        velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
+    }
+};
+
+int main() {
+    return platform::app::TopLevel::run(ApplicationMain::main);
+}
