@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <sstream>
 
@@ -87,19 +88,23 @@ std::filesystem::path AssetLibrary::locate(const std::string& relativePath, cons
     return root_ / relativePath;
 }
 
+std::optional<std::string> AssetLibrary::load(const std::string& relativePath, const char* kind) {
+    const auto file = locate(relativePath, kind);
+    if (file.empty()) return std::nullopt;
+    bool ok = false;
+    auto content = readWhole(file, ok);
+    if (!ok) {
+        std::fprintf(stderr, "Asset file \"%s\" cannot be read\n", file.c_str());
+        return std::nullopt;
+    }
+    return content;
+}
+
 std::shared_ptr<const std::string> AssetLibrary::bytes(const std::string& relativePath) {
     // Misses are kept too, so a missing file is reported once.
     if (auto it = bytes_.find(relativePath); it != bytes_.end()) return it->second;
-    std::shared_ptr<const std::string> result;
-    if (const auto file = locate(relativePath, "asset file"); !file.empty()) {
-        bool ok = false;
-        auto content = readWhole(file, ok);
-        if (ok) {
-            result = std::make_shared<const std::string>(std::move(content));
-        } else {
-            std::fprintf(stderr, "Asset file \"%s\" cannot be read\n", file.c_str());
-        }
-    }
+    auto content = load(relativePath, "asset file");
+    auto result = content ? std::make_shared<const std::string>(std::move(*content)) : nullptr;
     bytes_[relativePath] = result;
     return result;
 }
@@ -113,14 +118,10 @@ const std::string& AssetLibrary::text(const std::string& relativePath) {
 std::shared_ptr<display::BitmapData> AssetLibrary::bitmapData(const std::string& relativePath) {
     if (auto it = bitmaps_.find(relativePath); it != bitmaps_.end()) return it->second;
     std::shared_ptr<display::BitmapData> result;
-    if (const auto file = locate(relativePath, "image file"); !file.empty()) {
-        bool ok = false;
-        const auto content = readWhole(file, ok);
-        if (ok) {
-            result = display::BitmapData::fromPng(
-                std::span(reinterpret_cast<const unsigned char*>(content.data()), content.size()));
-        }
-        if (!result) std::fprintf(stderr, "Image \"%s\" is not a readable PNG file\n", file.c_str());
+    if (const auto content = load(relativePath, "image file")) {
+        result = display::BitmapData::fromPng(
+            std::span(reinterpret_cast<const unsigned char*>(content->data()), content->size()));
+        if (!result) std::fprintf(stderr, "Image \"%s\" is not a readable PNG file\n", relativePath.c_str());
     }
     bitmaps_[relativePath] = result;
     return result;
@@ -132,15 +133,9 @@ std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {
 
 std::shared_ptr<audio::Sound> AssetLibrary::sound(const std::string& relativePath) {
     if (auto it = sounds_.find(relativePath); it != sounds_.end()) return it->second;
-    std::shared_ptr<audio::Sound> result;
-    if (const auto file = locate(relativePath, "sound file"); !file.empty()) {
-        bool ok = false;
-        const auto content = readWhole(file, ok);
-        // Decoded into the mixer's own copy; the file's bytes are not kept.
-        result = ok ? audio::Sound::effect(content, file.string()) : audio::Sound::none();
-    } else {
-        result = audio::Sound::none();
-    }
+    // Decoded into the mixer's own copy; the file's bytes are not kept.
+    const auto content = load(relativePath, "sound file");
+    auto result = content ? audio::Sound::effect(*content, relativePath) : audio::Sound::none();
     sounds_[relativePath] = result;
     return result;
 }

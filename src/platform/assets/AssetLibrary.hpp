@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/Sound.hpp"
@@ -55,6 +56,8 @@ public:
 private:
     // The full path of a present, allowed file; empty after one message.
     std::filesystem::path locate(const std::string& relativePath, const char* kind);
+    // The whole file; nothing after one message.
+    std::optional<std::string> load(const std::string& relativePath, const char* kind);
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const std::string>> bytes_;
