@@ -1,0 +1,205 @@
+// The game in a real window, under an X server (the tests run under
+// xvfb-run). Skipped when there is no display.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/GameTestSupport.hpp"
+#include "platform/app/Application.hpp"
+#include "platform/app/PngFile.hpp"
+
+extern char** environ;
+
+using game_test::FreshRun;
+using game_test::RecordingSoundOutput;
+using platform::display::StageDisplayState;
+using platform::storage::Value;
+using velmora::VelmoraMain;
+using velmora::external::Storage;
+
+namespace {
+
+class GameWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is unset); run the window tests under xvfb-run";
+    }
+};
+
+std::filesystem::path testsDir() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path();
+}
+
+std::filesystem::path buildDir() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+// Runs a program (no shell) and gives its standard output.
+std::string output(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (rc == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+    close(fds[0]);
+    if (rc == 0) waitpid(pid, nullptr, 0);
+    return text;
+}
+
+std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+void pushKey(SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+}
+
+}  // namespace
+
+// The built program opens its window, and closing it ends the game normally.
+TEST_F(GameWindowTest, TheProgramOpensItsWindow) {
+    const auto program = buildDir() / "quillory";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not built";
+    quillory_test::ScopedDataHome home;
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("LSAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+    }
+    env.push_back("LSAN_OPTIONS=suppressions=" + (testsDir() / "lsan.supp").string());
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    bool found = false;
+    std::string tree;
+    for (int i = 0; i < 100 && !found; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        tree = output({"xwininfo", "-root", "-tree"});
+        found = tree.find("\"Quillory\"") != std::string::npos && tree.find("1200x900") != std::string::npos;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the game ended at start with status " << status;
+    }
+    EXPECT_TRUE(found) << tree;
+
+    // A window manager's close ends the game the same way.
+    kill(pid, SIGTERM);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The start wrote the screen setting.
+    FreshRun::newRunOfStore();
+    Value screen = Storage::stringToObject(Storage::getData("options").get("screen").asText(), Value());
+    EXPECT_TRUE(screen.isRecord());
+    EXPECT_FALSE(screen.get("fullscreen").asBool());
+    FreshRun::newRunOfStore();
+}
+
+// The main menu letterboxed in a wide window, then F and Escape.
+TEST_F(GameWindowTest, MainMenuLetterboxedInAWideWindow) {
+    quillory_test::ScopedDataHome home;
+    FreshRun::newRunOfStore();
+    platform::app::WindowSettings settings;
+    settings.width = 1600;
+    settings.height = 900;
+    platform::app::Application application(settings);
+    VelmoraMain::main(std::make_shared<RecordingSoundOutput>());
+    long presented = 0;
+    application.onFramePresented = [&](long frame) { presented = frame; };
+    application.runFrames(3);
+    ASSERT_GE(presented, 1);
+    EXPECT_DOUBLE_EQ(VelmoraMain::instance->xo, 200);
+
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> shot(application.window().readPixels(),
+                                                                            &cairo_surface_destroy);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(cairo_image_surface_get_width(shot.get()), 1600);
+    ASSERT_EQ(cairo_image_surface_get_height(shot.get()), 900);
+    const auto png = buildDir() / "test-output" / "main_menu_1600x900.png";
+    std::filesystem::create_directories(png.parent_path());
+    platform::app::PngFile::write(shot.get(), png.string());
+
+    // Black bars left and right, the backdrop between them.
+    for (int y : {10, 450, 890}) {
+        EXPECT_EQ(pixel(shot.get(), 100, y), 0u) << y;
+        EXPECT_EQ(pixel(shot.get(), 1500, y), 0u) << y;
+        EXPECT_NE(pixel(shot.get(), 210, y), 0u) << y;
+        EXPECT_NE(pixel(shot.get(), 210, y), 0xFFFFFFu) << y;
+    }
+    EXPECT_EQ(pixel(shot.get(), 199, 450), 0u);
+    EXPECT_NE(pixel(shot.get(), 201, 450), 0u);
+    // The scene's name, drawn dark in the middle of the design area.
+    int dark = 0;
+    for (int y = 420; y < 480; ++y) {
+        for (int x = 650; x < 950; ++x) {
+            const auto p = pixel(shot.get(), x, y);
+            if (((p >> 16) & 0xFF) < 60 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60) ++dark;
+        }
+    }
+    EXPECT_GT(dark, 300);
+
+    // F: full screen, stored; F again: back to the window.
+    pushKey(SDLK_f);
+    application.runFrames(5);
+    EXPECT_EQ(application.stage().displayState(), StageDisplayState::FULL_SCREEN);
+    EXPECT_TRUE(application.window().fullscreen());
+    FreshRun::newRunOfStore();
+    EXPECT_TRUE(Storage::stringToObject(Storage::getData("options").get("screen").asText(), Value())
+                    .get("fullscreen")
+                    .asBool());
+    pushKey(SDLK_f);
+    application.runFrames(5);
+    EXPECT_EQ(application.stage().displayState(), StageDisplayState::NORMAL);
+    EXPECT_FALSE(application.window().fullscreen());
+
+    // Escape on the main menu leaves the game, normally.
+    int frames = 0;
+    auto counter = application.stage().listen(platform::events::Event::ENTER_FRAME,
+                                              [&](platform::events::Event&) { ++frames; });
+    pushKey(SDLK_ESCAPE);
+    const int status = application.runFrames(30);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(frames, 0) << "the loop ends in the frame that took the key";
+
+    VelmoraMain::instance.reset();
+    VelmoraMain::soundManager.reset();
+    velmora::external::Analytics::shutdown();
+    FreshRun::newRunOfStore();
+}
