@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/AffineBlit.hpp"
 #include "platform/render/PixelTransform.hpp"
 
 namespace platform::render {
@@ -115,10 +116,13 @@ void RasterCache::paint(cairo_t* target, const geom::Matrix& toDevice, double al
         alpha *= std::clamp(ct.alphaMultiplier, 0.0, 1.0);
     }
     geom::Matrix m = rasterToDevice(toDevice);
-    cairo_save(target);
-    cairo_set_operator(target, op);
     bool plain = std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 &&
                  std::fabs(m.c) < 1e-6;
+    // Scaled-only paints have a fast path in pixman; rotated ones do not.
+    bool rotated = std::fabs(m.b) > 1e-6 || std::fabs(m.c) > 1e-6;
+    if (rotated && smooth && op == CAIRO_OPERATOR_OVER && AffineBlit::paint(target, source, m, alpha)) return;
+    cairo_save(target);
+    cairo_set_operator(target, op);
     if (plain) {
         cairo_identity_matrix(target);
         cairo_set_source_surface(target, source, std::round(m.tx), std::round(m.ty));
