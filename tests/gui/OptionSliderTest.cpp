@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gui/GameTestSupport.hpp"
 #include "gui/WidgetTestSupport.hpp"
 #include "platform/events/MouseEvent.hpp"
 #include "velmora/gui/OptionSlider.hpp"
@@ -162,4 +163,32 @@ TEST(OptionSliderTest, DroppedSliderNoLongerListens) {
     ASSERT_TRUE(gone.expired());
     s.stage.move(50, 100);
     EXPECT_TRUE(s.reported.empty());
+}
+
+// In a letterboxed window the pointer is read in design-area units.
+TEST(OptionSliderTest, PointerIsConvertedIntoTheDesignArea) {
+    game_test::FreshRun run(800, 900);
+    velmora::VelmoraMain::main(std::make_shared<game_test::RecordingSoundOutput>());
+    const auto& main = *velmora::VelmoraMain::instance;
+    ASSERT_DOUBLE_EQ(main.sf, 800.0 / 1200);
+    ASSERT_DOUBLE_EQ(main.yo, 150);
+    auto toStage = [&](double x, double y) {
+        return platform::geom::Point{(x + 600) * main.sf + main.xo, (y + 450) * main.sf + main.yo};
+    };
+
+    std::vector<double> reported;
+    auto slider = std::make_shared<OptionSlider>(0, 1, 0.5, 0, [&](double v) { reported.push_back(v); });
+    slider->setX(100);
+    main.manager->getCurrentScene()->addChild(slider);
+
+    const auto knob = toStage(100, 0);
+    run.driver->mouseDown(knob.x, knob.y);
+    ASSERT_TRUE(slider->sliding);
+    const auto to = toStage(100 + 80, 200);
+    run.driver->mouseMove(to.x, to.y);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NEAR(reported[0], 0.75, 1e-9);
+    EXPECT_NEAR(slider->knob->x(), 80 - 17.5, 1e-9);
+    run.driver->mouseUp(to.x, to.y);
+    EXPECT_FALSE(slider->sliding);
 }

@@ -6,28 +6,25 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/GameTestSupport.hpp"
 #include "platform/app/HeadlessDriver.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/events/ListenerHandle.hpp"
 #include "platform/events/MouseEvent.hpp"
 #include "platform/text/PangoTextEngine.hpp"
-#include "platform/tween/Tween.hpp"
-#include "velmora/VelmoraMain.hpp"
 #include "velmora/gui/Resources.hpp"
 
 namespace game_test {
 
-// A window-less 1200 x 900 stage with a stand-in scene at the design area's
-// origin, as the scene manager places scenes, and a stage click listener in
-// the scene manager's place that counts the clicks a scene would be handed.
-// Positions given to its helpers are design-area coordinates.
+// A fresh run's window-less 1200 x 900 stage with a stand-in scene at the
+// design area's origin, as the scene manager places scenes, and a stage click
+// listener in the scene manager's place that counts the clicks a scene would
+// be handed. Positions given to its helpers are design-area coordinates.
 class WidgetStage {
 public:
-    WidgetStage() {
-        platform::tween::Tween::reset();
-        velmora::VelmoraMain::instance.reset();
-        // Each driver sets text with a fresh engine: the game font has to be
-        // known to this one, whatever an earlier test registered.
+    WidgetStage() : driver(*run.driver) {
+        // The text engine may have been made before the catalogue's font was
+        // first asked for: make sure it sets text in the game font.
         const auto font = velmora::gui::Resources::getFont();
         const auto& known = driver.textEngine()->families();
         if (!font->file.empty() && std::find(known.begin(), known.end(), font->fontName) == known.end())
@@ -39,13 +36,12 @@ public:
         stageClick = driver.stage().listen(platform::events::MouseEvent::CLICK,
                                            [this](platform::events::Event&) { ++sceneClicks; });
     }
-    ~WidgetStage() { platform::tween::Tween::reset(); }
 
     void click(double x, double y) { driver.click(x + 600, y + 450); }
     void press(double x, double y) { driver.mouseDown(x + 600, y + 450); }
     void move(double x, double y) { driver.mouseMove(x + 600, y + 450); }
     void release(double x, double y) { driver.mouseUp(x + 600, y + 450); }
-    void seconds(double s) { driver.steps(static_cast<int>(s * 30 + 0.5)); }
+    void seconds(double s) { run.seconds(s); }
 
     // 0xRRGGBB of a rendered pixel at a design-area point.
     std::uint32_t pixel(double x, double y) {
@@ -58,7 +54,8 @@ public:
         return row[static_cast<int>(x + 600)] & 0xFFFFFF;
     }
 
-    platform::app::HeadlessDriver driver;
+    FreshRun run;
+    platform::app::HeadlessDriver& driver;
     std::shared_ptr<platform::display::Sprite> scene;
     int sceneClicks = 0;
 
