@@ -43,9 +43,13 @@ void Application::exit(int status) {
     status_ = status;
 }
 
-int Application::run() { return loop(-1); }
+int Application::run() {
+    return loop(-1);
+}
 
-int Application::runFrames(int frames) { return loop(frames); }
+int Application::runFrames(int frames) {
+    return loop(frames);
+}
 
 int Application::loop(long frames) {
     using Clock = std::chrono::steady_clock;
@@ -78,8 +82,12 @@ void Application::pollInput() {
     SDL_Event e;
     while (running_ && SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: exit(0); break;
-            case SDL_MOUSEMOTION: stage_->mouseMove(e.motion.x, e.motion.y); break;
+            case SDL_QUIT:
+                exit(0);
+                break;
+            case SDL_MOUSEMOTION:
+                stage_->mouseMove(e.motion.x, e.motion.y);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) stage_->mouseDown(e.button.x, e.button.y);
                 if (e.button.button == SDL_BUTTON_RIGHT) stage_->rightMouseDown(e.button.x, e.button.y);
@@ -118,7 +126,8 @@ void Application::pollInput() {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resizePending_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -28,18 +28,34 @@ void HeadlessDriver::exit(int status) {
     if (!exitStatus_) exitStatus_ = status;
 }
 
-void HeadlessDriver::mouseMove(double x, double y) { stage_->mouseMove(x, y); }
-void HeadlessDriver::mouseDown(double x, double y) { stage_->mouseDown(x, y); }
-void HeadlessDriver::mouseUp(double x, double y) { stage_->mouseUp(x, y); }
+void HeadlessDriver::mouseMove(double x, double y) {
+    stage_->mouseMove(x, y);
+}
+void HeadlessDriver::mouseDown(double x, double y) {
+    stage_->mouseDown(x, y);
+}
+void HeadlessDriver::mouseUp(double x, double y) {
+    stage_->mouseUp(x, y);
+}
 void HeadlessDriver::click(double x, double y) {
     stage_->mouseDown(x, y);
     stage_->mouseUp(x, y);
 }
-void HeadlessDriver::rightMouseDown(double x, double y) { stage_->rightMouseDown(x, y); }
-void HeadlessDriver::rightMouseUp(double x, double y) { stage_->rightMouseUp(x, y); }
-void HeadlessDriver::wheel(double x, double y, int delta) { stage_->mouseWheel(x, y, delta); }
-void HeadlessDriver::keyDown(unsigned keyCode) { stage_->keyDown(keyCode); }
-void HeadlessDriver::keyUp(unsigned keyCode) { stage_->keyUp(keyCode); }
+void HeadlessDriver::rightMouseDown(double x, double y) {
+    stage_->rightMouseDown(x, y);
+}
+void HeadlessDriver::rightMouseUp(double x, double y) {
+    stage_->rightMouseUp(x, y);
+}
+void HeadlessDriver::wheel(double x, double y, int delta) {
+    stage_->mouseWheel(x, y, delta);
+}
+void HeadlessDriver::keyDown(unsigned keyCode) {
+    stage_->keyDown(keyCode);
+}
+void HeadlessDriver::keyUp(unsigned keyCode) {
+    stage_->keyUp(keyCode);
+}
 void HeadlessDriver::pressKey(unsigned keyCode) {
     stage_->keyDown(keyCode);
     stage_->keyUp(keyCode);
@@ -81,13 +97,17 @@ void HeadlessDriver::steps(int count, double seconds) {
     for (int i = 0; i < count && !exited(); ++i) step(seconds);
 }
 
-bool HeadlessDriver::render() { return renderer_.render(*stage_); }
+bool HeadlessDriver::render() {
+    return renderer_.render(*stage_);
+}
 
 cairo_surface_t* HeadlessDriver::frame() {
     render();
     return renderer_.frame();
 }
 
-bool HeadlessDriver::writePng(const std::string& path) { return PngFile::write(frame(), path); }
+bool HeadlessDriver::writePng(const std::string& path) {
+    return PngFile::write(frame(), path);
+}
 
 }  // namespace platform::app

@@ -6,12 +6,16 @@ namespace {
 Host* running = nullptr;
 }
 
-Host::Host() : previous_(running) { running = this; }
+Host::Host() : previous_(running) {
+    running = this;
+}
 
 Host::~Host() {
     if (running == this) running = previous_;
 }
 
-Host* Host::current() { return running; }
+Host* Host::current() {
+    return running;
+}
 
 }  // namespace platform::app

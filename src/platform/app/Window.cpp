@@ -35,8 +35,8 @@ Window::Window(const WindowSettings& settings) {
     // Text input would start an input method for nothing: the game has no
     // text entry.
     SDL_StopTextInput();
-    SDL_SetRenderDrawColor(renderer_, Uint8((settings.background >> 16) & 0xFF), Uint8((settings.background >> 8) & 0xFF),
-                           Uint8(settings.background & 0xFF), 255);
+    SDL_SetRenderDrawColor(renderer_, Uint8((settings.background >> 16) & 0xFF),
+                           Uint8((settings.background >> 8) & 0xFF), Uint8(settings.background & 0xFF), 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
 }
@@ -49,7 +49,9 @@ Window::~Window() {
     // the X libraries, and a later window would load them all over again.
 }
 
-void Window::drawableSize(int& width, int& height) const { SDL_GetRendererOutputSize(renderer_, &width, &height); }
+void Window::drawableSize(int& width, int& height) const {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+}
 
 void Window::present(cairo_surface_t* frame) {
     cairo_surface_flush(frame);
@@ -77,9 +79,13 @@ void Window::presentAgain() {
     SDL_RenderPresent(renderer_);
 }
 
-void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+void Window::setFullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 cairo_surface_t* Window::readPixels() const {
     int w = 0;

@@ -22,15 +22,23 @@ void tracePath(cairo_t* cr, const std::vector<display::PathSegment>& segments) {
     double py = 0;
     for (const display::PathSegment& s : segments) {
         switch (s.kind) {
-            case Kind::MoveTo: cairo_move_to(cr, s.x, s.y); break;
-            case Kind::LineTo: cairo_line_to(cr, s.x, s.y); break;
+            case Kind::MoveTo:
+                cairo_move_to(cr, s.x, s.y);
+                break;
+            case Kind::LineTo:
+                cairo_line_to(cr, s.x, s.y);
+                break;
             case Kind::QuadTo:
                 // Cairo has cubic curves only; this cubic is the same curve.
                 cairo_curve_to(cr, px + 2.0 / 3.0 * (s.c1x - px), py + 2.0 / 3.0 * (s.c1y - py),
                                s.x + 2.0 / 3.0 * (s.c1x - s.x), s.y + 2.0 / 3.0 * (s.c1y - s.y), s.x, s.y);
                 break;
-            case Kind::CubicTo: cairo_curve_to(cr, s.c1x, s.c1y, s.c2x, s.c2y, s.x, s.y); break;
-            case Kind::Close: cairo_close_path(cr); break;
+            case Kind::CubicTo:
+                cairo_curve_to(cr, s.c1x, s.c1y, s.c2x, s.c2y, s.x, s.y);
+                break;
+            case Kind::Close:
+                cairo_close_path(cr);
+                break;
         }
         if (s.kind != Kind::Close) {
             px = s.x;

@@ -13,7 +13,8 @@ namespace {
 // channel' = clamp(round(channel * multiplier + offset)) for every 8-bit value.
 std::array<std::uint8_t, 256> channelTable(double multiplier, double offset) {
     std::array<std::uint8_t, 256> t{};
-    for (int v = 0; v < 256; ++v) t[std::size_t(v)] = std::uint8_t(std::clamp(std::round(v * multiplier + offset), 0.0, 255.0));
+    for (int v = 0; v < 256; ++v)
+        t[std::size_t(v)] = std::uint8_t(std::clamp(std::round(v * multiplier + offset), 0.0, 255.0));
     return t;
 }
 

@@ -10,7 +10,9 @@ namespace platform::render {
 
 namespace {
 
-bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
+bool near(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
 
 bool withinBand(double now, double cached) {
     if (cached <= 0) return false;
@@ -96,9 +98,8 @@ geom::Matrix RasterCache::rasterToDevice(const geom::Matrix& toDevice) const {
 
 geom::Rectangle RasterCache::deviceBounds(const geom::Matrix& toDevice) const {
     if (!surface_) return {};
-    return rasterToDevice(toDevice)
-        .transformRect({0, 0, double(cairo_image_surface_get_width(surface_)),
-                        double(cairo_image_surface_get_height(surface_))});
+    return rasterToDevice(toDevice).transformRect(
+        {0, 0, double(cairo_image_surface_get_width(surface_)), double(cairo_image_surface_get_height(surface_))});
 }
 
 void RasterCache::paint(cairo_t* target, const geom::Matrix& toDevice, double alpha, const geom::ColorTransform& ct,
@@ -116,8 +117,8 @@ void RasterCache::paint(cairo_t* target, const geom::Matrix& toDevice, double al
         alpha *= std::clamp(ct.alphaMultiplier, 0.0, 1.0);
     }
     geom::Matrix m = rasterToDevice(toDevice);
-    bool plain = std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 &&
-                 std::fabs(m.c) < 1e-6;
+    bool plain =
+        std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6;
     // Scaled-only paints have a fast path in pixman; rotated ones do not.
     bool rotated = std::fabs(m.b) > 1e-6 || std::fabs(m.c) > 1e-6;
     if (rotated && smooth && op == CAIRO_OPERATOR_OVER && AffineBlit::paint(target, source, m, alpha)) return;

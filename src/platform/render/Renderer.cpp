@@ -24,17 +24,27 @@ namespace {
 
 cairo_operator_t operatorFor(BlendMode mode) {
     switch (mode) {
-        case BlendMode::ADD: return CAIRO_OPERATOR_ADD;
-        case BlendMode::DARKEN: return CAIRO_OPERATOR_DARKEN;
-        case BlendMode::DIFFERENCE: return CAIRO_OPERATOR_DIFFERENCE;
-        case BlendMode::ERASE: return CAIRO_OPERATOR_DEST_OUT;
-        case BlendMode::HARDLIGHT: return CAIRO_OPERATOR_HARD_LIGHT;
-        case BlendMode::LIGHTEN: return CAIRO_OPERATOR_LIGHTEN;
-        case BlendMode::MULTIPLY: return CAIRO_OPERATOR_MULTIPLY;
-        case BlendMode::OVERLAY: return CAIRO_OPERATOR_OVERLAY;
-        case BlendMode::SCREEN: return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::ADD:
+            return CAIRO_OPERATOR_ADD;
+        case BlendMode::DARKEN:
+            return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::DIFFERENCE:
+            return CAIRO_OPERATOR_DIFFERENCE;
+        case BlendMode::ERASE:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::HARDLIGHT:
+            return CAIRO_OPERATOR_HARD_LIGHT;
+        case BlendMode::LIGHTEN:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::MULTIPLY:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::OVERLAY:
+            return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::SCREEN:
+            return CAIRO_OPERATOR_SCREEN;
         case BlendMode::NORMAL:
-        case BlendMode::LAYER: return CAIRO_OPERATOR_OVER;
+        case BlendMode::LAYER:
+            return CAIRO_OPERATOR_OVER;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -45,7 +55,9 @@ const display::Graphics* graphicsOf(const DisplayObject& o) {
     return nullptr;
 }
 
-geom::Matrix fromCairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
+geom::Matrix fromCairo(const cairo_matrix_t& m) {
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
 
 void setCairoMatrix(cairo_t* cr, const geom::Matrix& m) {
     cairo_matrix_t cm;
@@ -67,7 +79,9 @@ bool overlaps(const geom::Rectangle& box, const geom::Rectangle& clip) {
            box.top() - 2 < clip.bottom();
 }
 
-std::uint64_t mix(std::uint64_t a, std::uint64_t b) { return a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull); }
+std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+    return a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull);
+}
 
 }  // namespace
 
@@ -77,7 +91,9 @@ Renderer::~Renderer() {
     if (frame_) cairo_surface_destroy(frame_);
 }
 
-std::uint64_t Renderer::textGeneration() const { return display::TextLayoutEngine::generation(); }
+std::uint64_t Renderer::textGeneration() const {
+    return display::TextLayoutEngine::generation();
+}
 
 ObjectCache& Renderer::cacheOf(DisplayObject& o) {
     std::shared_ptr<void>& slot = o.renderCache();
@@ -233,8 +249,7 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
     if (const display::Graphics* g = graphicsOf(o)) {
         geom::Rectangle bounds;
         if (g->empty() || !g->bounds(true, bounds)) return;
-        if (!refresh(oc.content, o.contentVersion(), bounds, m, s,
-                     [&](cairo_t* rc) { painter_.paint(rc, *g); }))
+        if (!refresh(oc.content, o.contentVersion(), bounds, m, s, [&](cairo_t* rc) { painter_.paint(rc, *g); }))
             return;
     } else if (auto* field = dynamic_cast<display::TextField*>(&o)) {
         if (!text_) return;
@@ -248,8 +263,7 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
     oc.content.paint(cr, m, s.alpha, s.ct, op);
 }
 
-void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s,
-                          cairo_operator_t op) {
+void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op) {
     auto& bitmap = static_cast<display::Bitmap&>(o);
     const auto& data = bitmap.bitmapData();
     if (!data || !data->surface()) return;

@@ -71,8 +71,7 @@ private:
     void drawLeaf(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op);
     void drawCachedSubtree(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s,
                            cairo_operator_t op);
-    void drawBitmap(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s,
-                    cairo_operator_t op);
+    void drawBitmap(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op);
     // Rebuilds the raster if needed; false when nothing can show.
     bool refresh(class RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
                  const State& s, const std::function<void(cairo_t*)>& draw);

@@ -211,23 +211,36 @@ std::string HtmlMarkup::escape(std::string_view text) {
     for (std::size_t i = 0; i < chars.size(); ++i) {
         char c = chars[i];
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             case '\r':
                 out += '\n';
                 if (i + 1 < chars.size() && chars[i + 1] == '\n') ++i;
                 break;
-            default: out += c;
+            default:
+                out += c;
         }
     }
     g_free(valid);
     return out;
 }
 
-std::string HtmlMarkup::fromPlain(std::string_view text) { return escape(text); }
+std::string HtmlMarkup::fromPlain(std::string_view text) {
+    return escape(text);
+}
 
 std::string HtmlMarkup::fromHtml(std::string_view html) {
     MarkupWriter w;

@@ -1,11 +1,10 @@
-#include "platform/render/AffineBlit.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/render/AffineBlit.hpp"
 
 using platform::geom::Matrix;
 using platform::render::AffineBlit;

@@ -49,9 +49,9 @@ TEST(KeyCodes, UseTheClassicNumbering) {
     struct Case {
         SDL_Keycode key;
         unsigned code;
-    } cases[] = {{SDLK_f, 70}, {SDLK_a, 65}, {SDLK_z, 90}, {SDLK_ESCAPE, 27}, {SDLK_0, 48}, {SDLK_9, 57},
-                 {SDLK_SPACE, 32}, {SDLK_RETURN, 13}, {SDLK_LEFT, 37}, {SDLK_DOWN, 40}, {SDLK_F1, 112},
-                 {SDLK_LSHIFT, 16}, {SDLK_UNKNOWN, 0}};
+    } cases[] = {{SDLK_f, 70},   {SDLK_a, 65},      {SDLK_z, 90},      {SDLK_ESCAPE, 27}, {SDLK_0, 48},
+                 {SDLK_9, 57},   {SDLK_SPACE, 32},  {SDLK_RETURN, 13}, {SDLK_LEFT, 37},   {SDLK_DOWN, 40},
+                 {SDLK_F1, 112}, {SDLK_LSHIFT, 16}, {SDLK_UNKNOWN, 0}};
     for (const Case& c : cases) EXPECT_EQ(app::KeyCodes::fromSdl(c.key), c.code) << c.key;
 }
 
@@ -76,9 +76,8 @@ TEST(HeadlessDriver, InjectedPointerAndKeysReachTheStage) {
     button->setY(100);
     driver.stage().addChild(button);
     double clickX = -1;
-    button->addEventListener(events::MouseEvent::CLICK, [&](events::Event& e) {
-        clickX = static_cast<events::MouseEvent&>(e).stageX;
-    });
+    button->addEventListener(events::MouseEvent::CLICK,
+                             [&](events::Event& e) { clickX = static_cast<events::MouseEvent&>(e).stageX; });
     unsigned key = 0;
     driver.stage().addEventListener(events::KeyboardEvent::KEY_DOWN,
                                     [&](events::Event& e) { key = static_cast<events::KeyboardEvent&>(e).keyCode; });

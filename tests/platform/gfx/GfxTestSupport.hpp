@@ -27,7 +27,9 @@ using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 inline Surface makeSurface(int w, int h) {
     return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), &cairo_surface_destroy);
 }
-inline Context makeContext(cairo_surface_t* s) { return Context(cairo_create(s), &cairo_destroy); }
+inline Context makeContext(cairo_surface_t* s) {
+    return Context(cairo_create(s), &cairo_destroy);
+}
 
 // One pixel as 0xAARRGGBB, premultiplied as stored.
 inline std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
@@ -36,10 +38,18 @@ inline std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
     int stride = cairo_image_surface_get_stride(s);
     return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
 }
-inline int alphaOf(std::uint32_t p) { return int(p >> 24); }
-inline int redOf(std::uint32_t p) { return int((p >> 16) & 0xFF); }
-inline int greenOf(std::uint32_t p) { return int((p >> 8) & 0xFF); }
-inline int blueOf(std::uint32_t p) { return int(p & 0xFF); }
+inline int alphaOf(std::uint32_t p) {
+    return int(p >> 24);
+}
+inline int redOf(std::uint32_t p) {
+    return int((p >> 16) & 0xFF);
+}
+inline int greenOf(std::uint32_t p) {
+    return int((p >> 8) & 0xFF);
+}
+inline int blueOf(std::uint32_t p) {
+    return int(p & 0xFF);
+}
 
 struct InkBox {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;

@@ -1,9 +1,8 @@
-#include "platform/text/PangoTextEngine.hpp"
-
 #include <gtest/gtest.h>
 
 #include "platform/gfx/GfxTestSupport.hpp"
 #include "platform/text/HtmlMarkup.hpp"
+#include "platform/text/PangoTextEngine.hpp"
 
 using platform::text::HtmlMarkup;
 using platform::text::PangoTextEngine;

@@ -1,10 +1,9 @@
-#include "platform/render/PixelTransform.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/render/PixelTransform.hpp"
 
 using platform::geom::ColorTransform;
 using platform::render::PixelTransform;
@@ -18,15 +17,13 @@ std::uint32_t premultiplied(std::uint32_t argb) {
 }
 
 TEST(PixelTransform, MatchesTheTransformOnStraightColour) {
-    const std::uint32_t colours[] = {0xFF808080, 0xFFFFFFFF, 0x80FF0000, 0x4020A0E0, 0x01FFFFFF, 0x00000000,
-                                     0xC0123456};
+    const std::uint32_t colours[] = {0xFF808080, 0xFFFFFFFF, 0x80FF0000, 0x4020A0E0,
+                                     0x01FFFFFF, 0x00000000, 0xC0123456};
     const ColorTransform transforms[] = {
-        {0.5, 1, 0, 1, 0, 0, 0, 0},          // the cured glow's kind
-        {0.6, 0, 0, 1, 0, 0, 0, 0},          // the death glow's kind
+        {0.5, 1, 0, 1, 0, 0, 0, 0},           // the cured glow's kind
+        {0.6, 0, 0, 1, 0, 0, 0, 0},           // the death glow's kind
         ColorTransform::tint(0xFFFFFF, 0.3),  // a white glint
-        {1, 1, 1, 0.5, 0, 0, 0, 0},
-        {1, 1, 1, 1, 0, 0, 0, 64},
-        {2, 2, 2, 1, -40, 10, 300, 0},
+        {1, 1, 1, 0.5, 0, 0, 0, 0},          {1, 1, 1, 1, 0, 0, 0, 64}, {2, 2, 2, 1, -40, 10, 300, 0},
     };
     for (const ColorTransform& ct : transforms) {
         for (std::uint32_t c : colours) {

@@ -1,5 +1,3 @@
-#include "platform/render/Renderer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/svg/SvgDocument.hpp"
 #include "platform/text/PangoTextEngine.hpp"
 

@@ -1,8 +1,7 @@
-#include "platform/render/SvgPicture.hpp"
-
 #include <gtest/gtest.h>
 
 #include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/render/SvgPicture.hpp"
 
 using platform::render::SvgPicture;
 
@@ -18,8 +17,9 @@ TEST(SvgPicture, NaturalSizeComesFromTheDocumentOrItsViewBox) {
     ASSERT_TRUE(sized.ok());
     EXPECT_DOUBLE_EQ(sized.width(), 40);
     EXPECT_DOUBLE_EQ(sized.height(), 20);
-    SvgPicture boxed(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 140 70"><rect width="140" height="70"/></svg>)",
-                     "boxed.svg");
+    SvgPicture boxed(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 140 70"><rect width="140" height="70"/></svg>)",
+        "boxed.svg");
     EXPECT_DOUBLE_EQ(boxed.width(), 140);
     EXPECT_DOUBLE_EQ(boxed.height(), 70);
 }

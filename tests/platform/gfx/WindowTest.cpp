@@ -21,7 +21,8 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is unset); run the window tests under xvfb-run";
+        if (!display || !*display)
+            GTEST_SKIP() << "no X display (DISPLAY is unset); run the window tests under xvfb-run";
     }
 };
 
