@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "gui/GameTestSupport.hpp"
 #include "gui/WidgetTestSupport.hpp"
 #include "velmora/gui/Confirmation.hpp"
+#include "velmora/gui/Scene.hpp"
+#include "velmora/gui/SceneManager.hpp"
 
 using platform::display::TextField;
 using velmora::gui::Button;
@@ -132,4 +135,50 @@ TEST(ConfirmationTest, EmptyMessageStillShowsItsButtons) {
     stage.click(75, buttonY);
     EXPECT_EQ(answers.cancelled, 1);
     EXPECT_EQ(stage.sceneClicks, 0);
+}
+
+namespace {
+
+class ClickCountingScene : public velmora::gui::Scene {
+public:
+    using Scene::Scene;
+    void eventClick(platform::events::MouseEvent&) override { ++clicks; }
+    int clicks = 0;
+};
+
+}  // namespace
+
+// The whole road: the scene manager hands the scene only what the panels let
+// through.
+TEST(ConfirmationTest, SceneSeesPanelClicksButNotButtonOrPopupClicks) {
+    game_test::FreshRun run;
+    velmora::VelmoraMain::main(std::make_shared<game_test::RecordingSoundOutput>());
+    auto& manager = *velmora::VelmoraMain::instance->manager;
+    auto scene = std::make_shared<ClickCountingScene>(&manager);
+    manager.addScene(velmora::gui::SceneNames::GAME, scene);
+    manager.setCurrentScene(velmora::gui::SceneNames::GAME);
+    run.seconds(1);
+    ASSERT_EQ(manager.getCurrentScene(), scene);
+
+    Answers answers;
+    auto confirmation = std::make_shared<Confirmation>(
+        "Replace this room?", [&] { ++answers.confirmed; }, [&] { ++answers.cancelled; });
+    confirmation->setX(-200);
+    scene->addChild(confirmation);
+    auto popup = std::make_shared<velmora::gui::Popup>("Random mode is locked", [] {});
+    popup->setX(250);
+    popup->draw();
+    scene->addChild(popup);
+
+    // The design area fills the 1200 x 900 stage.
+    auto clickAt = [&](double x, double y) { run.driver->click(x + 600, y + 450); };
+    clickAt(-200 - confirmation->getWidth() / 2 + 5, 0);
+    EXPECT_EQ(scene->clicks, 1);
+    clickAt(-200 + 75, confirmation->cancelButton->y());
+    EXPECT_EQ(answers.cancelled, 1);
+    EXPECT_EQ(scene->clicks, 1);
+    clickAt(250, 0);
+    EXPECT_EQ(scene->clicks, 1);
+    clickAt(0, 400);
+    EXPECT_EQ(scene->clicks, 2);
 }
