@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,12 +107,22 @@ TEST_F(GameWindowTest, TheProgramOpensItsWindow) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
+    // Other tests open windows of the same title at the same time: only the
+    // one whose owner is this process counts.
     bool found = false;
     std::string tree;
     for (int i = 0; i < 100 && !found; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         tree = output({"xwininfo", "-root", "-tree"});
-        found = tree.find("\"Quillory\"") != std::string::npos && tree.find("1200x900") != std::string::npos;
+        std::istringstream lines(tree);
+        for (std::string line; std::getline(lines, line) && !found;) {
+            if (line.find("\"Quillory\"") == std::string::npos || line.find("1200x900") == std::string::npos) continue;
+            std::istringstream fields(line);
+            std::string id;
+            fields >> id;
+            const std::string owner = output({"xprop", "-id", id, "_NET_WM_PID"});
+            found = owner.find("= " + std::to_string(pid)) != std::string::npos;
+        }
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the game ended at start with status " << status;
     }
