@@ -5,6 +5,7 @@ random.Random seeded with a fixed number and only .random() is used, so the same
 script writes the same bytes on every machine.
 """
 
+import re
 import math
 import random
 
@@ -188,11 +189,16 @@ class Doc:
             attrs.append(extra)
         self.add("<path %s/>" % " ".join(attrs))
 
+    # A see-through fill-only or stroke-only path takes fill-opacity or
+    # stroke-opacity rather than opacity: the look is the same, but opacity
+    # makes the renderer draw the path into a group of its own, which made a
+    # full-screen backdrop a hundred times slower to rasterise.
     def fill(self, shape, colour, extra=""):
-        self.path(shape, fill=colour, extra=extra)
+        self.path(shape, fill=colour, extra=re.sub(r'(^|\s)opacity=', r'\1fill-opacity=', extra))
 
     def line(self, shape, colour=OUTLINE, sw=None, extra=""):
-        self.path(shape, fill="none", stroke=colour, sw=sw, extra=extra)
+        self.path(shape, fill="none", stroke=colour, sw=sw,
+                  extra=re.sub(r'(^|\s)opacity=', r'\1stroke-opacity=', extra))
 
     def flat(self, shape, colour, sw=None, extra=""):
         """A filled shape with the outline."""
