@@ -164,7 +164,8 @@ bool AffineBlit::paint(cairo_t* cr, cairo_surface_t* image, const geom::Matrix& 
                 if ((p00 | p10 | p01 | p11) == 0) continue;
                 std::uint32_t p = blend4(p00, p10, p01, p11, wx, wy);
                 if (a256 < 256) p = scaleBy(p, a256);
-                row[k] = over(p, row[k]);
+                // Opaque art covers what is beneath outright.
+                row[k] = (p >> 24) == 0xFF ? p : over(p, row[k]);
             }
         }
     }
