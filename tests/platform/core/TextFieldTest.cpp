@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/TextField.hpp"
+#include "platform/display/HtmlText.hpp"
 #include "platform/display/TextLayoutEngine.hpp"
 
 using namespace platform::display;
@@ -89,6 +90,29 @@ TEST_F(TextFieldTest, HtmlTextAndPlainText) {
     // Malformed markup shows as typed.
     f->setHtmlText("3 < 4 &bogus; &#xZZ;");
     EXPECT_EQ(f->text(), "3 < 4 &bogus; &#xZZ;");
+}
+
+// text() must say what the field draws; the drawn form reads the HTML with
+// the same rules, so this table pins both.
+TEST(HtmlToPlain, SaysWhatTheFieldDraws) {
+    struct Case {
+        const char* html;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"1 < 2 & 3 > 2", "1 < 2 & 3 > 2"},  // a '<' that opens no tag is text
+        {"<>", "<>"},
+        {"<b>bold", "bold"},  // an unclosed tag closes at the end
+        {"<p>one</p><p>two</p>", "one\ntwo"},
+        {"intro<p>para</p>", "intro\npara"},
+        {"a<br>b<br/>c", "a\nb\nc"},
+        {"<font color='#ff0000'>red > blue</font>", "red > blue"},
+        {"<font color=\"a>b\">x</font>", "x"},  // '>' inside quotes does not end the tag
+        {"&#x41;&amp;&lt;&nosuch;", "A&<&nosuch;"},
+        {"line\r\nnext\rlast", "line\nnext\nlast"},
+        {"<unknown>kept</unknown>", "kept"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::display::htmlToPlain(c.html), c.plain) << c.html;
 }
 
 TEST_F(TextFieldTest, FormatsApplyToTheCurrentTextUntilNewTextIsSet) {
