@@ -7,11 +7,11 @@
 
 namespace velmora {
 
-using platform::storage::Value;
 using platform::display::Stage;
 using platform::display::StageDisplayState;
 using platform::events::Event;
 using platform::events::KeyboardEvent;
+using platform::storage::Value;
 using velmora::external::Storage;
 
 namespace {
@@ -31,6 +31,8 @@ void storeScreen(const Value& screen) {
 }  // namespace
 
 VelmoraMain::VelmoraMain(std::shared_ptr<gl::SoundOutput> soundOutput) {
+    // The platform's stage is always aligned top-left, never scales by
+    // itself and draws at best quality, so there is nothing to set on it.
     Stage* stage = Stage::current();
     background = std::make_shared<platform::display::Sprite>();
     addChild(background);

@@ -33,7 +33,8 @@ class GameWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is unset); run the window tests under xvfb-run";
+        if (!display || !*display)
+            GTEST_SKIP() << "no X display (DISPLAY is unset); run the window tests under xvfb-run";
     }
 };
 
@@ -247,8 +248,8 @@ TEST_F(GameWindowTest, MainMenuLetterboxedInAWideWindow) {
 
     // Escape on the main menu leaves the game, normally.
     int frames = 0;
-    auto counter = application.stage().listen(platform::events::Event::ENTER_FRAME,
-                                              [&](platform::events::Event&) { ++frames; });
+    auto counter =
+        application.stage().listen(platform::events::Event::ENTER_FRAME, [&](platform::events::Event&) { ++frames; });
     pushKey(SDLK_ESCAPE);
     const int status = application.runFrames(30);
     EXPECT_EQ(status, 0);

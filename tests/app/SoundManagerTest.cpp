@@ -1,10 +1,9 @@
-#include "velmora/gl/SoundManager.hpp"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "gui/GameTestSupport.hpp"
+#include "velmora/gl/SoundManager.hpp"
 
 using game_test::FreshRun;
 using game_test::RecordingSoundOutput;
@@ -28,9 +27,7 @@ protected:
         return static_cast<int>(copy.getFloat() * k + 1);
     }
 
-    static void storeVolumesText(const std::string& text) {
-        Storage::getData("options")["volumes"] = text;
-    }
+    static void storeVolumesText(const std::string& text) { Storage::getData("options")["volumes"] = text; }
 
     FreshRun run;
     std::shared_ptr<RecordingSoundOutput> output;
@@ -115,9 +112,15 @@ TEST_F(SoundManagerTest, CureSoundFollowsTheCount) {
         std::string prefix;
         int variants;
     };
-    const Case cases[] = {{0, "", 0},           {-2, "", 0},          {1, "heal_small", 4},
-                          {2, "heal_small", 4}, {3, "heal_small", 4}, {4, "heal_medium", 4},
-                          {7, "heal_medium", 4}, {8, "heal_large", 2}, {100, "heal_large", 2}};
+    const Case cases[] = {{0, "", 0},
+                          {-2, "", 0},
+                          {1, "heal_small", 4},
+                          {2, "heal_small", 4},
+                          {3, "heal_small", 4},
+                          {4, "heal_medium", 4},
+                          {7, "heal_medium", 4},
+                          {8, "heal_large", 2},
+                          {100, "heal_large", 2}};
     for (const auto& c : cases) {
         output->plays.clear();
         const auto seedBefore = SoundManager::random->getSeed();
@@ -161,8 +164,7 @@ TEST_F(SoundManagerTest, EveryVariantComesUp) {
     const auto ids = output->playedIds();
     std::set<std::string> seen(ids.begin(), ids.end());
     for (const char* id : {"heal_small1", "heal_small2", "heal_small3", "heal_small4", "sick_cough1", "sick_cough2",
-                           "sick1", "sick2", "sick3", "sick4", "draw_new_room1", "draw_new_room2",
-                           "draw_new_room3"}) {
+                           "sick1", "sick2", "sick3", "sick4", "draw_new_room1", "draw_new_room2", "draw_new_room3"}) {
         EXPECT_TRUE(seen.count(id)) << id;
     }
     EXPECT_EQ(seen.size(), 13u);

@@ -1,8 +1,7 @@
-#include "velmora/VelmoraMain.hpp"
-
 #include <gtest/gtest.h>
 
 #include "gui/GameTestSupport.hpp"
+#include "velmora/VelmoraMain.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 
 using game_test::FreshRun;
@@ -84,10 +83,8 @@ TEST_F(VelmoraMainTest, LetterboxTable) {
         Point stagePoint, designPoint;
     };
     const Case cases[] = {
-        {1600, 900, 1, 200, 0, {200, 0}, {-600, -450}},
-        {1200, 1200, 1, 0, 150, {600, 600}, {0, 0}},
-        {1200, 900, 1, 0, 0, {0, 900}, {-600, 450}},
-        {2400, 1800, 2, 0, 0, {1200, 900}, {0, 0}},
+        {1600, 900, 1, 200, 0, {200, 0}, {-600, -450}},       {1200, 1200, 1, 0, 150, {600, 600}, {0, 0}},
+        {1200, 900, 1, 0, 0, {0, 900}, {-600, 450}},          {2400, 1800, 2, 0, 0, {1200, 900}, {0, 0}},
         {800, 900, 800.0 / 1200, 0, 150, {400, 450}, {0, 0}},
     };
     for (const auto& c : cases) {
@@ -216,7 +213,9 @@ TEST_F(VelmoraMainTest, TheSceneHearsAKeyBeforeTheFTest) {
     launch();
     struct KeySpy : velmora::gui::Scene {
         using Scene::Scene;
-        void eventKeyDown(KeyboardEvent&) override { stateSeen.push_back(stage() ? stage()->displayState() : StageDisplayState::FULL_SCREEN_INTERACTIVE); }
+        void eventKeyDown(KeyboardEvent&) override {
+            stateSeen.push_back(stage() ? stage()->displayState() : StageDisplayState::FULL_SCREEN_INTERACTIVE);
+        }
         std::vector<StageDisplayState> stateSeen;
     };
     auto spy = std::make_shared<KeySpy>(main().manager.get());

@@ -1,17 +1,16 @@
-#include "velmora/gui/Resources.hpp"
-
 #include <gtest/gtest.h>
 
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/svg/SvgDocument.hpp"
+#include "velmora/gui/Resources.hpp"
 
 using platform::svg::SvgDocument;
 using platform::svg::SvgElement;
-using velmora::gui::Resources;
 using velmora::gl::DiseaseType;
 using velmora::gl::Phases;
 using velmora::gl::rooms::BoostShape;
 using velmora::gl::rooms::BoostType;
+using velmora::gui::Resources;
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "velmora/gui/SceneManager.hpp"
-
 #include <gtest/gtest.h>
 
 #include "gui/GameTestSupport.hpp"
+#include "velmora/gui/SceneManager.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 #include "velmora/gui/scenes/OptionsMenu.hpp"
 #include "velmora/gui/scenes/PlaceholderScene.hpp"
@@ -179,8 +178,7 @@ TEST_F(SceneManagerTest, ForwardAgainToANameFurtherDownAddsAnEntry) {
     record(SceneNames::OPTIONS);
     manager->setCurrentScene(SceneNames::OPTIONS);
     manager->setCurrentScene(SceneNames::MAINMENU);
-    EXPECT_EQ(stack(),
-              (std::vector<SceneNames>{SceneNames::MAINMENU, SceneNames::OPTIONS, SceneNames::MAINMENU}));
+    EXPECT_EQ(stack(), (std::vector<SceneNames>{SceneNames::MAINMENU, SceneNames::OPTIONS, SceneNames::MAINMENU}));
     manager->popCurrentScene();
     EXPECT_EQ(manager->currentScene, SceneNames::OPTIONS);
     manager->popCurrentScene();

@@ -35,7 +35,8 @@ class MixerOutput final : public SoundOutput {
     public:
         explicit MixerClip(std::shared_ptr<platform::audio::Sound> sound) : sound_(std::move(sound)) {}
         std::shared_ptr<Channel> play(int loops, std::optional<double> volume) override {
-            return std::make_shared<MixerChannel>(sound_->play(loops, platform::audio::SoundTransform{volume.value_or(1.0)}));
+            return std::make_shared<MixerChannel>(
+                sound_->play(loops, platform::audio::SoundTransform{volume.value_or(1.0)}));
         }
 
     private:
@@ -123,8 +124,7 @@ void SoundManager::playDynamicCureSound(int count) {
 
 void SoundManager::playDynamicSickenSound(int count) {
     if (count <= 0) return;
-    static constexpr std::array<const char*, 6> names{"sick_cough1", "sick_cough2", "sick1",
-                                                      "sick2",       "sick3",       "sick4"};
+    static constexpr std::array<const char*, 6> names{"sick_cough1", "sick_cough2", "sick1", "sick2", "sick3", "sick4"};
     playSound(names[drawVariant(6) - 1]);
 }
 

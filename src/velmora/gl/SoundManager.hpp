@@ -30,12 +30,11 @@ public:
     // The identifiers, in the order they are registered; each is the file
     // "sounds/" + identifier + ".ogg".
     static constexpr std::array<std::string_view, 28> SOUND_IDS{
-        "build_hallway", "build_room",     "manual_cure",    "heal_large1",    "heal_large2",
-        "heal_medium1",  "heal_medium2",   "heal_medium3",   "heal_medium4",   "heal_small1",
-        "heal_small2",   "heal_small3",    "heal_small4",    "sick1",          "sick2",
-        "sick3",         "sick4",          "sick_cough1",    "sick_cough2",    "draw_new_room1",
-        "draw_new_room2", "draw_new_room3", "info_card_popup", "lose_level",    "win_level",
-        "music",         "music2",         "music3"};
+        "build_hallway", "build_room",     "manual_cure",    "heal_large1",    "heal_large2",     "heal_medium1",
+        "heal_medium2",  "heal_medium3",   "heal_medium4",   "heal_small1",    "heal_small2",     "heal_small3",
+        "heal_small4",   "sick1",          "sick2",          "sick3",          "sick4",           "sick_cough1",
+        "sick_cough2",   "draw_new_room1", "draw_new_room2", "draw_new_room3", "info_card_popup", "lose_level",
+        "win_level",     "music",          "music2",         "music3"};
 
     struct Track {
         std::string_view id;

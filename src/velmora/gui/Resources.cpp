@@ -62,8 +62,7 @@ Resources::Pixels Resources::loadPng(const std::string& path) {
     auto bytes = AssetLibrary::shared().bytes(path);
     Pixels data;
     if (bytes) {
-        data = BitmapData::fromPng(
-            std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
+        data = BitmapData::fromPng(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
         if (!data) TRACE("Resources: " + path + " is not a PNG image; drawn as nothing");
     }
     if (!data) data = std::make_shared<BitmapData>(1, 1, 0x00000000);
@@ -191,8 +190,7 @@ Resources::Svg Resources::getHeartIcon(std::optional<int> health) {
 }
 
 Resources::Svg Resources::getLevelIcon(bool tutorial, bool locked, bool done) {
-    const std::string key =
-        std::string(tutorial ? "tut_" : "lvl_") + (locked ? "locked" : done ? "done" : "normal");
+    const std::string key = std::string(tutorial ? "tut_" : "lvl_") + (locked ? "locked" : done ? "done" : "normal");
     return svgIn(levelIcon, key, "gfx/level_" + key + ".svg");
 }
 
