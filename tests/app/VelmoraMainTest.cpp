@@ -45,11 +45,54 @@ protected:
 
 }  // namespace
 
+// Sees what was already set up when the sounds are loaded and when the
+// main menu, built by the scene manager, starts the music.
+class OrderSpy : public RecordingSoundOutput {
+public:
+    struct Seen {
+        bool analytics = false;
+        bool screenStored = false;
+        bool instanceSet = false;
+    };
+    class SpyClip : public Clip {
+    public:
+        SpyClip(OrderSpy* spy, std::shared_ptr<Clip> inner) : spy_(spy), inner_(std::move(inner)) {}
+        std::shared_ptr<Channel> play(int loops, std::optional<double> volume) override {
+            spy_->atFirstPlay.push_back(spy_->now());
+            return inner_->play(loops, volume);
+        }
+
+    private:
+        OrderSpy* spy_;
+        std::shared_ptr<Clip> inner_;
+    };
+
+    std::shared_ptr<Clip> load(const std::string& path, bool music) override {
+        if (loads.empty()) atFirstLoad = now();
+        return std::make_shared<SpyClip>(this, RecordingSoundOutput::load(path, music));
+    }
+    Seen now() const {
+        return {Analytics::isInitialised(), !Storage::getData("options").get("screen").isNull(),
+                VelmoraMain::instance != nullptr};
+    }
+
+    Seen atFirstLoad{true, true, true};
+    std::vector<Seen> atFirstPlay;
+};
+
 TEST_F(VelmoraMainTest, BuildsTheServicesInOrder) {
     start();
+    auto spy = std::make_shared<OrderSpy>();
+    sounds = spy;
     auto hits = std::make_shared<velmora::external::RecordingAnalyticsTransport>();
     Analytics::setTransport(hits);
     launch();
+    EXPECT_FALSE(spy->atFirstLoad.analytics);
+    EXPECT_FALSE(spy->atFirstLoad.screenStored);
+    ASSERT_EQ(spy->atFirstPlay.size(), 1u);
+    EXPECT_TRUE(spy->atFirstPlay[0].analytics);
+    EXPECT_TRUE(spy->atFirstPlay[0].screenStored);
+    EXPECT_FALSE(spy->atFirstPlay[0].instanceSet) << "the instance is set once the constructor has returned";
 
     ASSERT_TRUE(VelmoraMain::instance);
     EXPECT_EQ(main().parent(), run->stage.get());
