@@ -49,6 +49,7 @@ private:
     static void shutDown() {
         velmora::VelmoraMain::instance.reset();
         velmora::VelmoraMain::soundManager.reset();
+        velmora::gl::SoundManager::sounds.clear();
         velmora::external::Analytics::shutdown();
         velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
     }
