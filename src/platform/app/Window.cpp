@@ -2,14 +2,38 @@
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
 namespace platform::app {
 
+namespace {
+
+// Whether the machine has a GPU that SDL could draw with. Without one, SDL's
+// "accelerated" renderer is OpenGL emulated on the CPU, which takes a few
+// hundred milliseconds to start and is no faster than the software renderer
+// at what we ask of it: uploading one finished frame. The player can still
+// choose with SDL_RENDER_DRIVER.
+bool gpuPresent() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return true;  // the player chose; let SDL decide
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+}  // namespace
+
 Window::Window(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    const bool hardware = settings.hardware && gpuPresent();
+    // With no GPU the software renderer must not go through emulated OpenGL
+    // for the window surface either.
+    if (!hardware) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
@@ -19,7 +43,7 @@ Window::Window(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot open the window: " + reason);
     }
-    if (settings.hardware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (hardware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_) {
         accelerated_ = true;
     } else {
