@@ -1,6 +1,7 @@
 #include "sim/Replay.hpp"
 
 #include <iterator>
+#include <limits>
 #include <ostream>
 
 #include "velmora/Enum.hpp"
@@ -58,6 +59,14 @@ void appendArray(std::string& json, const Items& items, Text text) {
     json += ']';
 }
 
+// A script coordinate the board's cells cannot hold is off the board: it must
+// not wrap round onto a real cell.
+bool cellCoordinate(long long value, int& cell) {
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
+    cell = static_cast<int>(value);
+    return true;
+}
+
 const char* flag(bool value) {
     return value ? "true" : "false";
 }
@@ -75,18 +84,21 @@ Replay::Replay(int size, const std::string& seed, std::ostream& out)
 
 bool Replay::act(const ReplayCommand& command) {
     using Kind = ReplayCommand::Kind;
+    int x = 0;
+    int y = 0;
+    if (!cellCoordinate(command.x, x) || !cellCoordinate(command.y, y)) return false;
     switch (command.kind) {
         case Kind::BUILD: {
             const auto& hand = tableau->getHand();
             if (command.index < 0 || command.index >= static_cast<long long>(hand.size())) return false;
             auto room = hand[static_cast<std::size_t>(command.index)];
             if (auto* ward = dynamic_cast<velmora::gl::rooms::Ward*>(room.get())) ward->setDefaultValues();
-            if (!hospital->placeRoom(static_cast<int>(command.x), static_cast<int>(command.y), room)) return false;
+            if (!hospital->placeRoom(x, y, room)) return false;
             tableau->removeRoom(room);
             return true;
         }
         case Kind::HALLWAY:
-            return hospital->placeHallway(command.horizontal, static_cast<int>(command.x), static_cast<int>(command.y));
+            return hospital->placeHallway(command.horizontal, x, y);
         case Kind::CURE: {
             const auto& queue = hospital->getPatientQueue().getPatients();
             if (command.index < 0 || command.index >= static_cast<long long>(queue.size())) return false;

@@ -121,6 +121,17 @@ TEST_F(PatientQueueTest, CureActionHealsNineAndTheActionWorkTakesThePatientOut) 
     EXPECT_EQ(made.back()->getHealth(), 5);
 }
 
+TEST_F(PatientQueueTest, CureActionOnAPatientOnlyTheQueueHoldsIsSafe) {
+    auto hospital = quietHospital();
+    auto& queue = hospital->getPatientQueue();
+    queue.push(patient(*hospital, DiseaseType::YELLOW, 1));
+    // Called straight through the queue's own entry: the patient is let go
+    // during its own action.
+    ASSERT_TRUE(queue.getPatients().front()->cureAction());
+    EXPECT_TRUE(queue.getPatients().empty());
+    EXPECT_EQ(hospital->getCureCount(), 1);
+}
+
 TEST_F(PatientQueueTest, InitBringsTheFirstArrivalsWithPredictions) {
     auto hospital = newHospital();
     hospital->roomSetup(-1, -1, nullptr);

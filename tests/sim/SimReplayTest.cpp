@@ -195,6 +195,30 @@ TEST(SimReplay, AnUnrelatedGeneratorBetweenStepsChangesNothing) {
     velmora::external::Analytics::shutdown();
 }
 
+TEST(SimReplay, CoordinatesBeyondTheBoardNeverWrapOntoACell) {
+    velmora::external::Analytics::shutdown();
+    velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
+    velmora::external::Analytics::init("1.0.1");
+    // 2^32 + 3 and 2^32 + 1 would land on 3 and 1 if cut down to an int.
+    const std::pair<const char*, const char*> cases[] = {
+        {"build 0 4294967299 2", "build 0 3 2"},
+        {"hallway v 4 4294967297", "hallway v 4 1"},
+    };
+    for (const auto& [far, near] : cases) {
+        std::string error;
+        const auto farCommand = sim::ReplayCommand::parse(far, error);
+        const auto nearCommand = sim::ReplayCommand::parse(near, error);
+        ASSERT_TRUE(farCommand && nearCommand) << error;
+        std::ostringstream out, control;
+        sim::Replay game(5, "wrap", out);
+        sim::Replay reference(5, "wrap", control);
+        ASSERT_TRUE(reference.act(*nearCommand)) << near;  // the near cell does accept it
+        EXPECT_FALSE(game.act(*farCommand)) << far;
+        EXPECT_EQ(game.stateLine("x", false), sim::Replay(5, "wrap", control).stateLine("x", false)) << far;
+    }
+    velmora::external::Analytics::shutdown();
+}
+
 TEST(SimReplay, OtherGridSizes) {
     const auto out = lines(replay("wide", dataPath("pass_only.txt"), {"--size", "6"}));
     ASSERT_FALSE(out.empty());

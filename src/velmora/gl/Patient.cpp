@@ -58,9 +58,13 @@ void Patient::bitByVampire() {
 
 bool Patient::cureAction() {
     if (parent == nullptr || !parent->canAct()) return false;
+    // A waiting patient leaves the queue inside the action's own work, and
+    // may be let go with it: nothing of this object is read after that.
+    Hospital* const hospital = parent;
     cure(9);
-    parent->actionPerformed();
-    external::Analytics::getInstance().playAction(parent->getLevelDescriptor(), "cure", parent->getStateDescriptor());
+    hospital->actionPerformed();
+    external::Analytics::getInstance().playAction(hospital->getLevelDescriptor(), "cure",
+                                                  hospital->getStateDescriptor());
     return true;
 }
 
