@@ -59,8 +59,9 @@ void Hospital::roomSetup(int newLobbyX, int newLobbyY, const std::vector<RoomPla
     for (int x = 0; x < gridSize; ++x) {
         for (int y = 0; y < gridSize; ++y) {
             auto old = rooms[x][y];
+            if (!old) continue;
             setCell(x, y, nullptr);
-            if (old) old->removed();
+            old->removed();
         }
     }
     clearRooms();

@@ -84,12 +84,15 @@ void PatientQueue::movePatients() {
         int position = -1;
         std::shared_ptr<Ward> chosen;
         auto chosenAt = visiblePatients.end();
+        // Nothing admits anyone while the candidates are weighed, so the
+        // vacant wards are asked for once per admission.
+        const auto vacant = parent->getVacantWards();
         for (auto it = visiblePatients.begin(); it != visiblePatients.end(); ++it) {
             if (position >= queueLeeway || chosen) break;
             ++position;
             const DiseaseType colour = (*it)->getDiseaseType();
             std::shared_ptr<Ward> best;
-            for (const auto& ward : parent->getVacantWards()) {
+            for (const auto& ward : vacant) {
                 if (ward->getVacancies() <= 0 || !ward->canCure(colour)) continue;
                 // Strictly higher only: on a tie the ward met first keeps it.
                 if (!best || ward->getEffectiveCureRate() > best->getEffectiveCureRate()) best = ward;

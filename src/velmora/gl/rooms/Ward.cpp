@@ -73,13 +73,11 @@ std::string Ward::toString() const {
 }
 
 void Ward::setDefaultValues() {
-    cureRate = 2;
+    cureRate = defaultCureRate(cures);
     cureRateMultiplier = 1;
-    capacity = 1;
+    capacity = defaultCapacity(cures);
     maxCureRate = 8;
     maxCapacity = 3;
-    if (cures == DiseaseType::RED) cureRate = 5;
-    if (cures == DiseaseType::BLUE) capacity = 2;
 }
 
 int Ward::getVacancies() const {
