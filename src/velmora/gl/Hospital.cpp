@@ -219,17 +219,11 @@ bool Hospital::placeHallway(bool horizontal, int x, int y) {
 }
 
 bool Hospital::willReplaceRoom(int x, int y) const {
-    if (!canAct() || !inGrid(x, y)) return false;
-    const auto& room = rooms[x][y];
-    return room && !room->permanent && hasAdjoiningHallway(x, y, nullptr);
+    return canAct() && isValidBuildLocation(x, y) && rooms[x][y] != nullptr;
 }
 
 bool Hospital::placeRoom(int x, int y, const std::shared_ptr<Room>& room) {
-    if (!canAct()) return false;
-    if (!inGrid(x, y)) return false;
-    if (!room) return false;
-    if (rooms[x][y] && rooms[x][y]->permanent) return false;
-    if (!hasAdjoiningHallway(x, y, nullptr)) return false;
+    if (!canAct() || !room || !isValidBuildLocation(x, y)) return false;
     // The new room stands and takes effect before the old one leaves, so the
     // old ward's patients can move straight into it.
     auto old = rooms[x][y];
