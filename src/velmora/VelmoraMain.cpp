@@ -40,12 +40,8 @@ VelmoraMain::VelmoraMain(std::shared_ptr<gl::SoundOutput> soundOutput) {
     soundManager = std::make_shared<gl::SoundManager>(std::move(soundOutput));
     external::Analytics::init(VERSION);
 
-    Value screen = screenSettings(false);
-    const Value& stored = Storage::getData("options").get("screen");
-    if (!stored.isNull()) {
-        Value read = Storage::stringToObject(stored.asText(), screen);
-        if (read.isRecord()) screen = std::move(read);
-    }
+    Value screen = Storage::readField("options", "screen", Storage::defaultScreen());
+    if (!screen.isRecord()) screen = Storage::defaultScreen();
     // Every start writes the setting back, so a damaged one is repaired.
     storeScreen(screen);
     if (screen.get("fullscreen").asBool()) toggleFullscreen();

@@ -45,6 +45,15 @@ TEST(ResourcesTest, SecondRequestGivesTheSameObject) {
     EXPECT_EQ(exit, Resources::mainMenuIcons.at("exit"));
 }
 
+// A picture is decoded once for the whole game: the catalogue hands out the
+// asset library's own pixels rather than decoding a second copy from bytes
+// it would keep as well.
+TEST(ResourcesTest, PicturesAreTheLibrarysOwnDecodedImages) {
+    auto& library = platform::assets::AssetLibrary::shared();
+    EXPECT_EQ(Resources::getEdgeGraphic(), library.bitmapData("gfx/edge.png"));
+    EXPECT_EQ(Resources::getSphereParticle(), library.bitmapData("gfx/particle_sphere.png"));
+}
+
 TEST(ResourcesTest, KeyedArtComesFromItsFile) {
     expectArtOf(Resources::getPatientGraphic(DiseaseType::BROWN), "gfx/patient_brown.svg");
     expectArtOf(Resources::getWardGraphic(DiseaseType::YELLOW), "gfx/ward_yellow.svg");

@@ -50,13 +50,6 @@ public:
     }
 };
 
-Value defaultVolumes() {
-    Value volumes = Value::record();
-    volumes.set("effect", 0.5);
-    volumes.set("music", 0.5);
-    return volumes;
-}
-
 bool isMusicTrack(std::string_view id) {
     for (const auto& track : SoundManager::TRACKS) {
         if (track.id == id) return true;
@@ -70,14 +63,9 @@ SoundManager::SoundManager(std::shared_ptr<SoundOutput> output)
     : output_(output ? std::move(output) : std::make_shared<MixerOutput>()) {
     loadDefaultSounds();
     random = std::make_shared<Random>();
-    const Value& stored = Storage::getData("options").get("volumes");
-    if (stored.isNull()) {
-        volumes = defaultVolumes();
-    } else {
-        volumes = Storage::stringToObject(stored.asText(), defaultVolumes());
-        // Only a record holds volumes; a stored list or text would read as zeros.
-        if (!volumes.isRecord()) volumes = defaultVolumes();
-    }
+    volumes = Storage::readField("options", "volumes", Storage::defaultVolumes());
+    // Only a record holds volumes; a stored list or text would read as zeros.
+    if (!volumes.isRecord()) volumes = Storage::defaultVolumes();
     storeVolumes();
 }
 

@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <span>
 
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/geom/ColorTransform.hpp"
@@ -59,12 +58,9 @@ Resources::Svg Resources::loadSvg(const std::string& path) {
 }
 
 Resources::Pixels Resources::loadPng(const std::string& path) {
-    auto bytes = AssetLibrary::shared().bytes(path);
-    Pixels data;
-    if (bytes) {
-        data = BitmapData::fromPng(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
-        if (!data) TRACE("Resources: " + path + " is not a PNG image; drawn as nothing");
-    }
+    // The library decodes each image once and keeps only the pixels; a
+    // missing or unreadable file was already reported there.
+    Pixels data = AssetLibrary::shared().bitmapData(path);
     if (!data) data = std::make_shared<BitmapData>(1, 1, 0x00000000);
     return data;
 }
