@@ -112,7 +112,7 @@ std::shared_ptr<GuiHospital> GuiHospital::self() {
 TweenOptions GuiHospital::tweenOptions(Ease ease) const {
     TweenOptions options;
     options.ease = ease;
-    // GROUP options.group = tweenGroup;
+    // Until tweens take a group, the board keeps the scene's group for its views.
     return options;
 }
 

@@ -18,6 +18,15 @@ TEST(BoardPicturesTest, ShowcaseBoardWithPartlyFilledGauges) {
     board->updateGui();
     stage.seconds(0.3);
     ASSERT_TRUE(stage.driver.writePng("board_showcase.png"));
+    // Close-ups: hallway ends, floor strips and tufts at 2.5 times.
+    stage.scene->setScaleX(2.5);
+    stage.scene->setScaleY(2.5);
+    stage.scene->setX(600 - 2.5 * (-152.5 + 0));
+    stage.scene->setY(450 - 2.5 * 262.5);
+    ASSERT_TRUE(stage.driver.writePng("board_zoom_bottom.png"));
+    stage.scene->setX(600 - 2.5 * (-152.5 + 262.5));
+    stage.scene->setY(450 - 2.5 * 0);
+    ASSERT_TRUE(stage.driver.writePng("board_zoom_lobby.png"));
 }
 
 TEST(BoardPicturesTest, WonAndLostLobby) {
