@@ -27,6 +27,12 @@ TEST(BoardPicturesTest, ShowcaseBoardWithPartlyFilledGauges) {
     stage.scene->setX(600 - 2.5 * (-152.5 + 262.5));
     stage.scene->setY(450 - 2.5 * 0);
     ASSERT_TRUE(stage.driver.writePng("board_zoom_lobby.png"));
+    // Tufts along the foundations' bottom edges, over open grass.
+    stage.scene->setScaleX(4);
+    stage.scene->setScaleY(4);
+    stage.scene->setX(600 - 4 * (-152.5 + 350));
+    stage.scene->setY(450 - 4 * 280);
+    ASSERT_TRUE(stage.driver.writePng("board_zoom_tufts.png"));
 }
 
 TEST(BoardPicturesTest, WonAndLostLobby) {
