@@ -74,14 +74,17 @@ public:
     const std::shared_ptr<platform::display::Sprite>& getCapGfx() const { return capgfx; }
     const std::shared_ptr<platform::display::Sprite>& getCureGfx() const { return curegfx; }
 
+    // Room art at 140 x 140 centred on the origin, cached; area pictures are
+    // drawn over the art before it is scaled, so they scale with it.
+    static std::shared_ptr<platform::display::Sprite> makeArt(
+        const std::shared_ptr<const platform::svg::SvgDocument>& art,
+        const std::shared_ptr<const platform::svg::SvgDocument>& area1 = nullptr,
+        const std::shared_ptr<const platform::svg::SvgDocument>& area2 = nullptr);
+
     // The patient side of the room view (slots, walk-ins, leaving and cured
     // patients, the patient iterator) is added with the patient views.
 
 private:
-    std::shared_ptr<platform::display::Sprite> makeArt(
-        const std::shared_ptr<const platform::svg::SvgDocument>& art,
-        const std::shared_ptr<const platform::svg::SvgDocument>& area1 = nullptr,
-        const std::shared_ptr<const platform::svg::SvgDocument>& area2 = nullptr);
     void drawAreaPreview();
     void drawWardIcons();
     // Trims or extends a row of bed icons to `count`, newest beneath.

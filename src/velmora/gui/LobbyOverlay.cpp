@@ -3,6 +3,7 @@
 #include "platform/tween/Tween.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gui/GuiHospital.hpp"
+#include "velmora/gui/GuiRoom.hpp"
 #include "velmora/gui/Resources.hpp"
 
 namespace velmora::gui {
@@ -14,7 +15,6 @@ using platform::tween::TweenOptions;
 
 namespace {
 
-constexpr double ART_SIZE = 140;
 constexpr double WON_SCALE = 1.2;
 constexpr double WON_PULSE = 0.4;
 constexpr double WON_SWAY = 5;
@@ -23,13 +23,7 @@ constexpr double LOST_SCALE = 1.1;
 constexpr double LOST_PULSE = 0.6;
 
 std::shared_ptr<Sprite> makeArt(const std::shared_ptr<const platform::svg::SvgDocument>& art) {
-    auto sprite = std::make_shared<Sprite>();
-    sprite->graphics().drawSvg(art);
-    sprite->setWidth(ART_SIZE);
-    sprite->setHeight(ART_SIZE);
-    sprite->setX(-sprite->width() / 2);
-    sprite->setY(-sprite->height() / 2);
-    sprite->setCacheAsBitmap(true);
+    auto sprite = GuiRoom::makeArt(art);
     sprite->setVisible(false);
     return sprite;
 }
