@@ -2,6 +2,7 @@
 
 #include "gui/GameTestSupport.hpp"
 #include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/scenes/About.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 #include "velmora/gui/scenes/OptionsMenu.hpp"
 #include "velmora/gui/scenes/PlaceholderScene.hpp"
@@ -201,7 +202,12 @@ TEST_F(SceneManagerTest, CacheFactoryAndDroppedEntries) {
     EXPECT_EQ(manager->getScene(SceneNames::MAINMENU), secondMenu);
 
     // Every menu name has a scene of its own, built on the manager.
-    for (auto name : {SceneNames::OPTIONS, SceneNames::LEVELSELECT, SceneNames::TUTORIALS, SceneNames::ABOUT}) {
+    EXPECT_TRUE(std::dynamic_pointer_cast<velmora::gui::scenes::OptionsMenu>(manager->getScene(SceneNames::OPTIONS)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<velmora::gui::scenes::About>(manager->getScene(SceneNames::ABOUT)));
+    for (auto name : {SceneNames::OPTIONS, SceneNames::ABOUT}) {
+        EXPECT_EQ(manager->getScene(name)->getManager(), manager.get());
+    }
+    for (auto name : {SceneNames::LEVELSELECT, SceneNames::TUTORIALS}) {
         auto scene = std::dynamic_pointer_cast<velmora::gui::scenes::PlaceholderScene>(manager->getScene(name));
         ASSERT_TRUE(scene) << velmora::enumString(name);
         EXPECT_EQ(scene->getName(), name);

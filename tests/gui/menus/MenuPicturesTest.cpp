@@ -1,0 +1,45 @@
+// Renders the menu scenes as the player sees them, for looking at: one PNG
+// per scene in the working directory (the build tree under ctest).
+
+#include <gtest/gtest.h>
+
+#include "gui/menus/MenuTestSupport.hpp"
+#include "velmora/gui/scenes/About.hpp"
+#include "velmora/gui/scenes/MainMenu.hpp"
+#include "velmora/gui/scenes/OptionsMenu.hpp"
+
+using menu_test::MenuRun;
+using velmora::gui::SceneNames;
+using velmora::gui::scenes::About;
+using velmora::gui::scenes::MainMenu;
+using velmora::gui::scenes::OptionsMenu;
+
+TEST(MenuPicturesTest, EveryMenuScene) {
+    MenuRun game;
+    game.launch();
+    ASSERT_TRUE(game.driver.writePng("menu_main.png"));
+
+    auto menu = game.scene<MainMenu>(SceneNames::MAINMENU);
+    game.clickOn(*menu->menuRandom);
+    game.settle();
+    ASSERT_TRUE(game.driver.writePng("menu_random_locked.png"));
+    game.clickOn(*menu->getChildAt(menu->numChildren() - 1));
+
+    game.clickOn(*menu->menuOptions);
+    game.settle();
+    ASSERT_TRUE(game.driver.writePng("menu_options.png"));
+    auto options = game.scene<OptionsMenu>(SceneNames::OPTIONS);
+    game.clickOn(*options->resetButton);
+    ASSERT_TRUE(game.driver.writePng("menu_options_reset.png"));
+    game.clickOn(*MenuRun::childrenOf<velmora::gui::Confirmation>(*options).back()->cancelButton);
+    options->setInGame(true);
+    ASSERT_TRUE(game.driver.writePng("menu_options_in_game.png"));
+    game.key(platform::events::KeyboardEvent::ESCAPE);
+    game.settle();
+
+    game.clickOn(*menu->aboutIcon);
+    game.settle();
+    ASSERT_TRUE(game.driver.writePng("menu_about.png"));
+    game.clickOn(*game.scene<About>(SceneNames::ABOUT)->sourceLink);
+    ASSERT_TRUE(game.driver.writePng("menu_about_link.png"));
+}
