@@ -51,12 +51,6 @@ protected:
     MenuRun game;
 };
 
-// A play scene stand-in, for the random button.
-class StandInGame : public Scene {
-public:
-    using Scene::Scene;
-};
-
 }  // namespace
 
 TEST_F(MainMenuTest, FirstStartShowsTheLockedRandomButtonAndStoresTheDefault) {
@@ -259,7 +253,7 @@ TEST_F(MainMenuTest, EachRandomStartReplacesThePlayScene) {
     game.launch();
     std::vector<std::shared_ptr<Scene>> built;
     MainMenu::gameFactory = [&](SceneManager* manager) {
-        built.push_back(std::make_shared<StandInGame>(manager));
+        built.push_back(std::make_shared<menu_test::StandInScene>(manager));
         return built.back();
     };
     auto m = menu();

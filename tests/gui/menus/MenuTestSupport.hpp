@@ -21,6 +21,12 @@
 
 namespace menu_test {
 
+// A scene that does nothing, standing in for the play scene.
+class StandInScene : public velmora::gui::Scene {
+public:
+    using Scene::Scene;
+};
+
 // A whole fresh game in a 1200 x 900 window-less stage: the main sprite,
 // its sound manager on a recorder, and the scene manager showing the main
 // menu. Web links go to a recorder. Positions given to the helpers are

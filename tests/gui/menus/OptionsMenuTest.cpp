@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "gui/menus/MenuTestSupport.hpp"
-#include "velmora/gui/GuiHospital.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 #include "velmora/gui/scenes/OptionsMenu.hpp"
 
@@ -13,18 +12,12 @@ using platform::storage::Value;
 using velmora::VelmoraMain;
 using velmora::external::Storage;
 using velmora::gui::Confirmation;
-using velmora::gui::GuiHospital;
 using velmora::gui::Scene;
 using velmora::gui::SceneNames;
 using velmora::gui::scenes::MainMenu;
 using velmora::gui::scenes::OptionsMenu;
 
 namespace {
-
-class StandInGame : public Scene {
-public:
-    using Scene::Scene;
-};
 
 class OptionsMenuTest : public testing::Test {
 protected:
@@ -39,7 +32,7 @@ protected:
         return scene;
     }
     void startStandInGame() {
-        game.manager().addScene(SceneNames::GAME, std::make_shared<StandInGame>(&game.manager()));
+        game.manager().addScene(SceneNames::GAME, std::make_shared<menu_test::StandInScene>(&game.manager()));
         game.manager().setCurrentScene(SceneNames::GAME);
         game.settle();
     }
@@ -143,7 +136,7 @@ TEST_F(OptionsMenuTest, LayoutAndTheDefaultsShown) {
 
 TEST_F(OptionsMenuTest, TheStartingValuesAreThoseOfTheMomentItIsBuilt) {
     VelmoraMain::soundManager->setEffectVolume(0.996);
-    GuiHospital::setPhasePeriod(0.104);
+    Storage::getData("options")["phaseDuration"] = Value::record({{"period", 0.104}});
     auto options = open(false);
     EXPECT_EQ(options->rows[OptionsMenu::SOUND].valueText->text(), "99%");
     EXPECT_EQ(options->rows[OptionsMenu::SPEED].valueText->text(), "100%");
@@ -164,7 +157,6 @@ TEST_F(OptionsMenuTest, TheSpeedKnobAtItsEndsStoresTheFastestAndSlowestPeriods) 
     dragTo(speed, -500);
     EXPECT_EQ(speed.valueText->text(), "10%");
     EXPECT_DOUBLE_EQ(storedPeriod(), 1.0);
-    EXPECT_DOUBLE_EQ(GuiHospital::getPhasePeriod(), 1.0);
 }
 
 TEST_F(OptionsMenuTest, ADragAppliesEveryMoveButWritesTheRecordOnlyNowAndThen) {

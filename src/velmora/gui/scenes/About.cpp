@@ -53,15 +53,9 @@ About::About(SceneManager* manager) : Scene(manager) {
     footer->setY(HEIGHT / 2 - footer->height() - TEXT_INSET);
     panel->addChild(footer);
 
-    logo = std::make_shared<Sprite>();
-    logo->graphics().drawSvg(Resources::getMakerLogoGraphic());
-    // Scaled to the height, keeping the art's proportions.
-    const double aspect = logo->height() > 0 ? logo->width() / logo->height() : 1;
-    logo->setHeight(LOGO_HEIGHT);
-    logo->setWidth(LOGO_HEIGHT * aspect);
+    logo = MenuParts::picture(Resources::getMakerLogoGraphic(), LOGO_HEIGHT);
     logo->setX(-logo->width() / 2);
     logo->setY(-logo->height() / 2);
-    logo->setCacheAsBitmap(true);
     panel->addChild(logo);
 
     issuesLink = linkIcon(Resources::getFacebookIcon(), 0, ISSUES_ADDRESS);

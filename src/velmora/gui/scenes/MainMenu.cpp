@@ -39,14 +39,9 @@ void stop(MouseEvent* event) {
 MainMenu::MainMenu(SceneManager* manager) : Scene(manager) {
     if (VelmoraMain::soundManager) VelmoraMain::soundManager->playMusic();
 
-    logo = std::make_shared<Sprite>();
-    logo->graphics().drawSvg(Resources::getLogoLargeGraphic());
-    const double aspect = logo->height() > 0 ? logo->width() / logo->height() : 1;
-    logo->setHeight(LOGO_HEIGHT);
-    logo->setWidth(LOGO_HEIGHT * aspect);
+    logo = MenuParts::picture(Resources::getLogoLargeGraphic(), LOGO_HEIGHT);
     logo->setX(-logo->width() / 2);
     logo->setY(LOGO_TOP);
-    logo->setCacheAsBitmap(true);
     addChild(logo);
 
     versionLabel = MenuParts::textField(true, true);

@@ -25,6 +25,17 @@ std::shared_ptr<Sprite> MenuParts::icon(const std::string& name, double width, d
     return sprite;
 }
 
+std::shared_ptr<Sprite> MenuParts::picture(const std::shared_ptr<const platform::svg::SvgDocument>& art,
+                                           double height) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->graphics().drawSvg(art);
+    const double aspect = sprite->height() > 0 ? sprite->width() / sprite->height() : 1;
+    sprite->setHeight(height);
+    sprite->setWidth(height * aspect);
+    sprite->setCacheAsBitmap(true);
+    return sprite;
+}
+
 std::shared_ptr<Sprite> MenuParts::cornerIcon(const std::string& name, bool left) {
     auto sprite = icon(name, CORNER_ICON_SIZE, CORNER_ICON_SIZE);
     const double halfW = SceneManager::WIDTH / 2.0;

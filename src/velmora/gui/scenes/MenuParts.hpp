@@ -7,6 +7,7 @@
 
 #include "platform/display/Sprite.hpp"
 #include "platform/display/TextField.hpp"
+#include "platform/svg/SvgDocument.hpp"
 #include "velmora/gui/Confirmation.hpp"
 
 namespace velmora::gui::scenes {
@@ -27,6 +28,10 @@ public:
     // The main-menu icon `name` drawn once at its own size, then stretched
     // to width x height with its top-left at the origin; cached as a bitmap.
     static std::shared_ptr<platform::display::Sprite> icon(const std::string& name, double width, double height);
+    // Art drawn once at its own size, then scaled to `height` keeping its
+    // proportions, its top-left at the origin; cached as a bitmap.
+    static std::shared_ptr<platform::display::Sprite> picture(
+        const std::shared_ptr<const platform::svg::SvgDocument>& art, double height);
     // The icon at the design area's top-left (left) or top-right corner.
     static std::shared_ptr<platform::display::Sprite> cornerIcon(const std::string& name, bool left);
     // The exit icon of every menu scene, centred on (550, -400).
