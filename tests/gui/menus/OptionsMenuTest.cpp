@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/menus/MenuTestSupport.hpp"
+#include "velmora/gui/GuiHospital.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 #include "velmora/gui/scenes/OptionsMenu.hpp"
 
@@ -12,6 +13,7 @@ using platform::storage::Value;
 using velmora::VelmoraMain;
 using velmora::external::Storage;
 using velmora::gui::Confirmation;
+using velmora::gui::GuiHospital;
 using velmora::gui::Scene;
 using velmora::gui::SceneNames;
 using velmora::gui::scenes::MainMenu;
@@ -22,6 +24,9 @@ namespace {
 class OptionsMenuTest : public testing::Test {
 protected:
     OptionsMenuTest() { game.launch(); }
+    // The board keeps the last period for the whole program: leave the
+    // default for whatever runs next in this process.
+    ~OptionsMenuTest() override { GuiHospital::setPhasePeriod(GuiHospital::DEFAULT_PHASE_PERIOD); }
 
     // As the main menu (false) or a game's pause menu (true) opens it.
     std::shared_ptr<OptionsMenu> open(bool inGame) {
@@ -136,7 +141,7 @@ TEST_F(OptionsMenuTest, LayoutAndTheDefaultsShown) {
 
 TEST_F(OptionsMenuTest, TheStartingValuesAreThoseOfTheMomentItIsBuilt) {
     VelmoraMain::soundManager->setEffectVolume(0.996);
-    Storage::getData("options")["phaseDuration"] = Value::record({{"period", 0.104}});
+    GuiHospital::setPhasePeriod(0.104);
     auto options = open(false);
     EXPECT_EQ(options->rows[OptionsMenu::SOUND].valueText->text(), "99%");
     EXPECT_EQ(options->rows[OptionsMenu::SPEED].valueText->text(), "100%");
@@ -157,6 +162,7 @@ TEST_F(OptionsMenuTest, TheSpeedKnobAtItsEndsStoresTheFastestAndSlowestPeriods) 
     dragTo(speed, -500);
     EXPECT_EQ(speed.valueText->text(), "10%");
     EXPECT_DOUBLE_EQ(storedPeriod(), 1.0);
+    EXPECT_DOUBLE_EQ(GuiHospital::getPhasePeriod(), 1.0);
 }
 
 TEST_F(OptionsMenuTest, ADragAppliesEveryMoveButWritesTheRecordOnlyNowAndThen) {

@@ -6,6 +6,7 @@
 #include "platform/tween/Tween.hpp"
 #include "velmora/VelmoraMain.hpp"
 #include "velmora/external/Storage.hpp"
+#include "velmora/gui/GuiHospital.hpp"
 #include "velmora/gui/SceneManager.hpp"
 #include "velmora/gui/scenes/MenuParts.hpp"
 
@@ -42,20 +43,6 @@ double now() {
     return Tween::clock() ? Tween::clock()->now() : 0;
 }
 
-// The phase period lives in the "options" record as the record
-// {period: seconds} itself, not as text. The board reads it on every frame
-// of a game; the options only show it and set it.
-constexpr double DEFAULT_PHASE_PERIOD = 0.3;
-
-double storedPhasePeriod() {
-    const auto& period = Storage::getData("options").get("phaseDuration").get("period");
-    return period.isNumber() ? period.asNumber() : DEFAULT_PHASE_PERIOD;
-}
-
-void storePhasePeriod(double period) {
-    Storage::getData("options")["phaseDuration"] = platform::storage::Value::record({{"period", period}});
-    Storage::flushData("options");
-}
 }  // namespace
 
 std::string OptionsMenu::volumeText(double value) {
@@ -84,7 +71,7 @@ OptionsMenu::OptionsMenu(SceneManager* manager) : Scene(manager) {
     auto& sounds = VelmoraMain::soundManager;
     const double effect = sounds ? sounds->getEffectVolume() : 0;
     const double music = sounds ? sounds->getMusicVolume() : 0;
-    const double speed = 1 - (storedPhasePeriod() - 0.1);
+    const double speed = 1 - (GuiHospital::getPhasePeriod() - 0.1);
 
     // What each row does with a new value at once, and what makes it last.
     // The volumes are heard at once through the sound manager's own values;
@@ -114,7 +101,7 @@ OptionsMenu::OptionsMenu(SceneManager* manager) : Scene(manager) {
     };
     rows[SPEED].store = [](double v) {
         const double r = std::floor(v * 100 + 0.5);
-        storePhasePeriod((1 - r / 100) + 0.1);
+        GuiHospital::setPhasePeriod((1 - r / 100) + 0.1);
     };
 
     buildRow(SOUND, "Sound", y0, 0, 1, effect, volumeText(effect));
