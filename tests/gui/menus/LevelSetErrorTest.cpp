@@ -1,37 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "gui/menus/MenuTestSupport.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 
 using menu_test::MenuRun;
 using velmora::gui::Popup;
-using velmora::gui::Scene;
-using velmora::gui::SceneManager;
 using velmora::gui::SceneNames;
 using velmora::gui::scenes::MainMenu;
 
-namespace {
-
-// A scene manager whose level select cannot be built, as when the level-set
-// file is broken; the tutorial list, which reads the level select, fails
-// with it.
-class BrokenLevelSetManager : public SceneManager {
-public:
-    std::shared_ptr<Scene> getScene(SceneNames name) override {
-        if (broken && (name == SceneNames::LEVELSELECT || name == SceneNames::TUTORIALS))
-            throw std::runtime_error("levels/level_select.xml: no island element");
-        return SceneManager::getScene(name);
-    }
-    bool broken = true;
-};
-
-}  // namespace
-
 TEST(LevelSetErrorTest, PlayAndHelpTellTheErrorAndTheMenuStaysUsable) {
     MenuRun game;
-    auto manager = std::make_shared<BrokenLevelSetManager>();
+    auto manager = std::make_shared<menu_test::BrokenLevelSetManager>();
     game.driver.stage().addChild(manager);
     auto menu = std::dynamic_pointer_cast<MainMenu>(manager->getScene(SceneNames::MAINMENU));
     ASSERT_TRUE(menu);

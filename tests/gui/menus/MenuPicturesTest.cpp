@@ -43,3 +43,13 @@ TEST(MenuPicturesTest, EveryMenuScene) {
     game.clickOn(*game.scene<About>(SceneNames::ABOUT)->sourceLink);
     ASSERT_TRUE(game.driver.writePng("menu_about_link.png"));
 }
+
+TEST(MenuPicturesTest, ABrokenLevelSetOnTheMainMenu) {
+    MenuRun game;
+    auto manager = std::make_shared<menu_test::BrokenLevelSetManager>();
+    game.driver.stage().addChild(manager);
+    auto menu = std::dynamic_pointer_cast<MainMenu>(manager->getScene(SceneNames::MAINMENU));
+    game.clickOn(*menu->menuPlay);
+    game.settle();
+    ASSERT_TRUE(game.driver.writePng("menu_level_set_error.png"));
+}

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ namespace menu_test {
 class StandInScene : public velmora::gui::Scene {
 public:
     using Scene::Scene;
+};
+
+// A scene manager whose level select cannot be built, as when the level-set
+// file is broken; the tutorial list, which reads the level select, fails
+// with it.
+class BrokenLevelSetManager : public velmora::gui::SceneManager {
+public:
+    std::shared_ptr<velmora::gui::Scene> getScene(velmora::gui::SceneNames name) override {
+        if (broken && (name == velmora::gui::SceneNames::LEVELSELECT || name == velmora::gui::SceneNames::TUTORIALS))
+            throw std::runtime_error("levels/level_select.xml: no island element");
+        return SceneManager::getScene(name);
+    }
+    bool broken = true;
 };
 
 // A whole fresh game in a 1200 x 900 window-less stage: the main sprite,
