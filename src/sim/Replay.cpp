@@ -4,6 +4,7 @@
 #include <limits>
 #include <ostream>
 
+#include "sim/JsonText.hpp"
 #include "velmora/Enum.hpp"
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Room.hpp"
@@ -14,39 +15,6 @@ namespace {
 
 using velmora::gl::Phases;
 
-void appendString(std::string& json, const std::string& text) {
-    static const char* hex = "0123456789abcdef";
-    json += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                json += "\\\"";
-                break;
-            case '\\':
-                json += "\\\\";
-                break;
-            case '\n':
-                json += "\\n";
-                break;
-            case '\t':
-                json += "\\t";
-                break;
-            case '\r':
-                json += "\\r";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    json += "\\u00";
-                    json += hex[(c >> 4) & 0xf];
-                    json += hex[c & 0xf];
-                } else {
-                    json += c;
-                }
-        }
-    }
-    json += '"';
-}
-
 template <typename Items, typename Text>
 void appendArray(std::string& json, const Items& items, Text text) {
     json += '[';
@@ -54,7 +22,7 @@ void appendArray(std::string& json, const Items& items, Text text) {
     for (const auto& item : items) {
         if (!first) json += ',';
         first = false;
-        appendString(json, text(item));
+        appendJsonString(json, text(item));
     }
     json += ']';
 }
@@ -73,10 +41,14 @@ const char* flag(bool value) {
 
 }  // namespace
 
-Replay::Replay(int size, const std::string& seed, std::ostream& out)
-    : hospital(std::make_shared<velmora::gl::Hospital>(size, seed, "SIM")), out(out) {
+Replay::Replay(int size, const std::string& seed, std::ostream& out, const std::string& type, const LevelSetup& setup)
+    : hospital(std::make_shared<velmora::gl::Hospital>(size, seed, type)), out(out) {
     tableau = std::make_shared<velmora::gl::Tableau>(hospital.get());
-    tableau->init(velmora::gl::Tableau::DEFAULT_SIZE);
+    if (setup) {
+        setup(*hospital, *tableau);
+    } else {
+        tableau->init(velmora::gl::Tableau::DEFAULT_SIZE);
+    }
     hospital->init();
     hospital->getPatientQueue().updatePatientPredictions();
     out << stateLine("init", true) << '\n';
@@ -136,11 +108,11 @@ std::string Replay::stateLine(const std::string& step, bool accepted) const {
     const auto& h = *hospital;
     const int size = h.getSize();
     std::string json = "{\"step\":";
-    appendString(json, step);
+    appendJsonString(json, step);
     json += ",\"accepted\":";
     json += flag(accepted);
     json += ",\"phase\":";
-    appendString(json, velmora::enumString(h.getPhase()));
+    appendJsonString(json, velmora::enumString(h.getPhase()));
     json += ",\"turn\":" + std::to_string(h.getTurnNumber());
     json += ",\"cured\":" + std::to_string(h.getCureCount());
     json += ",\"dead\":" + std::to_string(h.getDeathCount());
@@ -167,9 +139,9 @@ std::string Replay::stateLine(const std::string& step, bool accepted) const {
         for (int x = 0; x <= size; ++x) vertical += h.getVerticalEdges()[x][y].isHallway ? '1' : '0';
     }
     json += ",\"h\":";
-    appendString(json, horizontal);
+    appendJsonString(json, horizontal);
     json += ",\"v\":";
-    appendString(json, vertical);
+    appendJsonString(json, vertical);
 
     json += ",\"queue\":";
     appendArray(json, h.getPatientQueue().getPatients(), [](const auto& patient) {

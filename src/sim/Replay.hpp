@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -18,9 +19,14 @@ namespace sim {
 // every hit).
 class Replay {
 public:
+    // Lays a level out between the hand's construction and Hospital::init.
+    using LevelSetup = std::function<void(velmora::gl::Hospital&, velmora::gl::Tableau&)>;
+
     // Builds the game in the game's seeding order (board, hand, starting hand,
-    // lobby and first arrivals, predictions) and writes the "init" line.
-    Replay(int size, const std::string& seed, std::ostream& out);
+    // lobby and first arrivals, predictions) and writes the "init" line. A
+    // level set-up, when given, replaces the dealing of the starting hand.
+    Replay(int size, const std::string& seed, std::ostream& out, const std::string& type = "SIM",
+           const LevelSetup& setup = {});
 
     // One script command: its line, then the phases it sets off, then "end"
     // the first time the game is over.

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "sim/RandomLevelCommand.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
 #include "velmora/external/Analytics.hpp"
@@ -24,7 +25,9 @@ constexpr int MAX_SIZE = 100;
 int usage(std::ostream& err) {
     err << "usage: quillory-sim rng TEXT N\n"
            "       quillory-sim grid SEED\n"
-           "       quillory-sim replay --seed SEED --script FILE [--size 5]\n";
+           "       quillory-sim replay [--random] --seed SEED --script FILE [--size 5]\n"
+           "       quillory-sim nextseed SEED\n"
+           "       quillory-sim randlevel SEED\n";
     return 2;
 }
 
@@ -67,7 +70,9 @@ int grid(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 0;
 }
 
-int replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int replay(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+    // A random game is always laid out on the random mode's own board.
+    const bool random = takeFlag(args, "--random");
     std::map<std::string, std::string> options;
     for (std::size_t i = 0; i < args.size(); i += 2) {
         const auto& name = args[i];
@@ -77,7 +82,9 @@ int replay(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         options[name] = args[i + 1];
     }
-    if (!options.count("--seed") || !options.count("--script")) return usage(err);
+    if (!options.count("--seed") || !options.count("--script") || (random && options.count("--size"))) {
+        return usage(err);
+    }
     long long size = 5;
     if (options.count("--size") && (!parseInt(options["--size"], size) || size < 1 || size > MAX_SIZE)) {
         err << "quillory-sim: --size must be a whole number from 1 to " << MAX_SIZE << "\n";
@@ -104,13 +111,21 @@ int replay(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
     quietAnalytics();
-    Replay game(static_cast<int>(size), options["--seed"], out);
+    Replay game = random ? Replay(RANDOM_LEVEL_SIZE, options["--seed"], out, RANDOM_LEVEL_TYPE, randomLevelSetup)
+                         : Replay(static_cast<int>(size), options["--seed"], out);
     for (const auto& command : commands) game.apply(command);
     return 0;
 }
 
 const std::map<std::string, Command>& commands() {
-    static const std::map<std::string, Command> table{{"rng", rng}, {"grid", grid}, {"replay", replay}};
+    static const std::map<std::string, Command> table{{"rng", rng},
+                                                      {"grid", grid},
+                                                      {"replay", replay},
+                                                      {"nextseed", nextSeedCommand},
+                                                      {"randlevel", [](const auto& args, auto& out, auto& err) {
+                                                           quietAnalytics();
+                                                           return randLevelCommand(args, out, err);
+                                                       }}};
     return table;
 }
 

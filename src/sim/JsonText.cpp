@@ -1,0 +1,56 @@
+#include "sim/JsonText.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace sim {
+
+void appendJsonString(std::string& json, const std::string& text) {
+    static const char* hex = "0123456789abcdef";
+    json += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            case '\n':
+                json += "\\n";
+                break;
+            case '\t':
+                json += "\\t";
+                break;
+            case '\r':
+                json += "\\r";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    json += "\\u00";
+                    json += hex[(c >> 4) & 0xf];
+                    json += hex[c & 0xf];
+                } else {
+                    json += c;
+                }
+        }
+    }
+    json += '"';
+}
+
+void appendJsonNumber(std::string& json, double value) {
+    // JSON has no infinities or NaN; nothing the tool prints can be one, but
+    // the line must stay readable if it ever were.
+    if (!std::isfinite(value)) {
+        json += "null";
+        return;
+    }
+    if (value == 0) value = 0;  // no "-0"
+    // Fixed notation, never an exponent; the digits are still the shortest
+    // that round-trip.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    json.append(buffer, result.ptr);
+}
+
+}  // namespace sim
