@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <vector>
 
+#include "velmora/Trace.hpp"
 #include "velmora/gl/Random.hpp"
 #include "velmora/gl/SeedChain.hpp"
 
@@ -9,6 +12,7 @@ using velmora::gl::clockRandomSeed;
 using velmora::gl::isValidRandomSeed;
 using velmora::gl::nextRandomSeed;
 using velmora::gl::Random;
+using velmora::gl::stepRandomSeed;
 
 namespace {
 
@@ -70,6 +74,81 @@ TEST(SeedChain, ValidSeedsAreExactlyEightCapitalLetters) {
         {"ABCDEFG[", false},  {std::string("ABCD\0EFG", 8), false},
     };
     for (const auto& [seed, valid] : cases) EXPECT_EQ(isValidRandomSeed(seed), valid) << '"' << seed << '"';
+}
+
+// The stored record as generateSeed sees it: a value or none, and every
+// write in order.
+struct StoredSeed {
+    std::optional<std::string> value;
+    std::vector<std::string> writes;
+
+    std::string step(bool newSeed) {
+        const auto seed = stepRandomSeed(value, newSeed, [this](const std::string& text) {
+            value = text;
+            writes.push_back(text);
+        });
+        EXPECT_EQ(seed, value);
+        return seed;
+    }
+};
+
+class SeedStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousClock = Random::setClock([] { return 1'700'000'000'000.0; });
+        previousSink = velmora::setTraceSink([this](const std::string& line) { traces.push_back(line); });
+    }
+    void TearDown() override {
+        velmora::setTraceSink(previousSink);
+        Random::setClock(previousClock);
+    }
+    Random::Clock previousClock;
+    velmora::TraceSink previousSink;
+    std::vector<std::string> traces;
+};
+
+TEST_F(SeedStep, FirstRunWithoutAdvanceStoresAndUsesTheClockSeed) {
+    StoredSeed stored;
+    const auto seed = stored.step(false);
+    EXPECT_EQ(seed, clockRandomSeed());
+    EXPECT_EQ(stored.writes, std::vector<std::string>{seed});
+    EXPECT_TRUE(traces.empty());
+}
+
+TEST_F(SeedStep, FirstRunWithAdvanceStoresTheClockSeedThenItsNext) {
+    StoredSeed stored;
+    const auto seed = stored.step(true);
+    const auto first = clockRandomSeed();
+    EXPECT_EQ(stored.writes, (std::vector<std::string>{first, nextRandomSeed(first)}));
+    EXPECT_EQ(seed, nextRandomSeed(first));
+}
+
+TEST_F(SeedStep, StoredSeedIsReplayedUntilAdvanced) {
+    StoredSeed stored{"ABCDEFGH", {}};
+    // Two games left before any action: the same level, nothing written.
+    EXPECT_EQ(stored.step(false), "ABCDEFGH");
+    EXPECT_EQ(stored.step(false), "ABCDEFGH");
+    EXPECT_TRUE(stored.writes.empty());
+    // The first action of a game advances once; the next game starts there.
+    EXPECT_EQ(stored.step(true), "PZMFNBKJ");
+    EXPECT_EQ(stored.step(false), "PZMFNBKJ");
+    EXPECT_EQ(stored.writes, std::vector<std::string>{"PZMFNBKJ"});
+    EXPECT_EQ(stored.step(true), nextRandomSeed("PZMFNBKJ"));
+}
+
+TEST_F(SeedStep, InvalidStoredSeedIsReplacedByAClockSeed) {
+    for (const char* bad : {"", "abcdefgh", "ABCDEFG", "ABCDEFGHI", "ABCD3FGH", "{\"seed\":1}"}) {
+        traces.clear();
+        StoredSeed stored{std::string(bad), {}};
+        const auto seed = stored.step(false);
+        EXPECT_EQ(seed, clockRandomSeed()) << bad;
+        EXPECT_EQ(stored.writes, std::vector<std::string>{seed});
+        ASSERT_EQ(traces.size(), 1u) << bad;
+        EXPECT_NE(traces[0].find("stored random seed"), std::string::npos);
+    }
+    StoredSeed advanced{std::string("nope"), {}};
+    EXPECT_EQ(advanced.step(true), nextRandomSeed(clockRandomSeed()));
+    EXPECT_EQ(advanced.writes.size(), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "velmora/gl/SeedChain.hpp"
 
+#include "velmora/Trace.hpp"
 #include "velmora/gl/Random.hpp"
 
 namespace velmora::gl {
@@ -18,6 +19,25 @@ bool isValidRandomSeed(const std::string& seed) {
         if (c < 'A' || c > 'Z') return false;
     }
     return true;
+}
+
+std::string stepRandomSeed(const std::optional<std::string>& stored, bool newSeed,
+                           const std::function<void(const std::string&)>& store) {
+    std::string seed;
+    if (stored && isValidRandomSeed(*stored)) {
+        seed = *stored;
+    } else {
+        // A damaged record must not become the level: anything else would
+        // hash to some level, but no chain the player ever saw leads there.
+        if (stored) TRACE("stored random seed is not eight letters A-Z; a new seed replaces it");
+        seed = clockRandomSeed();
+        store(seed);
+    }
+    if (newSeed) {
+        seed = nextRandomSeed(seed);
+        store(seed);
+    }
+    return seed;
 }
 
 }  // namespace velmora::gl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +26,14 @@ std::string clockRandomSeed();
 // Exactly eight letters A-Z. A stored value that fails this is treated as
 // no stored seed at all.
 bool isValidRandomSeed(const std::string& seed);
+
+// The random mode's seed step over the stored seed, without the store:
+// `stored` is the stored value (nothing when absent), `store` writes a new
+// value (and must flush it at once). A missing or invalid stored value is
+// replaced by a clock seed first (an invalid one with a trace line); with
+// newSeed the seed then advances once along the chain. Returns the seed to
+// build the level with, which is always the last value stored.
+std::string stepRandomSeed(const std::optional<std::string>& stored, bool newSeed,
+                           const std::function<void(const std::string&)>& store);
 
 }  // namespace velmora::gl
