@@ -20,6 +20,10 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
+std::string quote(const std::string& token) {
+    return "'" + printableToken(token) + "'";
+}
+
 bool toNumber(const std::string& text, long long& value) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr == text.data() + text.size();
@@ -36,13 +40,13 @@ std::optional<ReplayCommand> ReplayCommand::parse(const std::string& line, std::
     const auto& verb = w[0];
     auto numbers = [&](std::size_t from, std::initializer_list<long long*> into) {
         if (w.size() != from + into.size()) {
-            error = "'" + verb + "' takes " + std::to_string(from - 1 + into.size()) + " argument(s)";
+            error = quote(verb) + " takes " + std::to_string(from - 1 + into.size()) + " argument(s)";
             return false;
         }
         std::size_t i = from;
         for (long long* target : into) {
             if (!toNumber(w[i], *target)) {
-                error = "'" + w[i] + "' is not a whole number";
+                error = quote(w[i]) + " is not a whole number";
                 return false;
             }
             ++i;
@@ -67,17 +71,26 @@ std::optional<ReplayCommand> ReplayCommand::parse(const std::string& line, std::
         command.kind = verb == "draw" ? Kind::DRAW : Kind::PASS;
         if (!numbers(1, {})) return std::nullopt;
     } else {
-        error = "unknown command '" + verb + "'";
+        error = "unknown command " + quote(verb);
         return std::nullopt;
     }
     return command;
 }
 
 bool ReplayCommand::parseScript(const std::string& text, std::vector<ReplayCommand>& commands, std::string& error) {
-    std::istringstream in(text);
     int number = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::size_t at = 0; at < text.size();) {
+        // Old Mac files end their lines with a lone CR.
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end;
+        if (at < text.size()) at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
         ++number;
+        if (line.size() > MAX_LINE_BYTES) {
+            error = "line " + std::to_string(number) + ": longer than " + std::to_string(MAX_LINE_BYTES) + " bytes";
+            return false;
+        }
         std::string lineError;
         auto command = parse(line, lineError);
         if (!lineError.empty()) {
@@ -87,6 +100,27 @@ bool ReplayCommand::parseScript(const std::string& text, std::vector<ReplayComma
         if (command) commands.push_back(std::move(*command));
     }
     return true;
+}
+
+std::string printableToken(std::string_view text, std::size_t limit) {
+    static const char* hex = "0123456789abcdef";
+    const bool cut = text.size() > limit;
+    if (cut) text = text.substr(0, limit);
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 0xf];
+        }
+    }
+    if (cut) shown += "...";
+    return shown;
 }
 
 }  // namespace sim

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -22,11 +24,20 @@ struct ReplayCommand {
     long long y = 0;
     std::string text;  // the line as written, trimmed
 
+    // A longer line is refused rather than read on without end.
+    static constexpr std::size_t MAX_LINE_BYTES = 4096;
+
     // Nothing for a blank or comment line; `error` says what is wrong with a
     // line that is neither a command nor skippable.
     static std::optional<ReplayCommand> parse(const std::string& line, std::string& error);
     // A whole script; false with `error` naming the line on the first bad one.
+    // Lines end at "\n", "\r\n" or a lone "\r".
     static bool parseScript(const std::string& text, std::vector<ReplayCommand>& commands, std::string& error);
 };
+
+// Script text as an error message may show it: bytes that are not printable
+// ASCII become \xHH (no escape sequence reaches the terminal) and a token
+// longer than `limit` bytes is cut and ends in "...".
+std::string printableToken(std::string_view text, std::size_t limit = 40);
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "sim/Sim.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -21,6 +22,9 @@ namespace {
 using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
 
 constexpr int MAX_SIZE = 100;
+// A script is a few hundred short lines; anything far bigger (a device that
+// never ends, a wrong file) is refused before it fills the memory.
+constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
 
 int usage(std::ostream& err) {
     err << "usage: quillory-sim rng TEXT N\n"
@@ -34,6 +38,32 @@ int usage(std::ostream& err) {
 bool parseInt(const std::string& text, long long& value) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// Reads at most MAX_SCRIPT_BYTES; false with a message for an unreadable or
+// oversized script.
+bool readScript(const std::string& path, std::string& text, std::ostream& err) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        err << "quillory-sim: cannot read the script " << printableToken(path, 4096) << "\n";
+        return false;
+    }
+    text.clear();
+    char chunk[65536];
+    while (file) {
+        file.read(chunk, sizeof chunk);
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > MAX_SCRIPT_BYTES) {
+            err << "quillory-sim: " << printableToken(path, 4096) << ": the script is larger than "
+                << MAX_SCRIPT_BYTES / (1024 * 1024) << " MB\n";
+            return false;
+        }
+    }
+    if (file.bad()) {
+        err << "quillory-sim: cannot read the script " << printableToken(path, 4096) << "\n";
+        return false;
+    }
+    return true;
 }
 
 // The rules report to analytics; without a screen every hit is dropped.
@@ -91,23 +121,19 @@ int replay(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
         return 2;
     }
     const std::string& path = options["--script"];
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        err << "quillory-sim: cannot read the script " << path << "\n";
-        return 1;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        err << "quillory-sim: the script " << printableToken(path, 4096) << " is a directory\n";
+        return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        err << "quillory-sim: cannot read the script " << path << "\n";
-        return 1;
-    }
+    std::string text;
+    if (!readScript(path, text, err)) return 1;
     std::vector<ReplayCommand> commands;
     std::string error;
     // The whole script is checked before anything is played, so a bad file
     // gives no half transcript.
-    if (!ReplayCommand::parseScript(text.str(), commands, error)) {
-        err << "quillory-sim: " << path << ": " << error << "\n";
+    if (!ReplayCommand::parseScript(text, commands, error)) {
+        err << "quillory-sim: " << printableToken(path, 4096) << ": " << error << "\n";
         return 1;
     }
     quietAnalytics();
@@ -135,7 +161,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (args.empty()) return usage(err);
     auto it = commands().find(args[0]);
     if (it == commands().end()) return usage(err);
-    return it->second({args.begin() + 1, args.end()}, out, err);
+    const int status = it->second({args.begin() + 1, args.end()}, out, err);
+    // A transcript that did not reach its file (a full disk) is a failure,
+    // not a success with half the output.
+    out.flush();
+    if (!out) {
+        err << "quillory-sim: cannot write the output\n";
+        return 1;
+    }
+    return status;
 }
 
 }  // namespace sim

@@ -1,39 +1,22 @@
 #include "velmora/Trace.hpp"
 
-#include <cstdio>
-#include <utility>
+#include "platform/trace/Trace.hpp"
 
 namespace velmora {
-namespace {
-TraceSink& sink() {
-    static TraceSink s;
-    return s;
-}
-}  // namespace
+
+// The game writes through the platform's one facility, so a test's sink sees
+// the lines of both.
 
 std::string_view traceFileName(std::string_view path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return platform::trace::Trace::fileName(path);
 }
 
 void trace(std::string_view file, int line, std::string_view message) {
-    std::string text;
-    text.reserve(file.size() + message.size() + 16);
-    text.append(traceFileName(file));
-    text.push_back(':');
-    text.append(std::to_string(line));
-    text.append(": ");
-    text.append(message);
-    if (auto& s = sink()) {
-        s(text);
-        return;
-    }
-    text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    platform::trace::Trace::write(file, line, message);
 }
 
-TraceSink setTraceSink(TraceSink s) {
-    return std::exchange(sink(), std::move(s));
+TraceSink setTraceSink(TraceSink sink) {
+    return platform::trace::Trace::setSink(std::move(sink));
 }
 
 }  // namespace velmora

@@ -8,7 +8,8 @@ namespace velmora {
 
 // One trace line on standard error: "File.cpp:LINE: message".
 // Game logic that has to correct a value or skip something it cannot
-// handle says so here and carries on.
+// handle says so here and carries on. The lines go through the platform's
+// trace facility, so the platform's own messages share the sink below.
 void trace(std::string_view file, int line, std::string_view message);
 
 // Tests capture trace lines by installing a sink; an empty sink restores

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,19 +68,27 @@ struct Decoded {
 
     double seconds() const { return static_cast<double>(samples.size()) / (kRate * kChannels); }
 
+    // The samples from `from` up to `to`, both clamped to the sound. The
+    // bounds are worked out once, before any loop: a bound recomputed in the
+    // loop condition from a default of SIZE_MAX made GCC warn that the loop
+    // would run past the array.
+    std::span<const std::int16_t> range(std::size_t from, std::size_t to) const {
+        const std::size_t end = std::min(to, samples.size());
+        const std::size_t begin = std::min(from, end);
+        return std::span<const std::int16_t>(samples).subspan(begin, end - begin);
+    }
+
     double peakDb(std::size_t from = 0, std::size_t to = SIZE_MAX) const {
         int peak = 0;
-        for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
-            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-        }
+        for (const std::int16_t sample : range(from, to)) peak = std::max(peak, std::abs(static_cast<int>(sample)));
         return 20.0 * std::log10(std::max(peak, 1) / 32768.0);
     }
 
     // Sum of squared samples: how much sound there is in all.
     double energy(std::size_t from = 0, std::size_t to = SIZE_MAX) const {
         double sum = 0;
-        for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
-            const double s = samples[i] / 32768.0;
+        for (const std::int16_t sample : range(from, to)) {
+            const double s = sample / 32768.0;
             sum += s * s;
         }
         return sum;

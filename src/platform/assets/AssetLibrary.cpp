@@ -7,6 +7,8 @@
 #include <span>
 #include <sstream>
 
+#include "platform/trace/Trace.hpp"
+
 namespace platform::assets {
 namespace {
 
@@ -78,11 +80,12 @@ bool AssetLibrary::exists(const std::string& relativePath) const {
 
 std::filesystem::path AssetLibrary::locate(const std::string& relativePath, const char* kind) {
     if (!isSafePath(relativePath)) {
-        std::fprintf(stderr, "Asset path \"%s\" refused: it must stay inside the asset folder\n", relativePath.c_str());
+        PLATFORM_TRACE("Asset path \"" + relativePath + "\" refused: it must stay inside the asset folder");
         return {};
     }
     if (!exists(relativePath)) {
-        std::fprintf(stderr, "Missing %s \"%s\" (looked in \"%s\")\n", kind, relativePath.c_str(), root_.c_str());
+        PLATFORM_TRACE(std::string("Missing ") + kind + " \"" + relativePath + "\" (looked in \"" + root_.string() +
+                       "\")");
         return {};
     }
     return root_ / relativePath;
@@ -94,7 +97,7 @@ std::optional<std::string> AssetLibrary::load(const std::string& relativePath, c
     bool ok = false;
     auto content = readWhole(file, ok);
     if (!ok) {
-        std::fprintf(stderr, "Asset file \"%s\" cannot be read\n", file.c_str());
+        PLATFORM_TRACE("Asset file \"" + file.string() + "\" cannot be read");
         return std::nullopt;
     }
     return content;
@@ -121,7 +124,7 @@ std::shared_ptr<display::BitmapData> AssetLibrary::bitmapData(const std::string&
     if (const auto content = load(relativePath, "image file")) {
         result = display::BitmapData::fromPng(
             std::span(reinterpret_cast<const unsigned char*>(content->data()), content->size()));
-        if (!result) std::fprintf(stderr, "Image \"%s\" is not a readable PNG file\n", relativePath.c_str());
+        if (!result) PLATFORM_TRACE("Image \"" + relativePath + "\" is not a readable PNG file");
     }
     bitmaps_[relativePath] = result;
     return result;

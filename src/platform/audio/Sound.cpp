@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/audio/SoundMixer.hpp"
+#include "platform/trace/Trace.hpp"
 
 namespace platform::audio {
 
@@ -19,7 +20,7 @@ std::shared_ptr<Sound> Sound::effect(const std::string& bytes, const std::string
     if (!SoundMixer::open()) return sound;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     sound->chunk_ = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-    if (!sound->chunk_) std::fprintf(stderr, "Sound \"%s\" cannot be decoded: %s\n", name.c_str(), Mix_GetError());
+    if (!sound->chunk_) PLATFORM_TRACE("Sound \"" + name + "\" cannot be decoded: " + Mix_GetError());
     return sound;
 }
 
@@ -27,7 +28,7 @@ std::shared_ptr<Sound> Sound::music(const std::filesystem::path& file) {
     auto sound = none();
     if (!SoundMixer::open()) return sound;
     sound->music_ = Mix_LoadMUS(file.c_str());
-    if (!sound->music_) std::fprintf(stderr, "Music \"%s\" cannot be opened: %s\n", file.c_str(), Mix_GetError());
+    if (!sound->music_) PLATFORM_TRACE("Music \"" + file.string() + "\" cannot be opened: " + Mix_GetError());
     return sound;
 }
 

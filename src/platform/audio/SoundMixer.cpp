@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/trace/Trace.hpp"
+
 namespace platform::audio {
 namespace {
 
@@ -29,13 +31,13 @@ bool SoundMixer::open() {
     auto& m = mixer();
     if (m.state != DeviceState::Closed) return m.state == DeviceState::Open;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "No audio device (%s): playing without sound\n", SDL_GetError());
+        PLATFORM_TRACE(std::string("No audio device (") + SDL_GetError() + "): playing without sound");
         m.state = DeviceState::Silent;
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "No audio device (%s): playing without sound\n", Mix_GetError());
+        PLATFORM_TRACE(std::string("No audio device (") + Mix_GetError() + "): playing without sound");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.state = DeviceState::Silent;
         return false;
@@ -67,7 +69,7 @@ void SoundMixer::close() {
 
 int SoundMixer::mixerVolume(double volume) {
     if (std::isnan(volume)) {
-        std::fprintf(stderr, "Sound volume is not a number; using 0\n");
+        PLATFORM_TRACE("Sound volume is not a number; using 0");
         return 0;
     }
     return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));

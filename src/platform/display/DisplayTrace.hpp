@@ -3,19 +3,23 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/trace/Trace.hpp"
 
 namespace platform::display {
 
-// Trace lines of the display list ("File.cpp:LINE: message" on standard
-// error) for misuse it corrects and carries on from. Tests install a sink.
+// Trace lines of the display list, for misuse it corrects and carries on
+// from. They go through the program's one trace facility; this name stays
+// for the display code and its tests.
 class DisplayTrace {
 public:
-    using Sink = std::function<void(const std::string& line)>;
-    static void write(std::string_view file, int line, std::string_view message);
+    using Sink = trace::Trace::Sink;
+    static void write(std::string_view file, int line, std::string_view message) {
+        trace::Trace::write(file, line, message);
+    }
     // An empty sink restores standard error. Returns the previous sink.
-    static Sink setSink(Sink sink);
+    static Sink setSink(Sink sink) { return trace::Trace::setSink(std::move(sink)); }
 };
 
 }  // namespace platform::display
-
-#define PLATFORM_TRACE(msg) ::platform::display::DisplayTrace::write(__FILE__, __LINE__, (msg))

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/trace/Trace.hpp"
+
 namespace platform::net {
 
 struct WebSender::State {
@@ -44,7 +46,7 @@ void perform(WebSender::State& state, const WebSender::Settings& settings, const
     CURL* easy = curl_easy_init();
     if (!easy) {
         state.failed++;
-        std::fprintf(stderr, "Web request to %s not sent: no handle\n", url.c_str());
+        PLATFORM_TRACE("Web request to " + WebSender::shownAddress(url) + " not sent: no handle");
         return;
     }
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -88,9 +90,10 @@ void perform(WebSender::State& state, const WebSender::Settings& settings, const
     } else {
         state.failed++;
         if (result == CURLE_OK) {
-            std::fprintf(stderr, "Web request to %s failed: HTTP status %ld\n", url.c_str(), status);
+            PLATFORM_TRACE("Web request to " + WebSender::shownAddress(url) + " failed: HTTP status " +
+                           std::to_string(status));
         } else {
-            std::fprintf(stderr, "Web request to %s failed: %s\n", url.c_str(), curl_easy_strerror(result));
+            PLATFORM_TRACE("Web request to " + WebSender::shownAddress(url) + " failed: " + curl_easy_strerror(result));
         }
     }
 }
@@ -157,6 +160,18 @@ WebSender::~WebSender() {
     }
 }
 
+std::string WebSender::shownAddress(const std::string& url) {
+    // scheme://user:password@host/... : the user information ends at the
+    // last '@' before the path starts.
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const auto hostStart = scheme + 3;
+    const auto pathStart = url.find_first_of("/?#", hostStart);
+    const auto at = url.rfind('@', pathStart == std::string::npos ? std::string::npos : pathStart);
+    if (at == std::string::npos || at < hostStart) return url;
+    return url.substr(0, hostStart) + url.substr(at + 1);
+}
+
 bool WebSender::isWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
@@ -164,7 +179,7 @@ bool WebSender::isWebAddress(const std::string& url) {
 bool WebSender::post(const std::string& url, const std::string& body) {
     if (!isWebAddress(url)) {
         state_->dropped++;
-        std::fprintf(stderr, "Web request refused: \"%s\" is not an http or https address\n", url.c_str());
+        PLATFORM_TRACE("Web request refused: \"" + WebSender::shownAddress(url) + "\" is not an http or https address");
         return false;
     }
     {

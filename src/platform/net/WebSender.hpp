@@ -10,7 +10,7 @@ namespace platform::net {
 // Sends small HTTP POST requests from one background worker, so that the
 // caller never waits on the network: post() only queues. The queue is
 // bounded and requests beyond it are dropped; there are no retries, and a
-// failure costs one line on standard error.
+// failure costs one trace line.
 class WebSender {
 public:
     struct Settings {
@@ -41,6 +41,9 @@ public:
     std::size_t dropped() const;
 
     static bool isWebAddress(const std::string& url);
+    // The address as messages show it: without the user information
+    // ("user:password@"), which must never reach a log.
+    static std::string shownAddress(const std::string& url);
 
     struct State;
 

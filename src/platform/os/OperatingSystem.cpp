@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/trace/Trace.hpp"
+
 namespace platform::os {
 namespace {
 
@@ -57,7 +59,7 @@ std::string OperatingSystem::systemLanguage() {
 bool OperatingSystem::openUrl(const std::string& url) {
     const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     if (!web || url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
-        std::fprintf(stderr, "Not opening \"%s\": only http and https addresses are opened\n", url.c_str());
+        PLATFORM_TRACE("Not opening \"" + url + "\": only http and https addresses are opened");
         return false;
     }
     if (urlOpener()) {

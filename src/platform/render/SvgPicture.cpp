@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/trace/Trace.hpp"
+
 namespace platform::render {
 
 SvgPicture::SvgPicture(const std::string& xml, const std::string& sourceName) : sourceName_(sourceName) {
@@ -12,8 +14,7 @@ SvgPicture::SvgPicture(const std::string& xml, const std::string& sourceName) : 
     // files from the disk.
     handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(xml.data()), gsize(xml.size()), &error);
     if (!handle_) {
-        std::fprintf(stderr, "SVG art %s could not be read: %s\n", sourceName_.c_str(),
-                     error ? error->message : "unknown error");
+        PLATFORM_TRACE("SVG art " + sourceName_ + " could not be read: " + (error ? error->message : "unknown error"));
         if (error) g_error_free(error);
         return;
     }
@@ -42,8 +43,7 @@ void SvgPicture::draw(cairo_t* cr) const {
     RsvgRectangle viewport{0, 0, width_, height_};
     GError* error = nullptr;
     if (!rsvg_handle_render_document(handle_, cr, &viewport, &error)) {
-        std::fprintf(stderr, "SVG art %s could not be drawn: %s\n", sourceName_.c_str(),
-                     error ? error->message : "unknown error");
+        PLATFORM_TRACE("SVG art " + sourceName_ + " could not be drawn: " + (error ? error->message : "unknown error"));
     }
     if (error) g_error_free(error);
 }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/storage/ValueSerializer.hpp"
+#include "platform/trace/Trace.hpp"
 
 namespace platform::storage {
 namespace {
@@ -49,7 +50,7 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 void reportFlushFailure(const std::filesystem::path& path, int error) {
-    std::fprintf(stderr, "Could not save \"%s\": %s\n", path.c_str(), std::strerror(error));
+    PLATFORM_TRACE("Could not save \"" + path.string() + "\": " + std::strerror(error));
 }
 
 }  // namespace
@@ -121,11 +122,11 @@ void SharedObject::load() {
     aside += ".corrupt-" + std::to_string(stamp);
     std::filesystem::rename(path_, aside, ec);
     if (ec) {
-        std::fprintf(stderr, "Stored record \"%s\" is unreadable (%s) and could not be moved aside to \"%s\": %s\n",
-                     path_.c_str(), problem.c_str(), aside.c_str(), ec.message().c_str());
+        PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is unreadable (" + problem +
+                       ") and could not be moved aside to \"" + aside.string() + "\": " + ec.message());
     } else {
-        std::fprintf(stderr, "Stored record \"%s\" is unreadable (%s); moved aside to \"%s\", starting empty\n",
-                     path_.c_str(), problem.c_str(), aside.c_str());
+        PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is unreadable (" + problem + "); moved aside to \"" +
+                       aside.string() + "\", starting empty");
     }
 }
 

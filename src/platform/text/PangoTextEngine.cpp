@@ -9,6 +9,7 @@
 
 #include "platform/display/TextField.hpp"
 #include "platform/text/HtmlMarkup.hpp"
+#include "platform/trace/Trace.hpp"
 
 namespace platform::text {
 
@@ -67,7 +68,7 @@ bool PangoTextEngine::addFontFile(const std::string& path) {
     FcFontSet* before = FcConfigGetFonts(config_, FcSetApplication);
     int count = before ? before->nfont : 0;
     if (!FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(path.c_str()))) {
-        std::fprintf(stderr, "Font file %s could not be read as a font\n", path.c_str());
+        PLATFORM_TRACE("Font file " + path + " could not be read as a font");
         return false;
     }
     files_.push_back(path);

@@ -11,8 +11,16 @@ namespace platform::tween {
 namespace {
 
 struct Engine {
+    Engine() : defaultGroup(detail::makeGroup()) {}
+    // The default group goes first, while the list it looks at still stands.
+    ~Engine() {
+        defaultGroup.reset();
+        tweens.clear();
+    }
+
     std::vector<std::shared_ptr<TweenState>> tweens;
     std::shared_ptr<FrameClock> clock = std::make_shared<FrameClock>();
+    std::shared_ptr<TweenGroup> defaultGroup;
 };
 
 Engine& engine() {
@@ -107,8 +115,12 @@ void overwrite(const TweenState& s, const display::DisplayObject* target) {
 
 TweenHandle launch(std::shared_ptr<TweenState> s, const std::shared_ptr<display::DisplayObject>& target) {
     if (target && s->options.overwrite) overwrite(*s, target.get());
+    s->group = s->options.group ? s->options.group.get() : engine().defaultGroup.get();
+    // The state must not keep its own group alive: a group that goes away
+    // drops its tweens.
+    s->options.group.reset();
     double delay = std::isfinite(s->options.delay) ? std::max(0.0, s->options.delay) : 0;
-    s->startTime = now() + delay;
+    s->startTime = s->group->now() + delay;
     if (!(s->duration > 0)) s->duration = 0;
     if (delay <= 0) {
         if (target) begin(*s, *target);
@@ -193,8 +205,14 @@ void Tween::stop(const display::DisplayObject* target, const std::vector<std::st
 }
 
 void Tween::reset() {
-    for (auto& s : engine().tweens) s->active = false;
-    engine().tweens.clear();
+    for (auto& s : engine().tweens) {
+        if (s->active && !s->group->keptOutOfReset()) s->active = false;
+    }
+    std::erase_if(engine().tweens, [](const auto& s) { return !s->active; });
+}
+
+const std::shared_ptr<TweenGroup>& Tween::defaultGroup() {
+    return engine().defaultGroup;
 }
 
 void Tween::update() {
@@ -212,6 +230,8 @@ void Tween::update() {
                 continue;
             }
         }
+        // Frozen where it is; resume() moves its times on.
+        if (s->group->paused()) continue;
         // Frame times are sums of 1/30 s steps: a nanosecond's rounding must
         // not hold a 0.5 s timer back by a whole frame.
         constexpr double SLACK = 1e-9;
@@ -253,5 +273,31 @@ std::size_t Tween::activeCount() {
     return static_cast<std::size_t>(
         std::count_if(engine().tweens.begin(), engine().tweens.end(), [](const auto& s) { return s->active; }));
 }
+
+namespace detail {
+
+double engineTime() {
+    return now();
+}
+
+void dropGroup(const TweenGroup* group) {
+    // Only marks them: update() may be walking its snapshot right now.
+    for (auto& s : engine().tweens) {
+        if (s->active && s->group == group) s->active = false;
+    }
+}
+
+void delayGroup(const TweenGroup* group, double seconds) {
+    for (auto& s : engine().tweens) {
+        if (s->active && s->group == group) s->startTime += seconds;
+    }
+}
+
+std::size_t countGroup(const TweenGroup* group) {
+    return static_cast<std::size_t>(std::count_if(engine().tweens.begin(), engine().tweens.end(),
+                                                  [group](const auto& s) { return s->active && s->group == group; }));
+}
+
+}  // namespace detail
 
 }  // namespace platform::tween

@@ -9,6 +9,7 @@
 
 #include "platform/tween/Easing.hpp"
 #include "platform/tween/FrameClock.hpp"
+#include "platform/tween/TweenGroup.hpp"
 #include "platform/tween/TweenHandle.hpp"
 
 namespace platform::display {
@@ -45,6 +46,9 @@ struct TweenOptions {
     // starts; one that ends at alpha 0 hides it.
     bool autoVisible = true;
     std::function<void()> onComplete = [] {};
+    // The owner that can pause, resume and stop it; null is the default
+    // group.
+    std::shared_ptr<TweenGroup> group = nullptr;
 };
 
 // The tween engine. Everything runs on the main thread, advanced once per
@@ -58,7 +62,10 @@ struct TweenOptions {
 //
 // Start values are read when a tween starts, after its delay. A tween or
 // timer of 0 seconds or less (and no delay) applies its values and runs its
-// completion before the call that set it up returns.
+// completion before the call that set it up returns, also in a paused group.
+//
+// Every tween and timer belongs to a TweenGroup (TweenOptions::group).
+// Overwrites, stop(target) and activeCount() work across all groups.
 class Tween {
 public:
     static TweenHandle to(const std::shared_ptr<display::DisplayObject>& target, double seconds,
@@ -75,8 +82,11 @@ public:
     // Stops the target's tweens (only the named properties, when given),
     // without completions.
     static void stop(const display::DisplayObject* target, const std::vector<std::string>& properties = {});
-    // Stops every tween and timer without completions.
+    // Stops every tween and timer without completions, except those of the
+    // groups kept out of reset.
     static void reset();
+    // The group of tweens and timers that name none.
+    static const std::shared_ptr<TweenGroup>& defaultGroup();
 
     // Advances every tween to the clock's current time.
     static void update();

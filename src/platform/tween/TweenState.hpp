@@ -7,6 +7,7 @@
 
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/tween/Tween.hpp"
+#include "platform/tween/TweenGroup.hpp"
 
 namespace platform::tween {
 
@@ -20,6 +21,9 @@ struct TweenState {
         double change = 0;
     };
 
+    // Valid while the tween is active: a group that goes away drops its
+    // tweens first.
+    TweenGroup* group = nullptr;
     bool hasTarget = false;
     std::weak_ptr<display::DisplayObject> target;
     std::vector<Property> properties;
@@ -34,5 +38,16 @@ struct TweenState {
 
     bool animates(const std::string& name) const;
 };
+
+// The engine's side of tween groups.
+namespace detail {
+// The application clock's time.
+double engineTime();
+// Drops the group's tweens without completions.
+void dropGroup(const TweenGroup* group);
+// Moves the group's tweens later by `seconds` (the time it was paused).
+void delayGroup(const TweenGroup* group, double seconds);
+std::size_t countGroup(const TweenGroup* group);
+}  // namespace detail
 
 }  // namespace platform::tween

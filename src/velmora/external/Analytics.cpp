@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "velmora/NumberText.hpp"
+#include "velmora/Trace.hpp"
 
 namespace velmora::external {
 namespace {
@@ -82,9 +83,9 @@ void Analytics::trackEvent(const std::string& category, const std::string& actio
         globals().transport->send(hit);
     } catch (const std::exception& e) {
         // A lost event never stops the game.
-        std::fprintf(stderr, "analytics: event not sent: %s\n", e.what());
+        TRACE(std::string("analytics: event not sent: ") + e.what());
     } catch (...) {
-        std::fprintf(stderr, "analytics: event not sent\n");
+        TRACE("analytics: event not sent");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "velmora/Trace.hpp"
+
 namespace velmora::external {
 namespace {
 
@@ -40,8 +42,8 @@ WebAnalyticsTransport::WebAnalyticsTransport(std::string endpoint, platform::net
     : endpoint_(std::move(endpoint)) {
     if (endpoint_.empty()) return;
     if (!platform::net::WebSender::isWebAddress(endpoint_)) {
-        std::fprintf(stderr, "Analytics endpoint \"%s\" is not an http or https address; events stay here\n",
-                     endpoint_.c_str());
+        TRACE("Analytics endpoint \"" + platform::net::WebSender::shownAddress(endpoint_) +
+              "\" is not an http or https address; events stay here");
         endpoint_.clear();
         return;
     }

@@ -30,6 +30,12 @@ Hospital::Hospital(int gridSize, const std::string& seed, const std::string& typ
     external::Analytics::getInstance().playStart(getLevelDescriptor(), getStateDescriptor());
 }
 
+Hospital::~Hospital() {
+    // First of all, before any member goes: every BoardRef reads null from
+    // here on, also inside the destructors of the rooms and patients.
+    alive.reset();
+}
+
 void Hospital::clearRooms() {
     rooms.assign(gridSize, std::vector<std::shared_ptr<Room>>(gridSize));
     wardsReverseScan.clear();

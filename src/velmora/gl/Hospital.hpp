@@ -25,8 +25,10 @@ class Ward;
 
 // The board model of one game and the root of the rules engine: the grid of
 // rooms, the two edge tables, the lobby cell, the queue, the counters, the
-// end condition and the phases. Built once per game and never copied: the
-// objects it owns keep a plain pointer back to it.
+// end condition and the phases. Built once per game and never copied. The
+// objects it owns refer back to it through a BoardRef, which reads as null
+// once the hospital is destroyed: rooms, patients and a hand that outlive it
+// answer their queries and refuse their actions.
 class Hospital {
 public:
     using EdgeTable = std::vector<std::vector<Edge>>;
@@ -35,10 +37,15 @@ public:
     // Needs the analytics reporter to exist: the start of the game is reported.
     Hospital(int gridSize, const std::string& seed, const std::string& type);
 
+    ~Hospital();
+
     Hospital(const Hospital&) = delete;
     Hospital& operator=(const Hospital&) = delete;
 
-    // Set-up, before init.
+    // Expires when the hospital is destroyed; BoardRef watches it.
+    std::weak_ptr<const void> lifetime() const { return alive; }
+
+    // Set-up, before init: these change the grid without any action.
     void clearRooms();
     // placements may be null (nothing placed, the grid still cleared).
     void roomSetup(int lobbyX, int lobbyY, const std::vector<RoomPlacement>* placements);
@@ -53,18 +60,19 @@ public:
     const std::string& getDescription() const { return description; }
     void setDescription(const std::string& text) { description = text; }
 
-    // Phases and actions.
+    // Phases: advancing and performing them changes the board.
     Phases getPhase() const { return phaseLogic.getPhase(); }
     void advancePhase();
     void performPhase();
     EndCondition& getEndCondition() { return *endCondition; }
     const EndCondition& getEndCondition() const { return *endCondition; }
 
-    EdgeTable& getHorizontalEdges() { return horizontalEdges; }
+    // Read-only: hallways are built only through placeHallway and
+    // hallwaySetup.
     const EdgeTable& getHorizontalEdges() const { return horizontalEdges; }
-    EdgeTable& getVerticalEdges() { return verticalEdges; }
     const EdgeTable& getVerticalEdges() const { return verticalEdges; }
 
+    // Counters. The increments are the phases' own bookkeeping.
     int getTurnNumber() const { return turnNumber; }
     int getDeathCount() const { return deathCount; }
     void incDeathCount(int n) { deathCount += n; }
@@ -79,11 +87,14 @@ public:
     // The text that traceGrid writes.
     std::string getGridText() const;
 
+    // The two building actions: each returns false (and changes nothing)
+    // when refused, else builds and runs the action phase.
+    bool placeHallway(bool horizontal, int x, int y);
+    bool placeRoom(int x, int y, const std::shared_ptr<Room>& room);
+
     // Grid queries; none changes anything.
     bool hasAdjoiningHallway(int x, int y, const Edge* edge) const;
-    bool placeHallway(bool horizontal, int x, int y);
     bool willReplaceRoom(int x, int y) const;
-    bool placeRoom(int x, int y, const std::shared_ptr<Room>& room);
     std::shared_ptr<Room> getRoom(int x, int y) const;
     WardList getWards(const std::vector<Point>& points) const;
     bool hasFoundations(int x, int y) const;
@@ -93,8 +104,10 @@ public:
     // highest column.
     WardList getVacantWards() const;
     WardList getPredictedVacantWards() const;
+    // Changes the room it is given (a preview copy), never the grid.
     void applyBoosterEffectsTo(int x, int y, const std::shared_ptr<Room>& room) const;
 
+    // The PASS action, the action check, and the work of each phase.
     bool passAction();
     bool canAct() const;
     void actionPerformed();
@@ -106,7 +119,10 @@ public:
 
     // A patient has to leave the ward `room` (removed, or lost beds).
     void kickPatientAt(Room& room, const std::shared_ptr<Patient>& patient);
+    // The game's seeded stream: every draw changes the game that follows.
     Random& getRandom() { return random; }
+
+    // More queries.
     int getPredictedCured() const;
 
     int getLobbyX() const { return lobbyX; }
@@ -121,6 +137,10 @@ public:
         patientMovedRoomToRoom;
 
 private:
+    // Declared first: the queue and the hand take a BoardRef while the
+    // hospital is still being built.
+    std::shared_ptr<const int> alive = std::make_shared<const int>(0);
+
     bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < gridSize && y < gridSize; }
     void reportAction(const std::string& action) const;
     // Every write to the room table goes through here.

@@ -57,11 +57,13 @@ void Patient::bitByVampire() {
 }
 
 bool Patient::cureAction() {
-    if (parent == nullptr || !parent->canAct()) return false;
+    // Null once the board is gone: a patient view that outlived its board
+    // must not act on freed memory.
+    Hospital* const hospital = parent;
+    if (hospital == nullptr || !hospital->canAct()) return false;
     // A waiting patient leaves the queue inside the action's own work, and
     // may be let go with it: nothing of this object is read after that.
-    Hospital* const hospital = parent;
-    cure(9);
+    cure(CURE_ACTION_AMOUNT);
     hospital->actionPerformed();
     external::Analytics::getInstance().playAction(hospital->getLevelDescriptor(), "cure",
                                                   hospital->getStateDescriptor());
@@ -70,7 +72,7 @@ bool Patient::cureAction() {
 
 bool Patient::willBeCured() const {
     const rooms::Ward* ward = getCurrentWard();
-    return ward != nullptr && ward->getEffectiveCureRate() + health > 8;
+    return ward != nullptr && ward->getEffectiveCureRate() + health >= MAX_HEALTH;
 }
 
 bool Patient::willMoveIntoRoom() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "velmora/gl/BoardRef.hpp"
 #include "velmora/gl/Callback.hpp"
 #include "velmora/gl/Disease.hpp"
 #include "velmora/gl/DiseaseType.hpp"
@@ -28,7 +29,11 @@ using PatientList = std::list<std::shared_ptr<Patient>>;
 // only; the queue or the ward's list owns the patient.
 class Patient {
 public:
+    // A patient at this health or above is cured; it also caps a ward
+    // patient's predicted health.
     static constexpr int MAX_HEALTH = 9;
+    // The CURE action heals a whole bar at once.
+    static constexpr int CURE_ACTION_AMOUNT = MAX_HEALTH;
 
     Patient(Hospital* hospital, DiseaseType type);
     virtual ~Patient() = default;
@@ -52,7 +57,7 @@ public:
     virtual void update();
     // The drain suffered from a PURPLE patient right behind.
     virtual void bitByVampire();
-    virtual bool isCured() const { return health > 8; }
+    virtual bool isCured() const { return health >= MAX_HEALTH; }
     virtual bool isDead() const { return health <= 0; }
     // The CURE action; false (and no change) when the hospital cannot act.
     virtual bool cureAction();
@@ -83,7 +88,8 @@ public:
     Callback<> onHurt;
 
 private:
-    Hospital* parent;
+    // Null once the board is gone: the patient then refuses its action.
+    BoardRef parent;
     Disease disease;
     int health;
     // Weak, so that a cured patient that a view still shows never points at

@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 
+#include "velmora/gl/BoardRef.hpp"
 #include "velmora/gl/Callback.hpp"
 #include "velmora/gl/Random.hpp"
 
@@ -61,7 +62,7 @@ public:
     Callback<PatientList> onPatientsRemoved;
 
 private:
-    Hospital* parent;
+    BoardRef parent;
     Random random;
     PatientList visiblePatients;
     std::shared_ptr<PatientGenerator> generator;

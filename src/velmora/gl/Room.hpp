@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "velmora/gl/BoardRef.hpp"
+
 namespace velmora::gl {
 
 class Hospital;
@@ -42,7 +44,8 @@ protected:
 
     int xPosition = -1;
     int yPosition = -1;
-    Hospital* parent = nullptr;
+    // Null while off the grid, and once the board is gone.
+    BoardRef parent;
 };
 
 }  // namespace velmora::gl

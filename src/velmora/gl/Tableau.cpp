@@ -24,12 +24,14 @@ void Tableau::init(int size) {
 
 bool Tableau::fillTableauRandom() {
     // A refused draw must not touch the hand's stream.
-    if (!parent->canAct()) return false;
+    Hospital* const hospital = parent;
+    if (hospital == nullptr || !hospital->canAct()) return false;
     while (!hand.empty()) hand.pop_back();
     emptyTableau();
     deal(generator->generateRooms(random, maxSize));
-    parent->actionPerformed();
-    external::Analytics::getInstance().playAction(parent->getLevelDescriptor(), "draw", parent->getStateDescriptor());
+    hospital->actionPerformed();
+    external::Analytics::getInstance().playAction(hospital->getLevelDescriptor(), "draw",
+                                                  hospital->getStateDescriptor());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "velmora/gl/BoardRef.hpp"
 #include "velmora/gl/Callback.hpp"
 #include "velmora/gl/Random.hpp"
 
@@ -25,7 +26,8 @@ public:
 
     void setGenerator(std::shared_ptr<TableauGenerator> value);
     void init(int size);
-    // The DRAW action; false when refused (nothing at all changes then).
+    // The DRAW action; false when refused (nothing at all changes then),
+    // also once the board is gone.
     bool fillTableauRandom();
     void addRandomRoom();
     void removeRoom(const std::shared_ptr<Room>& room);
@@ -45,7 +47,9 @@ public:
 private:
     void deal(const std::vector<std::shared_ptr<Room>>& rooms);
 
-    Hospital* parent;
+    // The hand outlives a board that is thrown away first: null then, and
+    // the DRAW action is refused.
+    BoardRef parent;
     Random random;
     std::vector<std::shared_ptr<Room>> hand;
     int maxSize = 0;

@@ -25,7 +25,9 @@ public:
 
     virtual void setDefaultValues();
     virtual int getNumPatients() const { return static_cast<int>(patients.size()); }
-    virtual PatientList& getPatients() { return patients; }
+    // Most recently admitted first. Read-only: patients come and go only
+    // through addPatient, the heal and the hospital's moves.
+    virtual const PatientList& getPatients() const { return patients; }
     virtual int getVacancies() const;
     virtual int getPredictedVacancies() const;
     virtual int getEffectiveCapacity() const;
