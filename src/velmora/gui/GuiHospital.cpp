@@ -219,7 +219,7 @@ void GuiHospital::buildGround() {
 
 void GuiHospital::makeEdgeViews(bool horizontal, int x, int y, std::vector<std::shared_ptr<DisplayObject>>& lower) {
     auto& table = horizontal ? hospital->getHorizontalEdges() : hospital->getVerticalEdges();
-    gl::Edge* edge = &table[x][y];
+    const gl::Edge* edge = &table[x][y];
     auto line = std::make_shared<GuiEdge>(this, edge, x, y);
     auto floor = std::make_shared<GuiEdge>(this, edge, x, y, true);
     const double ex = horizontal ? cellLeft(x) + CELL / 2 : cellLeft(x);
