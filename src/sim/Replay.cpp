@@ -42,8 +42,12 @@ const char* flag(bool value) {
 }  // namespace
 
 Replay::Replay(int size, const std::string& seed, std::ostream& out, const std::string& type, const LevelSetup& setup)
-    : hospital(std::make_shared<velmora::gl::Hospital>(size, seed, type)), out(out) {
-    tableau = std::make_shared<velmora::gl::Tableau>(hospital.get());
+    : Replay(std::make_shared<velmora::gl::Hospital>(size, seed, type), nullptr, out, setup) {}
+
+Replay::Replay(std::shared_ptr<velmora::gl::Hospital> hospitalIn, std::shared_ptr<velmora::gl::Tableau> tableauIn,
+               std::ostream& out, const LevelSetup& setup)
+    : hospital(std::move(hospitalIn)), tableau(std::move(tableauIn)), out(out) {
+    if (!tableau) tableau = std::make_shared<velmora::gl::Tableau>(hospital.get());
     if (setup) {
         setup(*hospital, *tableau);
     } else {

@@ -27,6 +27,10 @@ public:
     // level set-up, when given, replaces the dealing of the starting hand.
     Replay(int size, const std::string& seed, std::ostream& out, const std::string& type = "SIM",
            const LevelSetup& setup = {});
+    // The same for a hospital and hand built elsewhere (by the board and
+    // hand views), just constructed, in that order.
+    Replay(std::shared_ptr<velmora::gl::Hospital> hospital, std::shared_ptr<velmora::gl::Tableau> tableau,
+           std::ostream& out, const LevelSetup& setup = {});
 
     // One script command: its line, then the phases it sets off, then "end"
     // the first time the game is over.

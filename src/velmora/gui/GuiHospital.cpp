@@ -10,6 +10,8 @@
 #include "velmora/gl/Room.hpp"
 #include "velmora/gl/rooms/Lobby.hpp"
 #include "velmora/gui/GuiEdge.hpp"
+#include "velmora/gui/GuiPatient.hpp"
+#include "velmora/gui/GuiPatientQueue.hpp"
 #include "velmora/gui/GuiRoom.hpp"
 #include "velmora/gui/Resources.hpp"
 
@@ -75,8 +77,13 @@ GuiHospital::GuiHospital(const std::string& seed, const std::string& type, Patie
       random(gl::Random::fromText(seed)),
       patientClicked(std::move(patientClicked)),
       tweenGroup(std::move(tweenGroup)) {
-    // Model callbacks of the patient moves between wards and the queue are
-    // installed here with the patient views.
+    kickedConnection = hospital->patientKickedToQueue.connect(
+        [this](const std::shared_ptr<gl::Room>& room, const std::shared_ptr<gl::Patient>& patient) {
+            kickPatientFromRoom(room, patient);
+        });
+    movedConnection = hospital->patientMovedRoomToRoom.connect(
+        [this](const std::shared_ptr<gl::Room>& from, const std::shared_ptr<gl::Room>& to,
+               const std::shared_ptr<gl::Patient>& patient) { movePatientRoomToRoom(from, to, patient); });
 
     floorContainer = std::make_shared<Sprite>();
     // The grass tufts erase what lies beneath them inside this container
@@ -90,8 +97,12 @@ GuiHospital::GuiHospital(const std::string& seed, const std::string& type, Patie
 
     buildGround();
 
-    // The queue view (and its hold on the model queue's moves into wards)
-    // comes with the patient views; it stands at queuePosition().
+    patientQueue = std::make_shared<GuiPatientQueue>(&hospital->getPatientQueue(), this, this->patientClicked);
+    const Point queueAt = queuePosition();
+    patientQueue->setX(queueAt.x);
+    patientQueue->setY(queueAt.y);
+    admittedConnection = patientQueue->getObject()->onMovePatientToRoom.connect(
+        [this](int index, const std::shared_ptr<gl::Room>& room) { movePatientToRoom(index, room); });
 
     buildQueueBackdrop();
     buildBorder();
@@ -99,6 +110,7 @@ GuiHospital::GuiHospital(const std::string& seed, const std::string& type, Patie
     addChild(border);
     addChild(floorContainer);
     addChild(edgeContainer);
+    addChild(patientQueue);
 
     draw(true);
 }
@@ -360,7 +372,56 @@ void GuiHospital::updateGui() {
     // so that a part that reaches back into the board cannot break it.
     const auto views = rooms;
     for (const auto& view : views) view->updateGui();
-    // The queue view's refresh comes with the patient views.
+    patientQueue->updateGui();
+}
+
+// ----------------------------------------------------------------- patients --
+
+void GuiHospital::kickPatientFromRoom(const std::shared_ptr<gl::Room>& room,
+                                      const std::shared_ptr<gl::Patient>& patient) {
+    for (const auto& view : rooms) {
+        if (view->getObject() == room) view->removePatient(patient);
+    }
+}
+
+void GuiHospital::movePatientRoomToRoom(const std::shared_ptr<gl::Room>& from, const std::shared_ptr<gl::Room>& to,
+                                        const std::shared_ptr<gl::Patient>& patient) {
+    std::shared_ptr<GuiRoom> source;
+    std::shared_ptr<GuiRoom> target;
+    for (const auto& view : rooms) {
+        if (view->getObject() == from) {
+            source = view;
+        } else if (view->getObject() == to) {
+            target = view;
+        }
+    }
+    if (!source || !target) {
+        TRACE("Room not found");
+        return;
+    }
+    target->addPatient(source->popPatient(patient));
+}
+
+void GuiHospital::movePatientToRoom(int index, const std::shared_ptr<gl::Room>& room) {
+    const auto views = rooms;
+    for (const auto& view : views) {
+        if (view->getObject() != room) continue;
+        auto patientView = patientQueue->pop(index);
+        // A position the queue view has no patient view for was traced there.
+        if (!patientView) continue;
+        addChild(patientView);
+        // Stops a walk along the queue where it stands.
+        Tween::apply(patientView, {{"x", patientView->x()}, {"y", patientView->y()}});
+        view->addPatient(patientView);
+    }
+}
+
+void GuiHospital::onPatientHealed(GuiPatient& patientView) {
+    patientView.onHealed();
+}
+
+void GuiHospital::onPatientHurt(GuiPatient& patientView) {
+    patientView.onHurt();
 }
 
 // ------------------------------------------------------------------ drawing --

@@ -12,6 +12,7 @@
 #include "platform/geom/Point.hpp"
 #include "platform/tween/Tween.hpp"
 #include "velmora/gl/Callback.hpp"
+#include "velmora/gl/CallbackConnection.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Random.hpp"
 #include "velmora/gui/FoundationEntry.hpp"
@@ -130,10 +131,19 @@ public:
     // erases what lies under it inside the floor container.
     static constexpr std::uint32_t TUFT_COLOUR = 0x000000;
 
+    // The patient side. Model callbacks: a patient sent back from a ward to
+    // the queue, one moved between wards, one admitted from the queue
+    // (`index` its queue position, 0 = front).
+    virtual void kickPatientFromRoom(const std::shared_ptr<gl::Room>& room,
+                                     const std::shared_ptr<gl::Patient>& patient);
+    virtual void movePatientRoomToRoom(const std::shared_ptr<gl::Room>& from, const std::shared_ptr<gl::Room>& to,
+                                       const std::shared_ptr<gl::Patient>& patient);
+    virtual void movePatientToRoom(int index, const std::shared_ptr<gl::Room>& room);
+    // The patient views' heal and hurt relays, to their effects.
+    virtual void onPatientHealed(GuiPatient& patientView);
+    virtual void onPatientHurt(GuiPatient& patientView);
+
 protected:
-    // The patient side of the board (the queue view and the moves between
-    // queue and wards) is added with the patient views.
-    //
     // Patient views handed over by the queue view and the room views are
     // added to the board directly.
 
@@ -172,6 +182,11 @@ private:
     TweenGroupPtr tweenGroup;
     std::shared_ptr<platform::display::Sprite> queueBackdrop;
     std::shared_ptr<platform::display::Sprite> border;
+
+    // The board's model callbacks end with it.
+    gl::CallbackConnection kickedConnection;
+    gl::CallbackConnection movedConnection;
+    gl::CallbackConnection admittedConnection;
 
     static inline double phasePeriod = DEFAULT_PHASE_PERIOD;
 };

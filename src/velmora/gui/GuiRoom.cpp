@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <list>
+#include <vector>
 
 #include "velmora/Enum.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
@@ -10,6 +12,7 @@
 #include "velmora/gl/rooms/Ward.hpp"
 #include "velmora/gui/Bar.hpp"
 #include "velmora/gui/GuiHospital.hpp"
+#include "velmora/gui/GuiPatient.hpp"
 #include "velmora/gui/LobbyOverlay.hpp"
 #include "velmora/gui/Resources.hpp"
 
@@ -20,7 +23,11 @@ using gl::rooms::BoostShape;
 using gl::rooms::BoostType;
 using gl::rooms::Lobby;
 using gl::rooms::Ward;
+using platform::display::DisplayObject;
 using platform::display::Sprite;
+using platform::geom::Point;
+using platform::geom::Rectangle;
+using platform::tween::Tween;
 using Svg = std::shared_ptr<const platform::svg::SvgDocument>;
 
 namespace {
@@ -54,8 +61,7 @@ std::string lowerName(gl::DiseaseType type) {
 GuiRoom::GuiRoom(std::shared_ptr<gl::Room> roomIn, GuiHospital* gparent, std::optional<int> gfxNumIn)
     : room(std::move(roomIn)), gparent(gparent), gfxNum(gfxNumIn) {
     if (auto ward = std::dynamic_pointer_cast<Ward>(room)) {
-        // The ward's after-curing callback (handing cured patients to the
-        // board) is installed here with the patient views.
+        afterCuringConnection = ward->afterCuring.connect([this] { updateCuredPatients(); });
         roomgfx = makeArt(Resources::getWardGraphic(ward->getDiseaseType()));
         capgfx = std::make_shared<Sprite>();
         capgfx->setX(WARD_BEDS_X);
@@ -249,8 +255,8 @@ void GuiRoom::updateGui() {
     if (!room) {
         draw();
     } else if (std::dynamic_pointer_cast<Ward>(room)) {
-        // The cured patients leave and the others move up here, with the
-        // patient views.
+        updateCuredPatients();
+        setPatientPositions();
         draw();
     }
 }
@@ -301,6 +307,134 @@ std::string GuiRoom::getFlavourText() const {
     }
     return "These obstructions block you from building on this spot. There is no way to remove them, but you can "
            "build hallways around them";
+}
+
+// ----------------------------------------------------------------- patients --
+
+namespace {
+
+// Patient slots sit over the bed icons, one cure icon above their row.
+constexpr double SLOT_Y = BEDS_Y - GuiRoom::ICON_SIZE;
+
+double slotX(int i) {
+    return -GuiRoom::BED_STEP + GuiRoom::BED_STEP * i;
+}
+
+}  // namespace
+
+RoomPatientIterator GuiRoom::guiPatientIterator() const {
+    return RoomPatientIterator(this);
+}
+
+Point GuiRoom::getPatientPosition(const GuiPatient& view) const {
+    int i = 0;
+    for (auto it = guiPatientIterator(); it.hasNext(); ++i) {
+        if (it.next().get() == &view) return {slotX(i), SLOT_Y};
+    }
+    return {slotX(i + patientsToAdd), SLOT_Y};
+}
+
+void GuiRoom::addPatient(const std::shared_ptr<GuiPatient>& view) {
+    if (!view) return;
+    const Point slot = getPatientPosition(*view);
+    ++patientsToAdd;
+    view->stopIdleAnimation();
+    const double period = GuiHospital::getPhasePeriod();
+    Tween::to(view, period, {{"x", x() + slot.x}, {"y", y() + slot.y}}, gparent->tweenOptions());
+    // The room takes the view over only when it has arrived.
+    std::weak_ptr<GuiRoom> weakRoom = std::static_pointer_cast<GuiRoom>(shared_from_this());
+    std::weak_ptr<GuiPatient> weakView = view;
+    Tween::timer(
+        period,
+        [weakRoom, weakView, slot] {
+            auto room = weakRoom.lock();
+            if (!room) return;
+            --room->patientsToAdd;
+            auto v = weakView.lock();
+            if (!v) return;
+            Tween::apply(v, {{"x", slot.x}, {"y", slot.y}, {"rotation", 0}});
+            room->addChild(v);
+            v->idleAnimation();
+        },
+        gparent->tweenOptions());
+}
+
+void GuiRoom::setPatientPositions() {
+    const bool onBoard = parent() != nullptr && parent() == gparent;
+    const double period = onBoard ? GuiHospital::getPhasePeriod() : 0;
+    int i = 0;
+    for (auto it = guiPatientIterator(); it.hasNext(); ++i) {
+        auto view = it.next();
+        if (!onBoard) {
+            view->setX(slotX(i));
+            view->setY(SLOT_Y);
+            continue;
+        }
+        view->stopIdleAnimation();
+        Tween::to(view, period, {{"x", slotX(i)}, {"y", SLOT_Y}}, gparent->tweenOptions());
+        std::weak_ptr<GuiPatient> weakView = view;
+        Tween::timer(
+            period,
+            [weakView] {
+                if (auto v = weakView.lock()) v->idleAnimation();
+            },
+            gparent->tweenOptions());
+    }
+}
+
+std::shared_ptr<GuiPatient> GuiRoom::popPatient(const std::shared_ptr<gl::Patient>& patient) {
+    std::shared_ptr<GuiPatient> found;
+    for (auto it = guiPatientIterator(); it.hasNext();) {
+        auto view = it.next();
+        if (view->getObject() == patient) {
+            found = view;
+            break;
+        }
+    }
+    if (found) {
+        removeChild(found.get());
+        found->setX(found->x() + x());
+        found->setY(found->y() + y());
+        if (parent()) parent()->addChild(found);
+    }
+    setPatientPositions();
+    return found;
+}
+
+void GuiRoom::removePatient(const std::shared_ptr<gl::Patient>& patient) {
+    for (auto it = guiPatientIterator(); it.hasNext();) {
+        auto view = it.next();
+        if (view->getObject() != patient) continue;
+        removeChild(view.get());
+        setPatientPositions();
+        return;
+    }
+}
+
+void GuiRoom::updateCuredPatients() {
+    std::list<std::shared_ptr<GuiPatient>> cured;
+    std::vector<std::shared_ptr<GuiPatient>> views;
+    for (auto it = guiPatientIterator(); it.hasNext();) views.push_back(it.next());
+    for (const auto& view : views) {
+        if (view->getObject()->isCured()) cured.push_front(view);
+        view->draw();
+    }
+    for (const auto& view : cured) {
+        removeChild(view.get());
+        view->setX(view->x() + x());
+        view->setY(view->y() + y());
+        if (parent()) parent()->addChild(view);
+    }
+}
+
+Rectangle GuiRoom::getRect(const DisplayObject* space) {
+    std::vector<std::shared_ptr<GuiPatient>> views;
+    for (auto it = guiPatientIterator(); it.hasNext();) views.push_back(it.next());
+    for (const auto& view : views) removeChild(view.get());
+    const Rectangle bounds = DisplayObject::getRect(space);
+    // Back in their own order: slot order is display order.
+    for (const auto& view : views) addChild(view);
+    return bounds;
 }
 
 }  // namespace velmora::gui

@@ -6,13 +6,18 @@
 #include <vector>
 
 #include "platform/display/Sprite.hpp"
+#include "platform/geom/Point.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "velmora/gl/CallbackConnection.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Room.hpp"
+#include "velmora/gui/RoomPatientIterator.hpp"
 #include "velmora/gui/UpdatableObject.hpp"
 
 namespace velmora::gui {
 
 class GuiHospital;
+class GuiPatient;
 
 // The view of one room: a cell of the board (ward, booster, lobby,
 // obstruction, or an empty cell when the room is null), a room of the hand,
@@ -81,8 +86,26 @@ public:
         const std::shared_ptr<const platform::svg::SvgDocument>& area1 = nullptr,
         const std::shared_ptr<const platform::svg::SvgDocument>& area2 = nullptr);
 
-    // The patient side of the room view (slots, walk-ins, leaving and cured
-    // patients, the patient iterator) is added with the patient views.
+    // Patients of a ward, in up to three slots in display order.
+    virtual RoomPatientIterator guiPatientIterator() const;
+    // Walks the view of a patient that has just entered the ward into its
+    // slot; the view stands on the board layer, as does this room view.
+    virtual void addPatient(const std::shared_ptr<GuiPatient>& view);
+    // The view of a patient leaving for another ward, lifted onto the board
+    // layer at the same screen place; null when the room has none.
+    virtual std::shared_ptr<GuiPatient> popPatient(const std::shared_ptr<gl::Patient>& patient);
+    // The view of a patient sent back to the queue, dropped.
+    virtual void removePatient(const std::shared_ptr<gl::Patient>& patient);
+    // A view's slot in this room's coordinates; one not yet in the room gets
+    // the slot after every view present or walking in.
+    virtual platform::geom::Point getPatientPosition(const GuiPatient& view) const;
+    virtual void setPatientPositions();
+    // The ward's after-curing callback: redraws the patients and lifts the
+    // cured ones onto the board layer at their screen places.
+    virtual void updateCuredPatients();
+    // Bounds in the space of `space`, without the patient views.
+    platform::geom::Rectangle getRect(const platform::display::DisplayObject* space);
+    int getPatientsToAdd() const { return patientsToAdd; }
 
 private:
     void drawAreaPreview();
@@ -109,6 +132,8 @@ private:
     std::shared_ptr<platform::display::Sprite> capgfx;
     std::shared_ptr<platform::display::Sprite> curegfx;
     std::optional<int> gfxNum;
+    // The ward's after-curing handler ends with the view.
+    gl::CallbackConnection afterCuringConnection;
 };
 
 }  // namespace velmora::gui
