@@ -124,7 +124,7 @@ std::shared_ptr<GuiHospital> GuiHospital::self() {
 TweenOptions GuiHospital::tweenOptions(Ease ease) const {
     TweenOptions options;
     options.ease = ease;
-    // Until tweens take a group, the board keeps the scene's group for its views.
+    options.group = tweenGroup;
     return options;
 }
 

@@ -56,25 +56,25 @@ double platformRandom() {
     return std::uniform_real_distribution<double>(0, 1)(engine);
 }
 
-// A sprite with the art drawn in and sized to w x h, centred on (cx, cy).
+// Sizes a piece of art to w x h and centres it on (cx, cy).
+template <typename Art>
+std::shared_ptr<Art> fit(std::shared_ptr<Art> art, double w, double h, double cx, double cy) {
+    art->setWidth(w);
+    art->setHeight(h);
+    art->setX(cx - w / 2);
+    art->setY(cy - h / 2);
+    return art;
+}
+
 std::shared_ptr<Sprite> artSprite(const Resources::Svg& art, double w, double h, double cx, double cy) {
     auto sprite = std::make_shared<Sprite>();
     sprite->graphics().drawSvg(art);
-    sprite->setWidth(w);
-    sprite->setHeight(h);
-    sprite->setX(cx - w / 2);
-    sprite->setY(cy - h / 2);
     sprite->setCacheAsBitmap(true);
-    return sprite;
+    return fit(sprite, w, h, cx, cy);
 }
 
 std::shared_ptr<DisplayObject> bitmapOf(const Resources::Pixels& pixels, double w, double h, double cx, double cy) {
-    auto bitmap = Resources::createBitmap(pixels);
-    bitmap->setWidth(w);
-    bitmap->setHeight(h);
-    bitmap->setX(cx - w / 2);
-    bitmap->setY(cy - h / 2);
-    return bitmap;
+    return fit<DisplayObject>(Resources::createBitmap(pixels), w, h, cx, cy);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "gui/board/BoardTestSupport.hpp"
 #include "velmora/gui/GuiEdge.hpp"
+#include "velmora/gui/GuiPatientQueue.hpp"
 #include "velmora/gui/HallwayTarget.hpp"
 
 namespace board_test {
@@ -95,8 +96,9 @@ TEST_F(GuiHospitalGeometry, StackingOfTheBoardsChildren) {
     EXPECT_EQ(board->getChildIndex(board->getBorder().get()), ground + 1);
     EXPECT_EQ(board->getChildIndex(board->getFloorContainer().get()), ground + 2);
     EXPECT_EQ(board->getChildIndex(board->getEdgeContainer().get()), ground + 3);
+    EXPECT_EQ(board->getChildIndex(board->getGuiPatientQueue().get()), ground + 4);
     // Room views on top: column by column, the bottom row first.
-    EXPECT_EQ(board->getChildIndex(board->getRooms().front().get()), ground + 4);
+    EXPECT_EQ(board->getChildIndex(board->getRooms().front().get()), ground + 5);
     EXPECT_EQ(board->getRooms().front()->placeAtX, 0);
     EXPECT_EQ(board->getRooms().front()->placeAtY, 4);
     EXPECT_EQ(board->getRooms().back()->placeAtX, 4);

@@ -28,6 +28,19 @@ protected:
         view->setY(y);
         return view;
     }
+    // Three beds, filled one walk-in after the other with patients of these
+    // healths.
+    std::vector<std::shared_ptr<GuiPatient>> fill(GuiHospital& board, Ward& ward, GuiRoom& room,
+                                                  const std::vector<int>& healths) {
+        ward.increaseCapacity(3 - ward.getCapacity());
+        std::vector<std::shared_ptr<GuiPatient>> views;
+        for (int health : healths) {
+            views.push_back(walker(board, ward, 0, 0, health));
+            room.addPatient(views.back());
+            settle();
+        }
+        return views;
+    }
 };
 
 TEST_F(RoomPatients, TwoPatientsEnteringAnEmptyWardInOnePhaseGetSlotsZeroAndOne) {
@@ -53,15 +66,9 @@ TEST_F(RoomPatients, TwoPatientsEnteringAnEmptyWardInOnePhaseGetSlotsZeroAndOne)
 
 TEST_F(RoomPatients, APopKeepsTheScreenPositionAndReLaysTheOthers) {
     auto ward = std::make_shared<Ward>(DiseaseType::GREEN);
-    ward->increaseCapacity(2);
     auto board = makeBoard({{2, 1, ward}});
     auto room = roomAt(*board, 2, 1);
-    std::vector<std::shared_ptr<GuiPatient>> views;
-    for (int i = 0; i < 3; ++i) {
-        views.push_back(walker(*board, *ward, 0, 0));
-        room->addPatient(views.back());
-        settle();
-    }
+    const auto views = fill(*board, *ward, *room, {3, 3, 3});
     ASSERT_EQ(inRoom(*room), views);
     const auto screen = views[1]->localToGlobal({0, 0});
     auto popped = room->popPatient(views[1]->getObject());
@@ -83,15 +90,9 @@ TEST_F(RoomPatients, APopKeepsTheScreenPositionAndReLaysTheOthers) {
 
 TEST_F(RoomPatients, AWardThatCuresTwoOfThreeLiftsBothOntoTheBoard) {
     auto ward = std::make_shared<Ward>(DiseaseType::GREEN);
-    ward->increaseCapacity(2);
     auto board = makeBoard({{2, 1, ward}});
     auto room = roomAt(*board, 2, 1);
-    std::vector<std::shared_ptr<GuiPatient>> views;
-    for (int health : {8, 2, 8}) {
-        views.push_back(walker(*board, *ward, 0, 0, health));
-        room->addPatient(views.back());
-        settle();
-    }
+    const auto views = fill(*board, *ward, *room, {8, 2, 8});
     std::vector<platform::geom::Point> screen;
     for (const auto& v : views) screen.push_back(v->localToGlobal({0, 0}));
     ward->update();  // the heal: two cured, then the after-curing callback
@@ -111,15 +112,9 @@ TEST_F(RoomPatients, AWardThatCuresTwoOfThreeLiftsBothOntoTheBoard) {
 
 TEST_F(RoomPatients, MeasuringARoomKeepsItsPatientsInTheirBeds) {
     auto ward = std::make_shared<Ward>(DiseaseType::GREEN);
-    ward->increaseCapacity(2);
     auto board = makeBoard({{2, 1, ward}});
     auto room = roomAt(*board, 2, 1);
-    std::vector<std::shared_ptr<GuiPatient>> views;
-    for (int i = 0; i < 3; ++i) {
-        views.push_back(walker(*board, *ward, 0, 0));
-        room->addPatient(views.back());
-        settle();
-    }
+    const auto views = fill(*board, *ward, *room, {3, 3, 3});
     const auto bounds = room->getRect(board.get());
     EXPECT_NEAR(bounds.width, 140, 1);
     EXPECT_EQ(inRoom(*room), views);
