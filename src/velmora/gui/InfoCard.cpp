@@ -159,7 +159,8 @@ void InfoCard::patientInfo(const std::shared_ptr<GuiPatient>& view) {
         if (p->getFeeding()) stats += "This monster will gain health from another. ";
         if (p->willBeFedUpon() && !view->willBeSaved) stats += "This monster will be drained of health. ";
         if (p->willDie())
-            stats += view->willBeSaved ? "Paramedics will prevent this monster from dying. " : "This monster will die. ";
+            stats +=
+                view->willBeSaved ? "Paramedics will prevent this monster from dying. " : "This monster will die. ";
         else if (p->willBeCured())
             stats += "This monster will be completely cured! ";
     }
@@ -198,7 +199,8 @@ void InfoCard::roomInfo(const std::shared_ptr<GuiRoom>& view) {
         const auto& names = BOOSTER_NAMES[static_cast<std::size_t>(booster.getType())];
         titleText->setText(names.title);
         std::string stats = std::string("Type: ") + names.type;
-        if (auto shape = booster.getShape()) stats += std::string("\nArea: ") + SHAPE_NAMES[static_cast<std::size_t>(*shape)];
+        if (auto shape = booster.getShape())
+            stats += std::string("\nArea: ") + SHAPE_NAMES[static_cast<std::size_t>(*shape)];
         statsText->setText(stats);
     } else if (r && typeid(*r) == typeid(gl::Room)) {
         titleText->setText("Obstruction");

@@ -34,12 +34,9 @@ protected:
     }
     // Builds and places a room from the hand, as a finished drag would.
     void takeAnAction(Game& game) {
-        ASSERT_TRUE(game.hospital->getObject()->placeHallway(false, 4, 1) ||
-                    game.hospital->getObject()->passAction());
+        ASSERT_TRUE(game.hospital->getObject()->placeHallway(false, 4, 1) || game.hospital->getObject()->passAction());
     }
-    int childIndex(Game& game, const std::shared_ptr<DisplayObject>& child) {
-        return game.getChildIndex(child.get());
-    }
+    int childIndex(Game& game, const std::shared_ptr<DisplayObject>& child) { return game.getChildIndex(child.get()); }
 
     PlayStage stage;
 };
@@ -138,8 +135,9 @@ TEST_F(GameSceneTest, BackAfterAnActionAsksAndReportsOnConfirm) {
 
 TEST_F(GameSceneTest, BackAfterTheEndLeavesWithoutAReport) {
     auto game = startClosed();
-    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     takeAnAction(*game);
+    // Lost at the next phase: the model only looks at its end condition there.
+    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     stage.seconds(1);
     ASSERT_EQ(game->hospital->getObject()->getPhase(), velmora::gl::Phases::GAMEOVER);
     closeCard(*game);
@@ -151,8 +149,9 @@ TEST_F(GameSceneTest, BackAfterTheEndLeavesWithoutAReport) {
 
 TEST_F(GameSceneTest, RestartOfAFinishedGameRebuildsAtOnceWithoutAReport) {
     auto game = startClosed();
-    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     takeAnAction(*game);
+    // Lost at the next phase: the model only looks at its end condition there.
+    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     stage.seconds(1);
     closeCard(*game);
     auto oldBoard = game->hospital;
@@ -222,9 +221,12 @@ TEST_F(GameSceneTest, AClickAfterAPointerMoveOpensNoCard) {
 
 TEST_F(GameSceneTest, TheMenuIconDoesNothingWhileAPanelIsOpen) {
     auto game = stage.start();
+    // The icon ignores the click; the scene hands it to the open card, which
+    // closes.
     stage.click(521.25 + 35, 371.25 + 35);
     EXPECT_FALSE(game->menu->visible());
-    closeCard(*game);
+    EXPECT_FALSE(game->modalObject);
+    stage.seconds(0.5);
     stage.click(521.25 + 35, 371.25 + 35);
     EXPECT_TRUE(game->menu->visible());
     EXPECT_EQ(game->modalObject, game->menu);

@@ -84,13 +84,15 @@ TEST_F(InfoCardTest, PredictionSentencesFollowInOrder) {
     p->setFollowedBy(DiseaseType::PURPLE);
     auto view = patientView(p);
     view->willBeSaved = false;
-    EXPECT_EQ(stats(view), "Type: Green\nHealth: 1/9\n\nThis monster will allow others past him. "
-                           "This monster will gain health from another. This monster will be drained of health. "
-                           "This monster will die. ");
+    EXPECT_EQ(stats(view),
+              "Type: Green\nHealth: 1/9\n\nThis monster will allow others past him. "
+              "This monster will gain health from another. This monster will be drained of health. "
+              "This monster will die. ");
     view->willBeSaved = true;
-    EXPECT_EQ(stats(view), "Type: Green\nHealth: 1/9\n\nThis monster will allow others past him. "
-                           "This monster will gain health from another. "
-                           "Paramedics will prevent this monster from dying. ");
+    EXPECT_EQ(stats(view),
+              "Type: Green\nHealth: 1/9\n\nThis monster will allow others past him. "
+              "This monster will gain health from another. "
+              "Paramedics will prevent this monster from dying. ");
 }
 
 TEST_F(InfoCardTest, AWardCardShowsItsValuesAndCopiesOfItsPatients) {
@@ -117,8 +119,10 @@ TEST_F(InfoCardTest, BoosterCardsNameTheirKindAndAreaOnlyWhereTheyHaveOne) {
     };
     for (const Case& c : {
              Case{BoostType::CAPACITY, BoostShape::ROW, "Capacity Booster", "Type: capacity\nArea: row"},
-             Case{BoostType::CURERATE, BoostShape::ROWANDCOL, "Cure Rate Booster", "Type: cure rate\nArea: row & column"},
-             Case{BoostType::SUPERCURE, BoostShape::DIAGONALS, "Diagnostics Booster", "Type: diagnostics\nArea: diagonals"},
+             Case{BoostType::CURERATE, BoostShape::ROWANDCOL, "Cure Rate Booster",
+                  "Type: cure rate\nArea: row & column"},
+             Case{BoostType::SUPERCURE, BoostShape::DIAGONALS, "Diagnostics Booster",
+                  "Type: diagnostics\nArea: diagonals"},
              Case{BoostType::DEATHCAP, std::nullopt, "Chapel", "Type: chapel"},
              Case{BoostType::WAITING, std::nullopt, "Waiting Room", "Type: waiting"},
              Case{BoostType::STABILISEQUEUE, std::nullopt, "Paramedic Room", "Type: paramedic"},
@@ -199,11 +203,12 @@ protected:
         auto g = stage.start<T>(before);
         std::static_pointer_cast<InfoCard>(g->modalObject)->eventClick(nullptr);
         auto& model = *g->hospital->getObject();
+        EXPECT_TRUE(model.passAction());
+        // Decided at the next phase, where the model looks at its end condition.
         if (won)
             model.getEndCondition().setNumPatsToCure(0);
         else
             model.getEndCondition().setNumPatsToKill(0);
-        EXPECT_TRUE(model.passAction());
         stage.seconds(2);
         EXPECT_EQ(model.getPhase(), velmora::gl::Phases::GAMEOVER);
         return g;
@@ -225,7 +230,8 @@ TEST_F(EndButtonsTest, RandomModeOffersBackAndNewLevel) {
     auto g = finished<FixedGame>(false);
     using B = std::pair<std::string, double>;
     EXPECT_EQ(buttons(*g), (std::vector<B>{{"Back", -105}, {"New Level", 105}}));
-    auto card = std::static_pointer_cast<InfoCard>(g->modalObject);
+    auto card = std::dynamic_pointer_cast<InfoCard>(g->modalObject);
+    ASSERT_TRUE(card);
     platform::events::MouseEvent click(platform::events::MouseEvent::CLICK);
     card->buttons[1]->dispatchEvent(click);
     EXPECT_EQ(g->restarts, 1);
@@ -242,7 +248,8 @@ TEST_F(EndButtonsTest, ALostTutorialOffersRestartAndSkip) {
     auto g = finished<FixedLevelGame>(false);
     using B = std::pair<std::string, double>;
     EXPECT_EQ(buttons(*g), (std::vector<B>{{"Restart Level", -105}, {"Skip Level", 105}}));
-    auto card = std::static_pointer_cast<InfoCard>(g->modalObject);
+    auto card = std::dynamic_pointer_cast<InfoCard>(g->modalObject);
+    ASSERT_TRUE(card);
     platform::events::MouseEvent click(platform::events::MouseEvent::CLICK);
     card->buttons[1]->dispatchEvent(click);
     EXPECT_EQ(g->skips, 1);

@@ -51,7 +51,9 @@ public:
         sounds.push_back("draw");
         SoundManager::playDrawSound();
     }
-    int count(const std::string& name) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), name)); }
+    int count(const std::string& name) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+    }
 
     std::vector<std::string> sounds;
     std::vector<int> cureCounts;

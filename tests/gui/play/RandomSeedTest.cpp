@@ -90,8 +90,8 @@ TEST_F(RandomSeedTest, TheFirstActionAdvancesTheSeedOnceAndARestartOnceMore) {
     ASSERT_TRUE(game->hospital->getObject()->passAction());
     EXPECT_EQ(storedSeed(), once);
     stage.seconds(5);
-    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     ASSERT_TRUE(game->hospital->getObject()->passAction());
+    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     stage.seconds(5);
     std::static_pointer_cast<velmora::gui::InfoCard>(game->modalObject)->eventClick(nullptr);
     game->restart();

@@ -61,8 +61,8 @@ TEST_F(TurnTimingTest, PhasesFollowOnePeriodApartAtSpeedOne) {
     EXPECT_EQ(game->phaseSpeed, 1);
     using P = std::pair<int, Phases>;
     EXPECT_EQ(phaseChanges(*game, 12),
-              (std::vector<P>{{2, Phases::HEAL}, {4, Phases::MOVE}, {6, Phases::SICK}, {8, Phases::NEW},
-                              {10, Phases::ACTION}}));
+              (std::vector<P>{
+                  {2, Phases::HEAL}, {4, Phases::MOVE}, {6, Phases::SICK}, {8, Phases::NEW}, {10, Phases::ACTION}}));
     EXPECT_FALSE(game->phasing);
     EXPECT_EQ(game->actionPhases, 1);
 }
@@ -75,8 +75,8 @@ TEST_F(TurnTimingTest, APressDuringThePhasesDoublesTheSpeed) {
     EXPECT_EQ(game->phaseSpeed, 2);
     using P = std::pair<int, Phases>;
     EXPECT_EQ(phaseChanges(*game, 6),
-              (std::vector<P>{{1, Phases::HEAL}, {2, Phases::MOVE}, {3, Phases::SICK}, {4, Phases::NEW},
-                              {5, Phases::ACTION}}));
+              (std::vector<P>{
+                  {1, Phases::HEAL}, {2, Phases::MOVE}, {3, Phases::SICK}, {4, Phases::NEW}, {5, Phases::ACTION}}));
 }
 
 TEST_F(TurnTimingTest, DraggingAnIconDuringThePhasesGivesSpeedFive) {
@@ -92,8 +92,8 @@ TEST_F(TurnTimingTest, DraggingAnIconDuringThePhasesGivesSpeedFive) {
     // 0.5 s at five times the speed is 0.1 s: every step of 0.25 s advances.
     using P = std::pair<int, Phases>;
     EXPECT_EQ(phaseChanges(*game, 6),
-              (std::vector<P>{{1, Phases::HEAL}, {2, Phases::MOVE}, {3, Phases::SICK}, {4, Phases::NEW},
-                              {5, Phases::ACTION}}));
+              (std::vector<P>{
+                  {1, Phases::HEAL}, {2, Phases::MOVE}, {3, Phases::SICK}, {4, Phases::NEW}, {5, Phases::ACTION}}));
     act(*game);
     EXPECT_EQ(game->phaseSpeed, 1);
 }
@@ -137,7 +137,8 @@ TEST_F(TurnTimingTest, HealAndSickenSoundsCountThePatientsConcerned) {
             const int curesBefore = game->oldNumCures;
             const int deathsBefore = game->oldNumDeaths;
             step();
-            if (phase(*game) == Phases::HEAL && stage.sounds->cureCounts.size() > static_cast<std::size_t>(healSounds)) {
+            if (phase(*game) == Phases::HEAL &&
+                stage.sounds->cureCounts.size() > static_cast<std::size_t>(healSounds)) {
                 ++healSounds;
                 EXPECT_EQ(stage.sounds->cureCounts.back(), model.getCureCount() - curesBefore + inWards());
                 EXPECT_EQ(game->oldNumCures, model.getCureCount());
@@ -157,8 +158,8 @@ TEST_F(TurnTimingTest, HealAndSickenSoundsCountThePatientsConcerned) {
 
 TEST_F(TurnTimingTest, TheEndSoundAndTheLobbyCardComeOnceInTheFrameThatEndsTheGame) {
     auto game = startClosed();
-    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     act(*game);
+    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     step();
     EXPECT_EQ(phase(*game), Phases::ACTION);
     step();
@@ -175,8 +176,8 @@ TEST_F(TurnTimingTest, TheEndSoundAndTheLobbyCardComeOnceInTheFrameThatEndsTheGa
 
 TEST_F(TurnTimingTest, TheEndCardIsRefusedUnderThePauseMenuButTheSoundPlays) {
     auto game = startClosed();
-    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     act(*game);
+    game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
     stage.escape();
     game_test::TraceRecorder traces;
     step();

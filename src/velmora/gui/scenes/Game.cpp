@@ -141,8 +141,8 @@ void Game::init(const std::string& type, bool newSeed) {
     const auto strip = phases->getRect(phases.get());
     phases->setX(PHASES_RIGHT - phases->width() - strip.x - PHASES_MARGIN);
     phases->setY(PHASES_Y);
-    listeners.push_back(
-        phases->listen(MouseEvent::CLICK, [this](Event& event) { displayInfo(phases, static_cast<MouseEvent*>(&event)); }));
+    listeners.push_back(phases->listen(
+        MouseEvent::CLICK, [this](Event& event) { displayInfo(phases, static_cast<MouseEvent*>(&event)); }));
     addChild(phases);
 
     buildPauseMenu();
@@ -346,25 +346,25 @@ void Game::playPhaseSound() {
     auto& model = *hospital->getObject();
     const auto& sounds = VelmoraMain::soundManager;
     switch (model.getPhase()) {
-    case gl::Phases::HEAL: {
-        const int newCures = model.getCureCount() - oldNumCures;
-        if (newCures != 0) oldNumCures = model.getCureCount();
-        int inWards = 0;
-        for (const auto& view : hospital->getRooms()) {
-            if (auto ward = std::dynamic_pointer_cast<gl::rooms::Ward>(view->getObject()))
-                inWards += static_cast<int>(ward->getPatients().size());
+        case gl::Phases::HEAL: {
+            const int newCures = model.getCureCount() - oldNumCures;
+            if (newCures != 0) oldNumCures = model.getCureCount();
+            int inWards = 0;
+            for (const auto& view : hospital->getRooms()) {
+                if (auto ward = std::dynamic_pointer_cast<gl::rooms::Ward>(view->getObject()))
+                    inWards += static_cast<int>(ward->getPatients().size());
+            }
+            if (sounds) sounds->playDynamicCureSound(newCures + inWards);
+            break;
         }
-        if (sounds) sounds->playDynamicCureSound(newCures + inWards);
-        break;
-    }
-    case gl::Phases::SICK: {
-        const int newDeaths = model.getDeathCount() - oldNumDeaths;
-        if (newDeaths != 0) oldNumDeaths = model.getDeathCount();
-        if (sounds) sounds->playDynamicSickenSound(newDeaths + model.getPatientQueue().getQueueSize());
-        break;
-    }
-    default:
-        break;
+        case gl::Phases::SICK: {
+            const int newDeaths = model.getDeathCount() - oldNumDeaths;
+            if (newDeaths != 0) oldNumDeaths = model.getDeathCount();
+            if (sounds) sounds->playDynamicSickenSound(newDeaths + model.getPatientQueue().getQueueSize());
+            break;
+        }
+        default:
+            break;
     }
 }
 
