@@ -263,3 +263,41 @@ TEST_F(EndButtonsTest, ALostLevelThatCannotBeSkippedOffersRestartOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LongQueueCardTest, AClickInTheSqueezedPartOfTheQueueOpensThatPatientsCardAndItStays) {
+    PlayStage stage;
+    auto game = stage.start<FixedGame>([](FixedGame& g) {
+        g.customLevel = [](FixedGame& level) {
+            auto& model = *level.hospital->getObject();
+            auto hand = level.tableau->getObject();
+            hand->setGenerator(velmora::gl::TableauGenerator::create());
+            hand->init(velmora::gl::Tableau::DEFAULT_SIZE);
+            model.getPatientQueue().setGenerator(velmora::gl::PatientGenerator::create(
+                std::map<DiseaseType, double>{{DiseaseType::RED, 1}, {DiseaseType::BLUE, 1}}, 14));
+            model.getEndCondition().setNumPatsToKill(100);
+        };
+    });
+    std::static_pointer_cast<InfoCard>(game->modalObject)->eventClick(nullptr);
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(game->hospital->getObject()->passAction());
+        stage.seconds(4);
+    }
+    auto queue = game->hospital->getGuiPatientQueue();
+    ASSERT_GT(queue->numChildren(), 12);
+    // Near the back, where the column is squeezed.
+    auto target = std::dynamic_pointer_cast<GuiPatient>(queue->getChildAt(1));
+    ASSERT_TRUE(target);
+    const double x = game->hospital->x() + queue->x() + target->x();
+    const double y = game->hospital->y() + queue->y() + target->y();
+    stage.click(x, y);
+    auto card = std::dynamic_pointer_cast<InfoCard>(game->modalObject);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleText->text(), "Monster");
+    stage.seconds(0.5);
+    EXPECT_EQ(game->modalObject, card);
+    EXPECT_EQ(card->parent(), game.get());
+}
+
+}  // namespace
