@@ -8,6 +8,8 @@
 #include "velmora/external/Analytics.hpp"
 #include "velmora/external/AnalyticsTransport.hpp"
 #include "velmora/external/WebAnalyticsTransport.hpp"
+#include "velmora/gui/scenes/Game.hpp"
+#include "velmora/gui/scenes/MainMenu.hpp"
 
 // The program entry: opens the window and, once its stage exists, builds
 // the main sprite; then runs the frame loop until the game is left or the
@@ -42,6 +44,10 @@ private:
         const auto screen = OperatingSystem::screenResolution(application.window().handle());
         Analytics::setVisitor({double(screen.width), double(screen.height), OperatingSystem::systemLanguage()});
         Analytics::setTransport(velmora::external::WebAnalyticsTransport::fromEnvironment());
+        // The main menu's random button starts a play scene of random mode.
+        velmora::gui::scenes::MainMenu::gameFactory = [](velmora::gui::SceneManager* manager) {
+            return velmora::gui::scenes::Game::create(manager);
+        };
         velmora::VelmoraMain::main();
     }
 
