@@ -136,6 +136,9 @@ public:
         if (!font->file.empty() && std::find(known.begin(), known.end(), font->fontName) == known.end())
             run.driver->textEngine()->addFontFile(font->file.string());
         manager = velmora::VelmoraMain::instance->manager;
+        // The period is one value for the whole program: another test may
+        // have left its own behind.
+        velmora::gui::GuiHospital::setPhasePeriod(velmora::gui::GuiHospital::DEFAULT_PHASE_PERIOD);
     }
 
     template <typename T = FixedGame>
