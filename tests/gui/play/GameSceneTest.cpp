@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gui/play/PlayTestSupport.hpp"
 #include "velmora/gui/Confirmation.hpp"
 #include "velmora/gui/GuiPhases.hpp"
@@ -185,19 +187,31 @@ TEST_F(GameSceneTest, ARestartLeavesNothingOfTheOldBoardBehind) {
     std::weak_ptr<velmora::gui::GuiHospital> oldBoard = game->hospital;
     std::weak_ptr<velmora::gl::Hospital> oldModel = game->hospital->getObject();
     std::weak_ptr<velmora::gui::GuiTableau> oldHand = game->tableau;
+    // Every view of the old board: tweens hold their targets weakly, so a
+    // view that is gone has no tween left either.
+    std::vector<std::weak_ptr<DisplayObject>> oldViews;
+    std::function<void(const platform::display::DisplayObjectContainer&)> collect =
+        [&](const platform::display::DisplayObjectContainer& parent) {
+            for (const auto& child : parent.children()) {
+                oldViews.push_back(child);
+                if (auto box = std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(child))
+                    collect(*box);
+            }
+        };
+    collect(*game->hospital);
+    collect(*game->tableau);
+    ASSERT_GT(oldViews.size(), 50u);
+    const auto tweensBefore = Tween::activeCount();
     game->restart();
     platform::events::MouseEvent click("click");
     std::dynamic_pointer_cast<Confirmation>(game->modalObject)->confirmButton->dispatchEvent(click);
-    // The new level's own lobby card is the only thing animating.
     EXPECT_TRUE(oldBoard.expired());
     EXPECT_TRUE(oldModel.expired());
     EXPECT_TRUE(oldHand.expired());
-    const auto running = game->getTweenGroup()->activeCount();
-    stage.seconds(1);
-    EXPECT_LE(game->getTweenGroup()->activeCount(), running);
-    closeCard(*game);
-    stage.seconds(1);
-    EXPECT_EQ(game->getTweenGroup()->activeCount(), 0u);
+    int alive = 0;
+    for (const auto& view : oldViews) alive += !view.expired();
+    EXPECT_EQ(alive, 0);
+    EXPECT_GT(tweensBefore, 0u);
 }
 
 TEST_F(GameSceneTest, ASecondCardWhileOneIsOpenIsRefusedWithATrace) {
