@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
+
+#include "velmora/gl/Hospital.hpp"
+#include "velmora/gl/Room.hpp"
 
 namespace sim {
 
@@ -51,6 +55,30 @@ void appendJsonNumber(std::string& json, double value) {
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     json.append(buffer, result.ptr);
+}
+
+void appendBoardFields(std::string& json, const velmora::gl::Hospital& hospital) {
+    const int size = hospital.getSize();
+    std::vector<std::string> cells;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const auto room = hospital.getRoom(x, y);
+            cells.push_back(room ? room->toString() : ".");
+        }
+    }
+    json += ",\"grid\":";
+    appendJsonArray(json, cells, [](const std::string& s) { return s; });
+    std::string horizontal, vertical;
+    for (int y = 0; y <= size; ++y) {
+        for (int x = 0; x < size; ++x) horizontal += hospital.getHorizontalEdges()[x][y].isHallway ? '1' : '0';
+    }
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x <= size; ++x) vertical += hospital.getVerticalEdges()[x][y].isHallway ? '1' : '0';
+    }
+    json += ",\"h\":";
+    appendJsonString(json, horizontal);
+    json += ",\"v\":";
+    appendJsonString(json, vertical);
 }
 
 }  // namespace sim

@@ -15,18 +15,6 @@ namespace {
 
 using velmora::gl::Phases;
 
-template <typename Items, typename Text>
-void appendArray(std::string& json, const Items& items, Text text) {
-    json += '[';
-    bool first = true;
-    for (const auto& item : items) {
-        if (!first) json += ',';
-        first = false;
-        appendJsonString(json, text(item));
-    }
-    json += ']';
-}
-
 // A script coordinate the board's cells cannot hold is off the board: it must
 // not wrap round onto a real cell.
 bool cellCoordinate(long long value, int& cell) {
@@ -110,7 +98,6 @@ void Replay::apply(const ReplayCommand& command) {
 
 std::string Replay::stateLine(const std::string& step, bool accepted) const {
     const auto& h = *hospital;
-    const int size = h.getSize();
     std::string json = "{\"step\":";
     appendJsonString(json, step);
     json += ",\"accepted\":";
@@ -125,34 +112,14 @@ std::string Replay::stateLine(const std::string& step, bool accepted) const {
     json += ",\"won\":";
     json += flag(h.getEndCondition().gameWon());
 
-    std::vector<std::string> cells;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const auto room = h.getRoom(x, y);
-            cells.push_back(room ? room->toString() : ".");
-        }
-    }
-    json += ",\"grid\":";
-    appendArray(json, cells, [](const std::string& s) { return s; });
-
-    std::string horizontal, vertical;
-    for (int y = 0; y <= size; ++y) {
-        for (int x = 0; x < size; ++x) horizontal += h.getHorizontalEdges()[x][y].isHallway ? '1' : '0';
-    }
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x <= size; ++x) vertical += h.getVerticalEdges()[x][y].isHallway ? '1' : '0';
-    }
-    json += ",\"h\":";
-    appendJsonString(json, horizontal);
-    json += ",\"v\":";
-    appendJsonString(json, vertical);
+    appendBoardFields(json, h);
 
     json += ",\"queue\":";
-    appendArray(json, h.getPatientQueue().getPatients(), [](const auto& patient) {
+    appendJsonArray(json, h.getPatientQueue().getPatients(), [](const auto& patient) {
         return velmora::enumString(patient->getDiseaseType()) + ":" + std::to_string(patient->getHealth());
     });
     json += ",\"hand\":";
-    appendArray(json, tableau->getHand(), [](const auto& room) { return room->toString(); });
+    appendJsonArray(json, tableau->getHand(), [](const auto& room) { return room->toString(); });
     json += ",\"qseed\":" + std::to_string(h.getPatientQueue().getRandom().getSeed());
     json += ",\"tseed\":" + std::to_string(tableau->getRandom().getSeed());
     json += '}';

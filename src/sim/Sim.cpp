@@ -1,5 +1,6 @@
 #include "sim/Sim.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "sim/LevelCommand.hpp"
 #include "sim/RandomLevelCommand.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
@@ -31,7 +33,9 @@ int usage(std::ostream& err) {
            "       quillory-sim grid SEED\n"
            "       quillory-sim replay [--random] --seed SEED --script FILE [--size 5]\n"
            "       quillory-sim nextseed SEED\n"
-           "       quillory-sim randlevel SEED\n";
+           "       quillory-sim randlevel SEED\n"
+           "       quillory-sim level FILE (--seed LEVELSEED | --stored-seed SEED)\n"
+           "       quillory-sim replay --level FILE (--seed LEVELSEED | --stored-seed SEED) --script FILE\n";
     return 2;
 }
 
@@ -101,6 +105,7 @@ int grid(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }
 
 int replay(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+    if (std::find(args.begin(), args.end(), "--level") != args.end()) return levelReplayCommand(args, out, err);
     // A random game is always laid out on the random mode's own board.
     const bool random = takeFlag(args, "--random");
     std::map<std::string, std::string> options;
@@ -148,6 +153,7 @@ const std::map<std::string, Command>& commands() {
                                                       {"grid", grid},
                                                       {"replay", replay},
                                                       {"nextseed", nextSeedCommand},
+                                                      {"level", levelCommand},
                                                       {"randlevel", [](const auto& args, auto& out, auto& err) {
                                                            quietAnalytics();
                                                            return randLevelCommand(args, out, err);

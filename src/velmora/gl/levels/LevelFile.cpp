@@ -1,0 +1,450 @@
+#include "velmora/gl/levels/LevelFile.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <pugixml.hpp>
+#include <stdexcept>
+
+#include "velmora/Trace.hpp"
+#include "velmora/gl/levels/LevelValues.hpp"
+#include "velmora/gl/rooms/BoostType.hpp"
+
+namespace velmora::gl::levels {
+
+namespace {
+
+using rooms::BoostShape;
+using rooms::BoostType;
+
+// Refusal of the file at one element; caught by parse, never leaves it.
+struct Refusal : std::runtime_error {
+    Refusal(pugi::xml_node node, const std::string& problem) : std::runtime_error(problem), node(node) {}
+    pugi::xml_node node;
+};
+
+int clampToInt(std::int64_t value) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// What is shown of a number that was read: its text as written.
+std::string shown(std::string_view text) {
+    return quoted(trimmed(text));
+}
+
+class Reader {
+public:
+    Reader(const std::string& text, const std::string& path, int gridSize)
+        : text(text), path(path), gridSize(gridSize) {}
+
+    int lineOf(pugi::xml_node node) const {
+        const auto offset = node.offset_debug();
+        if (offset < 0) return 0;
+        const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
+        return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+    }
+
+    std::string where(pugi::xml_node node) const {
+        return path + ": line " + std::to_string(lineOf(node)) + ": <" + node.name() + ">";
+    }
+
+    void read(pugi::xml_node root, LevelFile& level) {
+        if (auto name = root.attribute("name")) level.levelName = name.value();
+        bool handRead = false;
+        int turn = -1;
+        for (auto child : root.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::string_view name = child.name();
+            if (name == "rooms") {
+                level.steps.emplace_back(readRooms(child));
+            } else if (name == "hallways") {
+                level.steps.emplace_back(readHallways(child));
+            } else if (name == "queueStart") {
+                level.steps.emplace_back(readQueueStart(child));
+            } else if (name == "section") {
+                level.steps.emplace_back(readSection(child));
+            } else if (name == "tableau") {
+                // A second hand would be dealt over the first behind the hand
+                // view's back; the first one stands.
+                if (handRead) {
+                    TRACE(where(child) + ": a second tableau is ignored, the hand is dealt once");
+                    continue;
+                }
+                handRead = true;
+                level.steps.emplace_back(readHand(child));
+            } else if (name == "description") {
+                level.description = textOf(child).value_or("");
+            } else if (name == "endCondition") {
+                readEndCondition(child, level);
+            } else if (name == "skipLobbyAtStart") {
+                level.skipLobbyAtStart = true;
+            } else if (name == "phasePeriodMultiplier") {
+                const double value = readNumber(textOf(child).value_or(""));
+                if (!(value > 0 && value <= LevelFile::MAX_PHASE_PERIOD_MULTIPLIER)) {
+                    throw Refusal(child, "phasePeriodMultiplier " + shown(textOf(child).value_or("")) +
+                                             " must be a number above 0 and at most 10");
+                }
+                level.phasePeriodMultiplier = value;
+            } else if (name == "tutorialTurn") {
+                turn = readTutorialTurn(child, turn, level);
+            }
+        }
+    }
+
+private:
+    // An element's value when it is its text: the first child node's text,
+    // nothing when the element has no text there.
+    static std::optional<std::string> textOf(pugi::xml_node node) {
+        const auto first = node.first_child();
+        if (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) return std::string(first.value());
+        return std::nullopt;
+    }
+
+    // An integer that reads as `otherwise` when missing or not a number.
+    static std::int64_t integerOr(std::string_view text, std::int64_t otherwise) {
+        return readInteger(text).value_or(otherwise);
+    }
+
+    static std::int64_t attributeInteger(pugi::xml_node node, const char* name) {
+        return integerOr(node.attribute(name).value(), 0);
+    }
+
+    std::int64_t textInteger(pugi::xml_node node) const { return integerOr(textOf(node).value_or(""), 0); }
+
+    int inRange(pugi::xml_node node, const std::string& what, std::int64_t value, std::int64_t low,
+                std::int64_t high) const {
+        if (value < low || value > high) {
+            throw Refusal(node, what + " " + std::to_string(value) + " is outside " + std::to_string(low) + " to " +
+                                    std::to_string(high));
+        }
+        return static_cast<int>(value);
+    }
+
+    template <typename E>
+    E name(pugi::xml_node node, std::string_view text, const char* kind) const {
+        if (auto value = readName<E>(text)) return *value;
+        throw Refusal(node, "Invalid constructor: " + quoted(upperCased(trimmed(text))) + " names no " + kind);
+    }
+
+    double weight(pugi::xml_node node) const {
+        const std::string text = textOf(node).value_or("");
+        const double value = readNumber(text);
+        if (!std::isfinite(value) || value < 0) {
+            throw Refusal(node, "weight " + shown(text) + " must be a finite number of 0 or more");
+        }
+        return value;
+    }
+
+    template <typename E>
+    std::map<E, double> readWeights(pugi::xml_node node, const char* kind) const {
+        std::map<E, double> weights;
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            weights[name<E>(child, child.name(), kind)] = weight(child);
+        }
+        return weights;
+    }
+
+    std::optional<std::vector<BoostShape>> readShapes(pugi::xml_node node) const {
+        const auto attribute = node.attribute("shape");
+        if (!attribute) return std::nullopt;
+        std::vector<BoostShape> shapes;
+        const std::string_view list = attribute.value();
+        std::size_t start = 0;
+        for (;;) {
+            const auto bar = list.find('|', start);
+            shapes.push_back(name<BoostShape>(node, list.substr(start, bar - start), "booster shape"));
+            if (bar == std::string_view::npos) break;
+            start = bar + 1;
+        }
+        return shapes;
+    }
+
+    LevelFile::RoomSpec readBooster(pugi::xml_node node) const {
+        LevelFile::RoomSpec spec;
+        spec.kind = LevelFile::RoomSpec::Kind::BOOSTER;
+        spec.boostType = name<BoostType>(node, textOf(node).value_or(""), "booster type");
+        if (rooms::boostHasArea(spec.boostType)) spec.shapes = readShapes(node);
+        return spec;
+    }
+
+    LevelFile::RoomSpec readWard(pugi::xml_node node) const {
+        LevelFile::RoomSpec spec;
+        spec.kind = LevelFile::RoomSpec::Kind::WARD;
+        spec.colour = name<DiseaseType>(node, textOf(node).value_or(""), "colour");
+        return spec;
+    }
+
+    LevelFile::Rooms readRooms(pugi::xml_node node) const {
+        LevelFile::Rooms rooms;
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::string_view name = child.name();
+            LevelFile::RoomSpec spec;
+            if (name == "lobby") {
+                rooms.lobbyX = clampToInt(attributeInteger(child, "x"));
+                rooms.lobbyY = clampToInt(attributeInteger(child, "y"));
+                continue;
+            } else if (name == "obstruction") {
+                spec.kind = LevelFile::RoomSpec::Kind::OBSTRUCTION;
+            } else if (name == "ward") {
+                spec = readWard(child);
+            } else if (name == "booster") {
+                spec = readBooster(child);
+            } else {
+                continue;
+            }
+            spec.x = clampToInt(attributeInteger(child, "x"));
+            spec.y = clampToInt(attributeInteger(child, "y"));
+            rooms.rooms.push_back(std::move(spec));
+        }
+        return rooms;
+    }
+
+    LevelFile::Hallways readHallways(pugi::xml_node node) const {
+        LevelFile::Hallways hallways;
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (std::string_view(child.name()) != "hallway") {
+                TRACE("invalid element in hallways");
+                continue;
+            }
+            HallwayPlacement placement;
+            placement.horizontal = std::string_view(child.attribute("orientation").value()) == "h";
+            placement.x = clampToInt(attributeInteger(child, "x"));
+            placement.y = clampToInt(attributeInteger(child, "y"));
+            hallways.hallways.insert(hallways.hallways.begin(), placement);
+        }
+        return hallways;
+    }
+
+    int arrivalRate(pugi::xml_node node) const {
+        return inRange(node, "arrivalRate", textInteger(node), 0, LevelFile::MAX_ARRIVAL_RATE);
+    }
+
+    LevelFile::QueueStart readQueueStart(pugi::xml_node node) const {
+        LevelFile::QueueStart queue;
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::string_view name = child.name();
+            if (name == "arrivalRate") {
+                queue.rate = arrivalRate(child);
+            } else if (name == "diseaseWeights") {
+                queue.weights = readWeights<DiseaseType>(child, "colour");
+            }
+        }
+        return queue;
+    }
+
+    LevelFile::Section readSection(pugi::xml_node node) const {
+        LevelFile::Section section;
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::string_view name = child.name();
+            if (name == "duration") {
+                const auto duration = textInteger(child);
+                if (duration < 0) {
+                    TRACE(where(child) + ": a section duration of " + std::to_string(duration) + " reads as 0");
+                }
+                section.duration = clampToInt(std::max<std::int64_t>(duration, 0));
+            } else if (name == "diseaseWeights") {
+                section.weights = readWeights<DiseaseType>(child, "colour");
+            } else if (name == "arrivalRate") {
+                // -1 is the file's way of saying "leave the rate alone".
+                section.rate = textInteger(child) == -1 ? -1 : arrivalRate(child);
+            }
+        }
+        return section;
+    }
+
+    LevelFile::Hand readHand(pugi::xml_node node) const {
+        LevelFile::Hand hand;
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::string_view name = child.name();
+            if (name == "handSize") {
+                hand.handSize = inRange(child, "handSize", textInteger(child), 0, LevelFile::MAX_HAND_SIZE);
+            } else if (name == "wardWeight") {
+                hand.wardWeight = weight(child);
+            } else if (name == "boosterWeight") {
+                hand.boosterWeight = weight(child);
+            } else if (name == "diseaseWeights") {
+                hand.diseaseWeights = readWeights<DiseaseType>(child, "colour");
+            } else if (name == "boostWeights") {
+                hand.boostWeights = readWeights<BoostType>(child, "booster type");
+            } else if (name == "shapeWeights") {
+                hand.shapeWeights = readWeights<BoostShape>(child, "booster shape");
+            } else if (name == "force") {
+                hand.preventBadLuck = std::string_view(child.attribute("preventBadLuck").value()) != "false";
+                for (auto room : child.children()) {
+                    if (room.type() != pugi::node_element) continue;
+                    const std::string_view roomName = room.name();
+                    if (roomName == "ward") {
+                        hand.forced.push_back(readWard(room));
+                    } else if (roomName == "booster") {
+                        hand.forced.push_back(readBooster(room));
+                    } else {
+                        // The hand cannot deal an empty room.
+                        TRACE(where(room) + ": only ward and booster can be forced rooms, skipped");
+                    }
+                }
+            }
+        }
+        return hand;
+    }
+
+    void readEndCondition(pugi::xml_node node, LevelFile& level) const {
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::string_view name = child.name();
+            // 0 would end or lock the level before its first action.
+            if (name == "win") {
+                level.numPatsToCure = inRange(child, "win", textInteger(child), 1, std::numeric_limits<int>::max());
+            } else if (name == "lose") {
+                level.numPatsToKill = inRange(child, "lose", textInteger(child), 1, std::numeric_limits<int>::max());
+            }
+        }
+    }
+
+    // "room X Y" with a cell of the grid, or "patient I".
+    bool isClickTarget(std::string_view value) const {
+        std::vector<std::string_view> words;
+        std::size_t start = 0;
+        for (;;) {
+            const auto space = value.find(' ', start);
+            words.push_back(value.substr(start, space - start));
+            if (space == std::string_view::npos) break;
+            start = space + 1;
+        }
+        const auto number = [](std::string_view word, std::int64_t high) {
+            if (word.empty() || word.size() > 9) return false;
+            for (const char c : word) {
+                if (c < '0' || c > '9') return false;
+            }
+            return std::stoll(std::string(word)) <= high;
+        };
+        if (words.size() == 3 && words[0] == "room") {
+            return number(words[1], gridSize - 1) && number(words[2], gridSize - 1);
+        }
+        if (words.size() == 2 && words[0] == "patient") return number(words[1], std::numeric_limits<int>::max());
+        return false;
+    }
+
+    TutorialMessage readMessage(pugi::xml_node node) const {
+        TutorialMessage message;
+        message.text = TutorialMessage::rewriteText(textOf(node).value_or(""));
+        if (auto click = node.attribute("click")) {
+            if (!isClickTarget(click.value())) {
+                throw Refusal(node, "click " + quoted(click.value()) + " must be \"room X Y\" with a cell of the " +
+                                        "grid or \"patient I\"");
+            }
+            message.click = click.value();
+        }
+        if (auto highlight = node.attribute("highlight")) {
+            message.highlight = highlight.value();
+            if (*message.highlight == "room") {
+                if (auto x = readInteger(node.attribute("hlx").value())) message.x = clampToInt(*x);
+                if (auto y = readInteger(node.attribute("hly").value())) message.y = clampToInt(*y);
+            }
+        }
+        return message;
+    }
+
+    ForcedAction readAction(pugi::xml_node node) const {
+        const auto type = node.attribute("type");
+        const std::string_view kind = type ? type.value() : "null";
+        const int n = gridSize;
+        const auto integer = [&](const char* attribute, std::int64_t low, std::int64_t high) {
+            return inRange(node, std::string(kind) + " " + attribute, attributeInteger(node, attribute), low, high);
+        };
+        if (type && kind == "draw") return ForcedAction::draw();
+        if (type && kind == "cure") return ForcedAction::cure(integer("id", 0, std::numeric_limits<int>::max()));
+        if (type && kind == "build") {
+            const int id = integer("id", 0, LevelFile::MAX_HAND_SIZE - 1);
+            const int x = integer("x", 0, n - 1);
+            const int y = integer("y", 0, n - 1);
+            return ForcedAction::build(id, x, y, n);
+        }
+        if (type && kind == "hallway") {
+            const bool horizontal = std::string_view(node.attribute("orientation").value()) == "h";
+            const int x = integer("x", 0, horizontal ? n - 1 : n);
+            const int y = integer("y", 0, horizontal ? n : n - 1);
+            return ForcedAction::hallway(horizontal, x, y, n);
+        }
+        throw Refusal(node, "unexpected type " + std::string(kind));
+    }
+
+    std::vector<LevelFile::PatientSpec> readPatients(pugi::xml_node node) const {
+        std::vector<LevelFile::PatientSpec> patients;
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            LevelFile::PatientSpec patient;
+            patient.colour = name<DiseaseType>(child, child.name(), "colour");
+            if (auto health = child.attribute("health")) patient.health = clampToInt(integerOr(health.value(), 0));
+            patients.push_back(patient);
+        }
+        return patients;
+    }
+
+    int readTutorialTurn(pugi::xml_node node, int previous, LevelFile& level) const {
+        const auto attribute = node.attribute("turn");
+        const std::int64_t number = attribute ? integerOr(attribute.value(), 0) : std::int64_t{previous} + 1;
+        // Every turn up to the highest gets an arrival entry: a huge one would
+        // never finish loading.
+        const int turn = inRange(node, "turn", number, 0, LevelFile::MAX_TURN);
+        level.highestTurn = std::max(level.highestTurn, turn);
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            const std::string_view name = child.name();
+            if (name == "message") {
+                level.tutorialMessages[turn].push_back(readMessage(child));
+            } else if (name == "action") {
+                level.forcedActions[turn] = readAction(child);
+            } else if (name == "patients") {
+                level.manualPatients[turn] = readPatients(child);
+            } else if (name == "forceWin") {
+                level.forcedTurnToWin = turn;
+            }
+        }
+        return turn;
+    }
+
+    const std::string& text;
+    const std::string& path;
+    int gridSize;
+};
+
+}  // namespace
+
+std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::string& path, std::string& error,
+                                          int gridSize) {
+    pugi::xml_document document;
+    // White-space text is kept: an element's value is its first child node,
+    // blank or not.
+    const auto result = document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata,
+                                             pugi::encoding_utf8);
+    if (!result) {
+        const auto end =
+            text.begin() + std::clamp<std::ptrdiff_t>(result.offset, 0, static_cast<std::ptrdiff_t>(text.size()));
+        const int line = 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+        error = path + ": line " + std::to_string(line) + ": not well-formed XML: " + result.description();
+        return std::nullopt;
+    }
+    LevelFile level;
+    Reader reader(text, path, gridSize);
+    try {
+        reader.read(document.document_element(), level);
+    } catch (const Refusal& refusal) {
+        error = reader.where(refusal.node) + ": " + refusal.what();
+        return std::nullopt;
+    }
+    return level;
+}
+
+}  // namespace velmora::gl::levels

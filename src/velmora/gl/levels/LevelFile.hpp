@@ -1,0 +1,106 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "velmora/gl/DiseaseType.hpp"
+#include "velmora/gl/HallwayPlacement.hpp"
+#include "velmora/gl/PatientGenerator.hpp"
+#include "velmora/gl/levels/ForcedAction.hpp"
+#include "velmora/gl/levels/TutorialMessage.hpp"
+#include "velmora/gl/rooms/BoostShape.hpp"
+#include "velmora/gl/rooms/BoostType.hpp"
+
+namespace velmora::gl::levels {
+
+// A level file read and checked, before anything is built from it. Reading
+// never touches a model: a file that is wrong is refused as a whole with a
+// message naming the file, the element and its line, so the game can say so
+// and stay where it is. LevelLoader builds the level from what is kept here.
+class LevelFile {
+public:
+    using BoostWeights = std::map<rooms::BoostType, double>;
+    using ShapeWeights = std::map<rooms::BoostShape, double>;
+
+    // The limits a level must keep to; beyond them the game would hang, stall
+    // or end before the first action.
+    static constexpr int MAX_HAND_SIZE = 12;
+    static constexpr int MAX_ARRIVAL_RATE = 30;
+    static constexpr int MAX_TURN = 500;
+    static constexpr double MAX_PHASE_PERIOD_MULTIPLIER = 10;
+
+    // A room of the starting grid or of the hand's forced rooms.
+    struct RoomSpec {
+        enum class Kind { OBSTRUCTION, WARD, BOOSTER };
+        Kind kind = Kind::OBSTRUCTION;
+        int x = 0;
+        int y = 0;
+        DiseaseType colour = DiseaseType::RED;
+        rooms::BoostType boostType = rooms::BoostType::CAPACITY;
+        // For the three types with an area: the pieces of the "shape" list,
+        // one of which is drawn; nothing when the list is missing (any shape).
+        std::optional<std::vector<rooms::BoostShape>> shapes;
+    };
+
+    struct Rooms {
+        int lobbyX = -1;
+        int lobbyY = -1;
+        std::vector<RoomSpec> rooms;
+    };
+    struct Hallways {
+        // In reverse file order, as the board has always been given them.
+        std::vector<HallwayPlacement> hallways;
+    };
+    struct QueueStart {
+        std::optional<ColourWeights> weights;
+        int rate = 4;
+    };
+    struct Section {
+        int duration = 0;
+        std::optional<ColourWeights> weights;
+        // -1 leaves the rate's course alone.
+        int rate = -1;
+    };
+    struct Hand {
+        int handSize = 6;
+        double wardWeight = 1;
+        double boosterWeight = 1;
+        std::optional<ColourWeights> diseaseWeights;
+        std::optional<BoostWeights> boostWeights;
+        std::optional<ShapeWeights> shapeWeights;
+        bool preventBadLuck = true;
+        std::vector<RoomSpec> forced;
+    };
+    // The elements that act on the model, in file order: their order decides
+    // the random draws and which generator a section extends.
+    using Step = std::variant<Rooms, Hallways, QueueStart, Section, Hand>;
+
+    struct PatientSpec {
+        DiseaseType colour = DiseaseType::RED;
+        std::optional<int> health;
+    };
+
+    // Reads the text of the level file at `path` (the path only names the
+    // file in messages). Nothing, with `error` set, when the file is refused.
+    static std::optional<LevelFile> parse(const std::string& text, const std::string& path, std::string& error,
+                                          int gridSize = 5);
+
+    std::string levelName;
+    std::vector<Step> steps;
+    std::optional<std::string> description;
+    std::optional<int> numPatsToCure;
+    std::optional<int> numPatsToKill;
+    bool skipLobbyAtStart = false;
+    std::optional<double> phasePeriodMultiplier;
+    std::map<int, std::vector<TutorialMessage>> tutorialMessages;
+    std::map<int, ForcedAction> forcedActions;
+    std::map<int, std::vector<PatientSpec>> manualPatients;
+    int forcedTurnToWin = -1;
+    // -1 when the file has no tutorialTurn.
+    int highestTurn = -1;
+};
+
+}  // namespace velmora::gl::levels

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "gl/levels/LevelTestSupport.hpp"
+
+namespace quillory_test {
+namespace {
+
+using LevelFileErrors = LevelFixture;
+
+// Every broken fixture is refused with the file, the line, the element and
+// the problem, and leaves the model untouched.
+TEST_F(LevelFileErrors, BrokenFilesAreRefusedWithWhereAndWhy) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown_colour.xml", ":3: <ward>: Invalid constructor: \"PINK\" names no colour"},
+        {"unknown_booster_type.xml", ":3: <booster>: Invalid constructor: \"TELEPORT\" names no booster type"},
+        {"unknown_shape.xml", ":3: <booster>: Invalid constructor: \"STAR\" names no booster shape"},
+        {"unknown_weight_colour.xml", ":5: <orange>: Invalid constructor: \"ORANGE\" names no colour"},
+        {"unknown_forced_booster.xml", ":4: <booster>: Invalid constructor: \"MYSTERY\" names no booster type"},
+        {"unknown_patient_colour.xml", ":4: <grey>: Invalid constructor: \"GREY\" names no colour"},
+        {"unknown_action_type.xml", ":3: <action>: unexpected type jump"},
+        {"missing_action_type.xml", ":3: <action>: unexpected type null"},
+        {"not_well_formed.xml", ":3: not well-formed XML: Start-end tags mismatch"},
+        {"empty.xml", ":1: not well-formed XML: No document element found"},
+        {"hand_size.xml", ":3: <handSize>: handSize 13 is outside 0 to 12"},
+        {"queue_arrival_rate.xml", ":3: <arrivalRate>: arrivalRate 31 is outside 0 to 30"},
+        {"section_arrival_rate.xml", ":4: <arrivalRate>: arrivalRate -2 is outside 0 to 30"},
+        {"turn_too_high.xml", ":3: <tutorialTurn>: turn 2000000000 is outside 0 to 500"},
+        {"turn_negative.xml", ":2: <tutorialTurn>: turn -1 is outside 0 to 500"},
+        {"weight_not_a_number.xml", ":4: <red>: weight \"lots\" must be a finite number of 0 or more"},
+        {"weight_negative.xml", ":4: <capacity>: weight \"-1\" must be a finite number of 0 or more"},
+        {"weight_infinite.xml", ":4: <row>: weight \"1e999\" must be a finite number of 0 or more"},
+        {"ward_weight.xml", ":3: <wardWeight>: weight \"\" must be a finite number of 0 or more"},
+        {"win_zero.xml", ":3: <win>: win 0 is outside 1 to 2147483647"},
+        {"lose_missing.xml", ":3: <lose>: lose 0 is outside 1 to 2147483647"},
+        {"multiplier_zero.xml", ":2: <phasePeriodMultiplier>: phasePeriodMultiplier \"0\" must be a number above 0"},
+        {"multiplier_too_big.xml", ":2: <phasePeriodMultiplier>: phasePeriodMultiplier \"10.5\" must be a number"},
+        {"build_id.xml", ":3: <action>: build id 12 is outside 0 to 11"},
+        {"build_cell.xml", ":3: <action>: build y 5 is outside 0 to 4"},
+        {"hallway_edge.xml", ":3: <action>: hallway y 5 is outside 0 to 4"},
+        {"cure_id.xml", ":3: <action>: cure id -1 is outside 0 to 2147483647"},
+        {"click_form.xml", ":3: <message>: click \"room 2\" must be \"room X Y\""},
+        {"click_cell.xml", ":3: <message>: click \"room 5 0\" must be \"room X Y\""},
+    };
+    // A hospital and hand that were given no level at all.
+    const auto untouched = load("<level/>").hospital->getRandom().getSeed();
+    for (const auto& c : cases) {
+        const std::string path = "levels/broken/" + std::string(c.file);
+        auto l = load(readLevelData("broken/" + std::string(c.file)), path);
+        EXPECT_FALSE(l.level) << c.file;
+        // "levels/broken/x.xml: line 3: <ward>: ..." with the line shown as ":3:".
+        std::string error = l.error;
+        const auto line = error.find(": line ");
+        if (line != std::string::npos) error.replace(line, 7, ":");
+        EXPECT_EQ(error.rfind(path + ":", 0), 0u) << l.error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.file << "\n  got: " << l.error;
+        EXPECT_EQ(l.hospital->getRandom().getSeed(), untouched) << c.file;
+        EXPECT_TRUE(l.tableau->getHand().empty()) << c.file;
+    }
+}
+
+// Bytes of the fixtures flipped, dropped, doubled and cut: the loader refuses
+// or loads each one, and a loaded one starts.
+TEST_F(LevelFileErrors, MutatedFilesNeverCrashTheLoader) {
+    const std::vector<std::string> sources{readLevelData("fixture/level_full.xml"), readLevelData("tut/tutorial_a.xml"),
+                                           readLevelData("fixture/level_12.xml")};
+    const std::string alphabet = "<>/=\"'&;|_*-+.0123456789 \n\txXeE-abcdefghijklmnopqrstuvwxyz";
+    std::mt19937 random(19);
+    int loaded = 0;
+    int refused = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::string text = sources[random() % sources.size()];
+        const int edits = 1 + static_cast<int>(random() % 6);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 5) {
+                case 0:
+                    text[at] = alphabet[random() % alphabet.size()];
+                    break;
+                case 1:
+                    text.erase(at, 1 + random() % 8);
+                    break;
+                case 2:
+                    text.insert(at, text.substr(random() % text.size(), 1 + random() % 40));
+                    break;
+                case 3:
+                    text.resize(at);
+                    break;
+                default:
+                    text[at] = static_cast<char>(random() % 256);
+            }
+        }
+        auto l = load(text, i % 2 ? "levels/fuzz/tutorial_x.xml" : "levels/fuzz/level_x.xml");
+        if (l.level) {
+            ++loaded;
+            l.hospital->init();
+            l.hospital->getPatientQueue().updatePatientPredictions();
+        } else {
+            ++refused;
+            EXPECT_FALSE(l.error.empty());
+        }
+        traces.clear();
+    }
+    // Both outcomes happen, so the mutations reach past the XML reader.
+    EXPECT_GT(loaded, 30);
+    EXPECT_GT(refused, 100);
+}
+
+}  // namespace
+}  // namespace quillory_test
