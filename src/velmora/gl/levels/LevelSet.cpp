@@ -1,0 +1,276 @@
+#include "velmora/gl/levels/LevelSet.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <pugixml.hpp>
+#include <string_view>
+
+#include "velmora/Trace.hpp"
+
+namespace velmora::gl::levels {
+
+const std::string LevelSet::FILE = "levels/level_select.xml";
+const std::string LevelSet::INVALID_FORMAT = "Invalid format!";
+const std::string LevelSet::MISSING_CHILDREN = "The \"levels\", \"puzzle\", and \"structure\" not all present.";
+const std::string LevelSet::OPTIONAL_FIRST = "An \"optional\" element may not be the first element.";
+const std::string LevelSet::ON_TOP = "Two levels cannot be on top of each other!";
+
+namespace {
+
+// Until the level loader's path rule is shared, the same rule here.
+bool isValidLevelPath(const std::string& path) {
+    constexpr std::string_view folder = "levels/";
+    constexpr std::string_view extension = ".xml";
+    std::string_view rest(path);
+    if (!rest.starts_with(folder)) return false;
+    rest.remove_prefix(folder.size());
+    std::string_view last;
+    for (;;) {
+        const auto slash = rest.find('/');
+        const auto segment = rest.substr(0, slash);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        last = segment;
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return last.size() > extension.size() && last.ends_with(extension);
+}
+
+// The level-set file names only the game's own level files, whose names are
+// plain: letters, digits, ".", "_" and "-" between the slashes.
+bool isLevelSetPath(const std::string& path) {
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!std::isalnum(byte) && c != '.' && c != '_' && c != '-' && c != '/') return false;
+    }
+    return isValidLevelPath(path);
+}
+
+// A decimal number and nothing else (spaces around it aside): "12", "-3.5",
+// "1e2". Anything else would put a button at a made-up place.
+std::optional<double> parseNumber(const char* text) {
+    std::string_view s(text);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        return i - start;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    const double value = std::strtod(std::string(s).c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The single character with code 64 + k, as UTF-8: "A" for the first.
+std::string puzzleName(int k) {
+    const unsigned code = 64u + static_cast<unsigned>(k);
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+std::vector<pugi::xml_node> elementChildren(const pugi::xml_node& node) {
+    std::vector<pugi::xml_node> children;
+    for (auto child : node.children()) {
+        if (child.type() == pugi::node_element) children.push_back(child);
+    }
+    return children;
+}
+
+class IslandReader {
+public:
+    IslandReader(LevelSet& set, const std::string& file, int index) : set_(set), file_(file), index_(index) {}
+
+    void read(const pugi::xml_node& levelset) {
+        pugi::xml_node levels, puzzles, structure;
+        for (auto child : elementChildren(levelset)) {
+            const std::string_view name = child.name();
+            if (name == "levels") levels = child;
+            if (name == "puzzles") puzzles = child;
+            if (name == "structure") structure = child;
+        }
+        if (!levels || !puzzles || !structure) fail(LevelSet::MISSING_CHILDREN);
+        levels_ = elementChildren(levels);
+        puzzles_ = elementChildren(puzzles);
+        const auto elements = elementChildren(structure);
+        if (elements.empty()) fail(where() + "the \"structure\" has no elements.");
+        if (std::string_view(elements.front().name()) == "optional") fail(LevelSet::OPTIONAL_FIRST);
+
+        LevelSet::Island island;
+        for (const auto& element : elements) {
+            const std::string_view name = element.name();
+            if (name == "node") {
+                if (nextLevel_ >= levels_.size()) {
+                    TRACE("WARNING: Not enough levels defined for the structure. Island: " +
+                          std::to_string(index_ + 1));
+                    break;
+                }
+                readNode(island, element);
+            } else if (name == "optional") {
+                if (nextPuzzle_ >= puzzles_.size()) {
+                    TRACE("Not enough puzzles defined for the structure.");
+                    continue;
+                }
+                readOptional(island, element);
+            } else if (name == "arrow") {
+                readArrow(island, element);
+            }
+        }
+        for (std::size_t i = 1; i < island.path.size(); ++i) {
+            if (island.path[i].position == island.path[i - 1].position) fail(LevelSet::ON_TOP);
+        }
+        set_.islands.push_back(std::move(island));
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& problem) const { throw LevelSetError(file_, problem); }
+
+    std::string where() const { return "Island " + std::to_string(index_ + 1) + ": "; }
+
+    Point position(const LevelSet::Island& island, const pugi::xml_node& element) const {
+        auto coordinate = [&](const char* axis) {
+            const auto attribute = element.attribute(axis);
+            const auto value = attribute ? parseNumber(attribute.value()) : std::nullopt;
+            if (!value) {
+                fail(where() + "a \"" + element.name() + "\" has a missing or non-numeric \"" + axis + "\".");
+            }
+            return *value;
+        };
+        Point p{coordinate("x"), coordinate("y")};
+        if (std::string_view(element.attribute("position").value()) == "offset") {
+            if (island.path.empty()) {
+                fail(where() + "a \"" + element.name() +
+                     "\" is placed at an \"offset\" but no point of the path comes before it.");
+            }
+            p.x += island.path.back().position.x;
+            p.y += island.path.back().position.y;
+        }
+        return p;
+    }
+
+    // The entry's file, checked: it becomes the key of a status and names a
+    // file the level loader will open.
+    std::string fileOf(const pugi::xml_node& entry, const char* list) const {
+        const auto attribute = entry.attribute("file");
+        if (!attribute) fail(where() + "an entry of \"" + list + "\" has no \"file\".");
+        const std::string path = attribute.value();
+        if (!isLevelSetPath(path)) {
+            fail(where() + "\"" + path +
+                 "\" is not a level file: it must be a relative path under \"levels/\" made of letters, digits, "
+                 "\".\", \"_\" and \"-\", ending in \".xml\".");
+        }
+        return path;
+    }
+
+    std::shared_ptr<LevelStatus> addButton(LevelSet::Island& island, const std::string& file, const LevelStatus& status,
+                                           Point at) {
+        auto stored = std::make_shared<LevelStatus>(status);
+        set_.statuses[file] = stored;
+        island.buttons.push_back({file, at, status.optional, status.tutorial, status.name});
+        return stored;
+    }
+
+    void readNode(LevelSet::Island& island, const pugi::xml_node& element) {
+        const std::size_t k = nextLevel_++;
+        const auto& entry = levels_[k];
+        const std::string file = fileOf(entry, "levels");
+        LevelStatus status;
+        status.tutorial = std::string_view(entry.name()) == "tutorial";
+        const auto name = entry.attribute("name");
+        status.name = name ? name.value() : std::to_string(k + 1);
+        status.setNum = index_;
+        const Point at = position(island, element);
+        if (lastNodeStatus_) {
+            lastNodeStatus_->nextLevel = file;
+            lastNodeStatus_->allowsAccessTo.insert(lastNodeStatus_->allowsAccessTo.begin(), file);
+        } else {
+            status.allowedAccess = true;
+        }
+        lastNodeStatus_ = addButton(island, file, status, at);
+        island.path.push_back({at, {}});
+        lastNode_ = file;
+    }
+
+    void readOptional(LevelSet::Island& island, const pugi::xml_node& element) {
+        if (!lastNode_) fail(where() + "an \"optional\" comes before any \"node\" of its structure.");
+        const std::size_t k = nextPuzzle_++;
+        const auto& entry = puzzles_[k];
+        const std::string file = fileOf(entry, "puzzles");
+        LevelStatus status;
+        status.optional = true;
+        const auto name = entry.attribute("name");
+        status.name = name ? name.value() : puzzleName(static_cast<int>(k + 1));
+        status.setNum = index_;
+        const Point at = position(island, element);
+        addButton(island, file, status, at);
+        auto& hangsFrom = island.path.back().optionals;
+        hangsFrom.insert(hangsFrom.begin(), at);
+        lastNodeStatus_->allowsAccessTo.insert(lastNodeStatus_->allowsAccessTo.begin(), file);
+    }
+
+    void readArrow(LevelSet::Island& island, const pugi::xml_node& element) {
+        const Point at = position(island, element);
+        IslandArrow arrow{at.x, at.y, lastNode_};
+        island.arrows.push_back(arrow);
+        set_.levelArrows[index_] = arrow;
+        island.path.push_back({at, {}});
+    }
+
+    LevelSet& set_;
+    const std::string& file_;
+    int index_;
+    std::vector<pugi::xml_node> levels_;
+    std::vector<pugi::xml_node> puzzles_;
+    std::size_t nextLevel_ = 0;
+    std::size_t nextPuzzle_ = 0;
+    // The node read last: its file (an arrow's requirement) and the status
+    // made for it, which a later entry of the same file does not replace.
+    std::optional<std::string> lastNode_;
+    std::shared_ptr<LevelStatus> lastNodeStatus_;
+};
+
+}  // namespace
+
+LevelSet LevelSet::read(const std::string& text, const std::string& file) {
+    pugi::xml_document document;
+    // A fragment: several top-level elements and no root around them.
+    const auto result = document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment);
+    if (!result) {
+        throw LevelSetError(file, std::string("not readable as XML (") + result.description() + " at byte " +
+                                      std::to_string(result.offset) + ").");
+    }
+    LevelSet set;
+    for (const auto& element : elementChildren(document)) {
+        if (std::string_view(element.name()) != "levelset") throw LevelSetError(file, INVALID_FORMAT);
+        IslandReader(set, file, set.numSets()).read(element);
+    }
+    return set;
+}
+
+}  // namespace velmora::gl::levels

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "velmora/gl/Point.hpp"
+#include "velmora/gl/levels/IslandArrow.hpp"
+#include "velmora/gl/levels/LevelSetError.hpp"
+#include "velmora/gl/levels/LevelStatus.hpp"
+
+namespace velmora::gl::levels {
+
+// The level-set file: one `levelset` element per island, with no root
+// element around them. Each island lists its main-path entries (`levels`),
+// its optional puzzles (`puzzles`) and its layout (`structure`), whose
+// `node`, `optional` and `arrow` elements place them on the island's own
+// 1200 x 900 screen (origin at the centre, y downwards).
+//
+// Reading builds the status of every level file with its unlock links, the
+// placed buttons and arrows, and the path points of every island. The map
+// scene draws them; the content checks read them without a screen.
+class LevelSet {
+public:
+    static const std::string FILE;
+
+    // The problems the map has always reported.
+    static const std::string INVALID_FORMAT;
+    static const std::string MISSING_CHILDREN;
+    static const std::string OPTIONAL_FIRST;
+    static const std::string ON_TOP;
+
+    // One button of the map: a level, tutorial or optional puzzle.
+    struct Placed {
+        std::string file;
+        Point position;
+        bool optional = false;
+        bool tutorial = false;
+        std::string name;
+    };
+
+    // One point of an island's path (a node or an arrow), with the
+    // optionals hanging from it, most recently read first.
+    struct PathPoint {
+        Point position;
+        std::vector<Point> optionals;
+    };
+
+    struct Island {
+        std::vector<Placed> buttons;      // in reading order
+        std::vector<IslandArrow> arrows;  // in reading order
+        std::vector<PathPoint> path;
+    };
+
+    // Reads the file's text; throws LevelSetError naming `file` at the first
+    // problem. Too few entries for the structure is no error: a trace line
+    // says so and the rest of that structure is not read (levels) or the
+    // optional is skipped (puzzles).
+    static LevelSet read(const std::string& text, const std::string& file = FILE);
+
+    int numSets() const { return static_cast<int>(islands.size()); }
+    // A new set of statuses as the file defines them, shared with nobody.
+    LevelStatusMap freshStatuses() const { return copyStatuses(statuses); }
+
+    std::vector<Island> islands;
+    // Level file -> status. A file listed twice keeps the later status.
+    LevelStatusMap statuses;
+    // Island -> its arrow; a later arrow of an island replaces an earlier
+    // one here (both stay on the map).
+    std::map<int, IslandArrow> levelArrows;
+};
+
+}  // namespace velmora::gl::levels
