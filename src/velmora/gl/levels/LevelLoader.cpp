@@ -18,7 +18,7 @@ namespace {
 
 using Kind = LevelFile::RoomSpec::Kind;
 
-// A new room of the spec; a booster with an area draws its shape from the
+// A new room as the file describes it; a booster with an area draws its shape from the
 // hospital's stream now, one draw whether the list has one piece or many.
 std::shared_ptr<Room> buildRoom(const LevelFile::RoomSpec& spec, Hospital& hospital) {
     switch (spec.kind) {
