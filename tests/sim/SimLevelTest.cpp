@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "TestData.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
 #include "sim/Sim.hpp"
@@ -16,18 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string dataPath(const std::string& name) {
-    const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/data/" + name;
-}
+using test_data::dataPath;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_data::readFile;
 
 struct Run {
     int status;

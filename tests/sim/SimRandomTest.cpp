@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestData.hpp"
 #include "sim/JsonText.hpp"
 #include "sim/RandomLevelCommand.hpp"
 #include "sim/Replay.hpp"
@@ -17,17 +18,10 @@
 namespace {
 
 std::string dataPath(const std::string& dir, const std::string& name) {
-    const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/data/" + dir + "/" + name;
+    return test_data::dataPath(dir + "/" + name);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_data::readFile;
 
 struct Run {
     int status;

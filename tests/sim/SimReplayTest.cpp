@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestData.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
 #include "sim/Sim.hpp"
@@ -13,17 +14,10 @@
 namespace {
 
 std::string dataPath(const std::string& name) {
-    const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/data/replay/" + name;
+    return test_data::dataPath("replay/" + name);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_data::readFile;
 
 std::string replay(const std::string& seed, const std::string& script, std::vector<std::string> extra = {}) {
     std::ostringstream out, err;

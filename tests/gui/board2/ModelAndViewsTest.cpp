@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "TestData.hpp"
 #include "gui/board2/BoardTestSupport.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
@@ -24,17 +25,10 @@ using velmora::gui::GuiRoom;
 using velmora::gui::GuiTableau;
 
 std::string dataPath(const std::string& name) {
-    const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/data/replay/" + name;
+    return test_data::dataPath("replay/" + name);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_data::readFile;
 
 // A golden game played as the play scene plays it: the board and the hand
 // built in the scene's order, every action through the views where the
