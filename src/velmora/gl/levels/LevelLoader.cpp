@@ -18,9 +18,9 @@ namespace {
 
 using Kind = LevelFile::RoomSpec::Kind;
 
-// A new room as the file describes it; a booster with an area draws its shape from the
-// hospital's stream now, one draw whether the list has one piece or many.
-std::shared_ptr<Room> buildRoom(const LevelFile::RoomSpec& spec, Hospital& hospital) {
+}  // namespace
+
+std::shared_ptr<Room> LevelLoader::buildRoom(const LevelFile::RoomSpec& spec, Hospital& hospital) {
     switch (spec.kind) {
         case Kind::OBSTRUCTION:
             return std::make_shared<Room>(true);
@@ -38,13 +38,16 @@ std::shared_ptr<Room> buildRoom(const LevelFile::RoomSpec& spec, Hospital& hospi
     return nullptr;
 }
 
+namespace {
+
 struct StepApplier {
     Hospital& hospital;
     Tableau& tableau;
 
     void operator()(const LevelFile::Rooms& rooms) const {
         std::vector<RoomPlacement> placements;
-        for (const auto& spec : rooms.rooms) placements.push_back({spec.x, spec.y, buildRoom(spec, hospital)});
+        for (const auto& spec : rooms.rooms)
+            placements.push_back({spec.x, spec.y, LevelLoader::buildRoom(spec, hospital)});
         hospital.roomSetup(rooms.lobbyX, rooms.lobbyY, &placements);
     }
     void operator()(const LevelFile::Hallways& hallways) const { hospital.hallwaySetup(hallways.hallways); }
@@ -57,7 +60,7 @@ struct StepApplier {
     }
     void operator()(const LevelFile::Hand& hand) const {
         RoomList forced;
-        for (const auto& spec : hand.forced) forced.push_back(buildRoom(spec, hospital));
+        for (const auto& spec : hand.forced) forced.push_back(LevelLoader::buildRoom(spec, hospital));
         auto generator = TableauGenerator::create(hand.diseaseWeights, hand.boostWeights, hand.shapeWeights,
                                                   hand.wardWeight, hand.boosterWeight);
         generator->addOverride(forced, hand.preventBadLuck);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 
 namespace velmora::gl {
 class Hospital;
+class Room;
 class Tableau;
 }  // namespace velmora::gl
 
@@ -25,6 +27,11 @@ public:
     // the fixed arrivals of the tutorial turns. Each booster with an area
     // takes one draw from the hospital's stream as it is built. Cannot fail.
     static LoadedLevel apply(const LevelFile& file, const std::string& path, Hospital& hospital, Tableau& tableau);
+
+    // A new room as the file describes it; a booster with an area draws its
+    // shape from the hospital's stream now, one draw whether the list has
+    // one piece or many.
+    static std::shared_ptr<Room> buildRoom(const LevelFile::RoomSpec& spec, Hospital& hospital);
 
     // parse, then apply. Nothing, with `error` set, when the file is refused;
     // the hospital and hand are then untouched.
