@@ -14,6 +14,7 @@
 #include "sim/RandomLevelCommand.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
+#include "sim/Validate.hpp"
 #include "velmora/external/Analytics.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Random.hpp"
@@ -35,7 +36,8 @@ int usage(std::ostream& err) {
            "       quillory-sim nextseed SEED\n"
            "       quillory-sim randlevel SEED\n"
            "       quillory-sim level FILE (--seed LEVELSEED | --stored-seed SEED)\n"
-           "       quillory-sim replay --level FILE (--seed LEVELSEED | --stored-seed SEED) --script FILE\n";
+           "       quillory-sim replay --level FILE (--seed LEVELSEED | --stored-seed SEED) --script FILE\n"
+           "       quillory-sim validate [--assets DIR]\n";
     return 2;
 }
 
@@ -154,6 +156,7 @@ const std::map<std::string, Command>& commands() {
                                                       {"replay", replay},
                                                       {"nextseed", nextSeedCommand},
                                                       {"level", levelCommand},
+                                                      {"validate", validateCommand},
                                                       {"randlevel", [](const auto& args, auto& out, auto& err) {
                                                            quietAnalytics();
                                                            return randLevelCommand(args, out, err);

@@ -1,0 +1,587 @@
+#include "sim/Validate.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <tuple>
+
+#include "velmora/Trace.hpp"
+#include "velmora/gl/levels/LevelFile.hpp"
+#include "velmora/gl/levels/LevelPath.hpp"
+#include "velmora/gl/levels/LevelSet.hpp"
+#include "velmora/gl/rooms/BoostType.hpp"
+
+namespace sim {
+namespace {
+
+using velmora::gl::levels::LevelSet;
+using velmora::gl::levels::LevelSetError;
+
+// The map's islands: random mode unlocks on the first arrival at island 6 and
+// the game's final message belongs to island 8's last node, so the game needs
+// exactly nine.
+constexpr int ISLANDS = 9;
+constexpr int RANDOM_UNLOCK_ISLAND = 6;
+
+// An island's own screen, origin at its centre.
+constexpr double HALF_WIDTH = 600;
+constexpr double HALF_HEIGHT = 450;
+// Level and arrow icons are 70 units square, optional puzzles 0.8 of that;
+// no two icons of an island may stand closer than one icon.
+constexpr double ICON = 70;
+constexpr double OPTIONAL_ICON = 0.8 * ICON;
+constexpr double MIN_DISTANCE = ICON;
+// The exit icon: 60 x 60 centred on (550, -400).
+constexpr double EXIT_X = 550;
+constexpr double EXIT_Y = -400;
+constexpr double EXIT_SIZE = 60;
+// Labels are 16-unit text scaled 1.5. Their size is estimated headless
+// (no font here): a character is at most about 0.55 em wide, a line 1.45 em
+// high with the text field's gutters.
+constexpr double LABEL_EM = 24;
+constexpr double LABEL_CHAR = 0.55 * LABEL_EM;
+constexpr double LABEL_GUTTER = 6;
+constexpr double LABEL_HEIGHT = 35;
+// A tutorial's name sits 10 units under its button, inside a bubble 5 units
+// wider all round; the random-mode label 10 units right of its arrow.
+constexpr double LABEL_GAP = 10;
+constexpr double BUBBLE = 5;
+// The completion label "done/total" sits 20 units in from the bottom right.
+constexpr double COMPLETION_MARGIN = 20;
+
+const std::string RANDOM_LABEL = "Unlock random mode";
+
+// INTERIM until the tutorial list's own table is shared headless: where the
+// list puts a tutorial (one of eight places) and the island that opens it.
+struct TutorialPlace {
+    static constexpr int COUNT = 8;
+    int index = 0;
+    int island = 0;
+
+    static std::string describe(int index) { return "y " + std::to_string(-225 + 75 * index); }
+};
+
+TutorialPlace tutorialPlace(const std::string& path) {
+    // In the list's order, two places a folder: the named tutorial, then any other.
+    static const std::vector<std::tuple<std::string, std::string, int>> folders{{"intro", "fundamental-1", 0},
+                                                                                {"cap_cure", "capacity", 1},
+                                                                                {"diagnostics_vampires", "vamp", 3},
+                                                                                {"wait_para", "waiting", 5}};
+    const auto slash = path.rfind('/');
+    const auto before = path.rfind('/', slash - 1);
+    if (slash == std::string::npos || before == std::string::npos) return {};
+    const std::string folder = path.substr(before + 1, slash - before - 1);
+    std::string name = path.substr(slash + 1);
+    constexpr std::string_view prefix = "tutorial_";
+    if (!name.starts_with(prefix) || !name.ends_with(".xml")) return {};
+    name = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const auto it =
+        std::find_if(folders.begin(), folders.end(), [&](const auto& row) { return std::get<0>(row) == folder; });
+    if (it == folders.end()) return {};
+    const int first = 2 * static_cast<int>(std::distance(folders.begin(), it));
+    return {first + (name == std::get<1>(*it) ? 0 : 1), std::get<2>(*it)};
+}
+
+// Trace lines of the readers are dropped while it lives.
+class QuietTraces {
+public:
+    QuietTraces() : previous(velmora::setTraceSink([](const std::string&) {})) {}
+    ~QuietTraces() { velmora::setTraceSink(previous); }
+    QuietTraces(const QuietTraces&) = delete;
+    QuietTraces& operator=(const QuietTraces&) = delete;
+
+private:
+    velmora::TraceSink previous;
+};
+
+struct Box {
+    double left, top, right, bottom;
+
+    static Box around(double x, double y, double side) {
+        return {x - side / 2, y - side / 2, x + side / 2, y + side / 2};
+    }
+    bool overlaps(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool insideScreen() const {
+        return left >= -HALF_WIDTH && right <= HALF_WIDTH && top >= -HALF_HEIGHT && bottom <= HALF_HEIGHT;
+    }
+};
+
+double labelWidth(const std::string& text) {
+    // Characters, not bytes: a name may hold letters beyond ASCII.
+    std::size_t chars = 0;
+    for (const unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    return static_cast<double>(chars) * LABEL_CHAR + LABEL_GUTTER;
+}
+
+std::string number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string at(double x, double y) {
+    return "(" + number(x) + ", " + number(y) + ")";
+}
+
+bool readText(const std::filesystem::path& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) return false;
+    text = content.str();
+    return true;
+}
+
+int lineOf(const std::string& text, const pugi::xml_node& node) {
+    const auto offset = node.offset_debug();
+    if (offset < 0) return 0;
+    const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
+    return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+}
+
+std::vector<pugi::xml_node> elementChildren(const pugi::xml_node& node) {
+    std::vector<pugi::xml_node> children;
+    for (auto child : node.children()) {
+        if (child.type() == pugi::node_element) children.push_back(child);
+    }
+    return children;
+}
+
+// levels/<folder>/<name>_<id>.xml: one folder deep, and an underscore with
+// something on both sides, so the level's type text is <FOLDER>/<ID>.
+bool isContentPath(const std::string& path) {
+    constexpr std::string_view prefix = "levels/";
+    constexpr std::string_view extension = ".xml";
+    if (!velmora::gl::levels::isValidLevelPath(path) || !path.starts_with(prefix)) return false;
+    const std::string_view rest = std::string_view(path).substr(prefix.size());
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos || slash == 0 || rest.find('/', slash + 1) != std::string_view::npos) {
+        return false;
+    }
+    std::string_view name = rest.substr(slash + 1);
+    if (!name.ends_with(extension)) return false;
+    name.remove_suffix(extension.size());
+    const auto underscore = name.rfind('_');
+    return underscore != std::string_view::npos && underscore > 0 && underscore + 1 < name.size() &&
+           name.find('.', underscore) == std::string_view::npos;
+}
+
+// A file the tutorial list and the level scene treat as a tutorial.
+bool isTutorialFile(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string_view name = slash == std::string::npos ? path : std::string_view(path).substr(slash + 1);
+    return name.starts_with("tutorial_") && name.ends_with(".xml");
+}
+
+// One entry of a `levels` or `puzzles` list with where it stands.
+struct Entry {
+    std::string file;
+    std::string name;
+    bool tutorialElement = false;
+    bool puzzle = false;
+    int island = 0;
+    int line = 0;
+    // Set once a structure element has placed it on the map.
+    bool placed = false;
+    double x = 0;
+    double y = 0;
+    int structureLine = 0;
+};
+
+// One icon of an island's map, for the layout rules.
+struct Icon {
+    std::string what;  // "node", "optional" or "arrow"
+    std::string file;  // empty for an arrow
+    int line = 0;
+    double x = 0;
+    double y = 0;
+    double side = ICON;
+};
+
+class Checker {
+public:
+    explicit Checker(std::filesystem::path assets) : assets(std::move(assets)) {}
+
+    std::vector<ContentProblem> run() {
+        const std::string setFile = LevelSet::FILE;
+        if (!readText(assets / setFile, setText)) {
+            report(setFile, 0, "", "cannot be read (is " + (assets / "levels").string() + " the asset folder?)");
+            return problems;
+        }
+        try {
+            // The map's own reader first: whatever it refuses, the game
+            // cannot show.
+            // Its traces of entries missing for the structure are reported
+            // below, with their lines.
+            const QuietTraces quiet;
+            set = LevelSet::read(setText, setFile);
+        } catch (const LevelSetError& error) {
+            report(setFile, 0, "", error.problem());
+            return problems;
+        }
+        pugi::xml_document document;
+        document.load_buffer(setText.data(), setText.size(), pugi::parse_default | pugi::parse_fragment);
+        const auto islands = elementChildren(document);
+        for (std::size_t s = 0; s < islands.size(); ++s) readIsland(islands[s], static_cast<int>(s));
+
+        checkIslands(static_cast<int>(islands.size()));
+        checkEntries();
+        checkTutorialPlaces();
+        checkLayout();
+        checkLevelFiles();
+        return problems;
+    }
+
+private:
+    void report(const std::string& file, int line, const std::string& element, const std::string& problem) {
+        problems.push_back({file, line, element, problem});
+    }
+    void reportSet(int line, const std::string& element, const std::string& problem) {
+        report(LevelSet::FILE, line, element, problem);
+    }
+
+    // Walks one island as the map's reader does, keeping lines and the
+    // traces the reader would write.
+    void readIsland(const pugi::xml_node& levelset, int island) {
+        pugi::xml_node levels, puzzles, structure;
+        for (auto child : elementChildren(levelset)) {
+            const std::string_view name = child.name();
+            if (name == "levels") levels = child;
+            if (name == "puzzles") puzzles = child;
+            if (name == "structure") structure = child;
+        }
+        const std::size_t firstLevel = entries.size();
+        for (auto entry : elementChildren(levels)) addEntry(entry, island, false);
+        const std::size_t firstPuzzle = entries.size();
+        for (auto entry : elementChildren(puzzles)) addEntry(entry, island, true);
+        const std::size_t end = entries.size();
+
+        std::size_t nextLevel = firstLevel;
+        std::size_t nextPuzzle = firstPuzzle;
+        auto& islandIcons = icons[island];
+        const auto& read = set.islands[static_cast<std::size_t>(island)];
+        std::size_t button = 0;
+        std::size_t arrow = 0;
+        for (auto element : elementChildren(structure)) {
+            const std::string_view name = element.name();
+            const int line = lineOf(setText, element);
+            if (name == "node") {
+                if (nextLevel >= firstPuzzle) {
+                    reportSet(line, "node",
+                              "island " + std::to_string(island) +
+                                  " has more \"node\" elements than \"levels\" "
+                                  "entries: the map stops reading its structure here (\"Not enough levels\")");
+                    break;
+                }
+                place(entries[nextLevel++], read.buttons[button++], line, islandIcons, "node");
+            } else if (name == "optional") {
+                if (nextPuzzle >= end) {
+                    reportSet(line, "optional",
+                              "island " + std::to_string(island) +
+                                  " has more \"optional\" elements than "
+                                  "\"puzzles\" entries: the map skips this one (\"Not enough puzzles\")");
+                    continue;
+                }
+                place(entries[nextPuzzle++], read.buttons[button++], line, islandIcons, "optional");
+            } else if (name == "arrow") {
+                const auto& a = read.arrows[arrow++];
+                islandIcons.push_back({"arrow", "", line, a.x, a.y, ICON});
+                if (a.isForward()) {
+                    forwardArrows[island] = line;
+                    if (island == RANDOM_UNLOCK_ISLAND - 1) randomArrows.push_back({a.x, a.y, line});
+                } else {
+                    backArrows[island] = line;
+                }
+            }
+        }
+        islandLines.push_back(lineOf(setText, levelset));
+    }
+
+    void addEntry(const pugi::xml_node& element, int island, bool puzzle) {
+        Entry entry;
+        entry.file = element.attribute("file").value();
+        entry.tutorialElement = std::string_view(element.name()) == "tutorial";
+        entry.puzzle = puzzle;
+        entry.island = island;
+        entry.line = lineOf(setText, element);
+        entries.push_back(entry);
+    }
+
+    void place(Entry& entry, const LevelSet::Placed& button, int line, std::vector<Icon>& islandIcons,
+               const char* what) {
+        entry.placed = true;
+        entry.name = button.name;
+        entry.x = button.position.x;
+        entry.y = button.position.y;
+        entry.structureLine = line;
+        islandIcons.push_back({what, entry.file, line, entry.x, entry.y, entry.puzzle ? OPTIONAL_ICON : ICON});
+    }
+
+    void checkIslands(int count) {
+        if (count != ISLANDS) {
+            reportSet(0, "levelset",
+                      std::to_string(count) + " islands; the game needs exactly " + std::to_string(ISLANDS) +
+                          " (random mode unlocks on arriving at island " + std::to_string(RANDOM_UNLOCK_ISLAND) +
+                          ", the final message belongs to island " + std::to_string(ISLANDS - 1) + ")");
+        }
+        for (int s = 0; s < count; ++s) {
+            const int line = islandLines[static_cast<std::size_t>(s)];
+            const bool hasNode =
+                std::any_of(icons[s].begin(), icons[s].end(), [](const Icon& icon) { return icon.what == "node"; });
+            if (!hasNode) reportSet(line, "levelset", "island " + std::to_string(s) + " has no \"node\"");
+            if (s + 1 < ISLANDS && !forwardArrows.count(s)) {
+                reportSet(line, "levelset",
+                          "island " + std::to_string(s) + " has no forward arrow (an \"arrow\" after a \"node\")");
+            }
+            if (s > 0 && !backArrows.count(s)) {
+                reportSet(line, "levelset",
+                          "island " + std::to_string(s) + " has no back arrow (an \"arrow\" before every \"node\")");
+            }
+        }
+    }
+
+    void checkEntries() {
+        std::map<std::string, int> seen;
+        for (const auto& entry : entries) {
+            const std::string element = entry.puzzle ? "puzzles" : "levels";
+            if (entry.file.empty()) continue;  // the map's reader refuses it first
+            if (auto it = seen.find(entry.file); it != seen.end()) {
+                reportSet(entry.line, element,
+                          "\"" + entry.file + "\" is listed twice (first on line " + std::to_string(it->second) + ")");
+            } else {
+                seen[entry.file] = entry.line;
+            }
+            if (!isContentPath(entry.file)) {
+                reportSet(entry.line, element,
+                          "\"" + entry.file + "\" is not of the form levels/<folder>/<name>_<id>.xml");
+            }
+            const bool tutorialFile = isTutorialFile(entry.file);
+            if (entry.puzzle && (tutorialFile || entry.tutorialElement)) {
+                reportSet(entry.line, element,
+                          "\"" + entry.file + "\": a tutorial is a \"tutorial\" entry of \"levels\", not a puzzle");
+            } else if (!entry.puzzle && tutorialFile && !entry.tutorialElement) {
+                reportSet(entry.line, element,
+                          "\"" + entry.file + "\" is a tutorial file but its entry is not a \"tutorial\" element");
+            } else if (!entry.puzzle && !tutorialFile && entry.tutorialElement) {
+                reportSet(entry.line, element,
+                          "\"" + entry.file + "\" is a \"tutorial\" entry but its file is not tutorial_*.xml");
+            }
+        }
+    }
+
+    void checkTutorialPlaces() {
+        std::map<int, std::vector<const Entry*>> byPlace;
+        for (const auto& entry : entries) {
+            if (entry.puzzle || !entry.tutorialElement || !entry.placed) continue;
+            const TutorialPlace place = tutorialPlace(entry.file);
+            byPlace[place.index].push_back(&entry);
+            if (entry.island != place.island) {
+                reportSet(entry.structureLine, "node",
+                          "tutorial \"" + entry.file + "\" stands on island " + std::to_string(entry.island) +
+                              " but the tutorial list opens its folder on island " + std::to_string(place.island));
+            }
+        }
+        for (int index = 0; index < TutorialPlace::COUNT; ++index) {
+            const auto it = byPlace.find(index);
+            if (it == byPlace.end()) {
+                reportSet(0, "tutorial",
+                          "the tutorial list's place " + std::to_string(index + 1) + " of " +
+                              std::to_string(TutorialPlace::COUNT) + " (" + TutorialPlace::describe(index) +
+                              ") holds no tutorial");
+                continue;
+            }
+            for (std::size_t i = 1; i < it->second.size(); ++i) {
+                const Entry& extra = *it->second[i];
+                reportSet(extra.line, "tutorial",
+                          "\"" + extra.file + "\" takes the tutorial list's place " + std::to_string(index + 1) +
+                              " of " + std::to_string(TutorialPlace::COUNT) + " (" + TutorialPlace::describe(index) +
+                              "), already held by \"" + it->second.front()->file + "\"");
+            }
+        }
+    }
+
+    void checkLayout() {
+        const Box exit = Box::around(EXIT_X, EXIT_Y, EXIT_SIZE);
+        std::size_t total = 0;
+        for (const auto& entry : entries) total += entry.placed;
+        // The widest the label gets: as many done as there are levels.
+        const std::string widest = std::to_string(total) + "/" + std::to_string(total);
+        const double completionWidth = labelWidth(widest);
+        const Box completion{HALF_WIDTH - COMPLETION_MARGIN - completionWidth,
+                             HALF_HEIGHT - COMPLETION_MARGIN - LABEL_HEIGHT, HALF_WIDTH - COMPLETION_MARGIN,
+                             HALF_HEIGHT - COMPLETION_MARGIN};
+
+        for (const auto& [island, list] : icons) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const Icon& icon = list[i];
+                const Box box = Box::around(icon.x, icon.y, icon.side);
+                const std::string which =
+                    icon.file.empty() ? "the arrow at " + at(icon.x, icon.y) : "\"" + icon.file + "\"";
+                if (!box.insideScreen()) {
+                    reportSet(icon.line, icon.what,
+                              which + " at " + at(icon.x, icon.y) + " reaches outside island " +
+                                  std::to_string(island) + "'s screen (x -600 to 600, y -450 to 450)");
+                }
+                if (box.overlaps(exit)) {
+                    reportSet(icon.line, icon.what,
+                              which + " at " + at(icon.x, icon.y) + " covers the exit icon at (550, -400)");
+                }
+                if (box.overlaps(completion)) {
+                    reportSet(icon.line, icon.what,
+                              which + " at " + at(icon.x, icon.y) + " covers the completion label at the bottom right");
+                }
+                for (std::size_t j = 0; j < i; ++j) {
+                    const Icon& other = list[j];
+                    const double distance = std::hypot(icon.x - other.x, icon.y - other.y);
+                    if (distance < MIN_DISTANCE) {
+                        const std::string otherName =
+                            other.file.empty() ? "the arrow at " + at(other.x, other.y) : "\"" + other.file + "\"";
+                        reportSet(icon.line, icon.what,
+                                  which + " is " + number(std::round(distance * 10) / 10) + " units from " + otherName +
+                                      " (line " + std::to_string(other.line) + "); icons need " + number(MIN_DISTANCE));
+                    }
+                }
+            }
+        }
+
+        for (const auto& entry : entries) {
+            if (!entry.placed || entry.puzzle || !entry.tutorialElement) continue;
+            const double width = labelWidth(entry.name);
+            const double top = entry.y + ICON / 2 + LABEL_GAP;
+            const Box bubble{entry.x - width / 2 - BUBBLE, top - BUBBLE, entry.x + width / 2 + BUBBLE,
+                             top + LABEL_HEIGHT + BUBBLE};
+            if (!bubble.insideScreen()) {
+                reportSet(entry.structureLine, "node",
+                          "the name label \"" + entry.name + "\" of \"" + entry.file + "\" reaches outside island " +
+                              std::to_string(entry.island) + "'s screen");
+            }
+        }
+        for (const auto& arrow : randomArrows) {
+            const double width = labelWidth(RANDOM_LABEL);
+            const double left = arrow.x + ICON / 2 + LABEL_GAP;
+            const Box bubble{left - BUBBLE, arrow.y - LABEL_HEIGHT / 2 - BUBBLE, left + width + BUBBLE,
+                             arrow.y + LABEL_HEIGHT / 2 + BUBBLE};
+            if (!bubble.insideScreen()) {
+                reportSet(arrow.line, "arrow",
+                          "the label \"" + RANDOM_LABEL + "\" of the arrow at " + at(arrow.x, arrow.y) +
+                              " reaches outside island " + std::to_string(RANDOM_UNLOCK_ISLAND - 1) + "'s screen");
+            }
+        }
+    }
+
+    void checkLevelFiles() {
+        std::set<std::string> checked;
+        for (const auto& entry : entries) {
+            if (!entry.placed || !checked.insert(entry.file).second) continue;
+            if (!velmora::gl::levels::isValidLevelPath(entry.file)) continue;  // the map refuses it first
+            checkLevelFile(entry);
+        }
+    }
+
+    void checkLevelFile(const Entry& entry) {
+        std::string text;
+        if (!readText(assets / entry.file, text)) {
+            report(entry.file, 0, "",
+                   "cannot be read (named on line " + std::to_string(entry.line) + " of " + LevelSet::FILE + ")");
+            return;
+        }
+        std::string error;
+        std::optional<velmora::gl::levels::LevelFile> file;
+        {
+            // The loader's traces (skipped elements) are not problems here.
+            const QuietTraces quiet;
+            file = velmora::gl::levels::LevelFile::parse(text, entry.file, error);
+        }
+        if (!file) {
+            // The reader's message already names the file, line and element.
+            problems.push_back({"", 0, "", error});
+            return;
+        }
+        if (!entry.tutorialElement && !file->description) {
+            report(entry.file, 0, "", "has no \"description\" (the lobby card of a level shows it)");
+        }
+        pugi::xml_document document;
+        document.load_buffer(text.data(), text.size());
+        const auto root = document.document_element();
+        std::optional<int> chapelLine;
+        for (auto child : elementChildren(root)) {
+            const std::string_view name = child.name();
+            if (name == "rooms" && !chapelLine) {
+                for (auto room : elementChildren(child)) {
+                    if (std::string_view(room.name()) != "booster") continue;
+                    std::string type = room.child_value();
+                    std::transform(type.begin(), type.end(), type.begin(),
+                                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                    type.erase(0, type.find_first_not_of(" \t\r\n"));
+                    type.erase(type.find_last_not_of(" \t\r\n") + 1);
+                    if (type == "DEATHCAP") chapelLine = lineOf(text, room);
+                }
+            } else if (name == "endCondition" && chapelLine && child.child("lose")) {
+                report(entry.file, lineOf(text, child), "endCondition",
+                       "comes after the chapel placed on line " + std::to_string(*chapelLine) +
+                           " and overwrites its extra death: put \"endCondition\" before that \"rooms\"");
+            }
+        }
+    }
+
+    struct RandomArrow {
+        double x, y;
+        int line;
+    };
+
+    std::filesystem::path assets;
+    std::string setText;
+    LevelSet set;
+    std::vector<Entry> entries;
+    std::map<int, std::vector<Icon>> icons;
+    std::map<int, int> forwardArrows;
+    std::map<int, int> backArrows;
+    std::vector<RandomArrow> randomArrows;
+    std::vector<int> islandLines;
+    std::vector<ContentProblem> problems;
+};
+
+}  // namespace
+
+std::string ContentProblem::text() const {
+    std::string out = file;
+    if (line > 0) out += ": line " + std::to_string(line);
+    if (!element.empty()) out += ": <" + element + ">";
+    if (!out.empty()) out += ": ";
+    return out + problem;
+}
+
+std::vector<ContentProblem> validateContent(const std::filesystem::path& assets) {
+    return Checker(assets).run();
+}
+
+int validateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::filesystem::path assets = ".";
+    if (args.size() == 2 && args[0] == "--assets") {
+        assets = args[1];
+    } else if (!args.empty()) {
+        err << "usage: quillory-sim validate [--assets DIR]\n";
+        return 2;
+    }
+    const auto problems = validateContent(assets);
+    for (const auto& problem : problems) out << problem.text() << '\n';
+    if (!problems.empty()) {
+        err << "quillory-sim: " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+            << " in the content\n";
+        return 1;
+    }
+    out << LevelSet::FILE << ": the level set and its level files are sound\n";
+    return 0;
+}
+
+}  // namespace sim

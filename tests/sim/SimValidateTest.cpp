@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "TestData.hpp"
+#include "sim/Sim.hpp"
+#include "sim/Validate.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_data::dataPath;
+using test_data::readFile;
+
+const std::string SET = "levels/level_select.xml";
+
+// A copy of the valid content set that one case may break.
+class Content {
+public:
+    Content() : root(fs::temp_directory_path() / ("quillory-content-" + std::to_string(::getpid()))) {
+        fs::remove_all(root);
+        fs::copy(dataPath("content/valid"), root, fs::copy_options::recursive);
+    }
+    ~Content() { fs::remove_all(root); }
+
+    std::string read(const std::string& file) const { return readFile((root / file).string()); }
+    void write(const std::string& file, const std::string& text) const {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file, std::ios::binary) << text;
+    }
+    // Replaces the one occurrence of `from` in a file.
+    void replace(const std::string& file, const std::string& from, const std::string& to) const {
+        std::string text = read(file);
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+        ASSERT_EQ(text.find(from, at + 1), std::string::npos) << from << " is in " << file << " twice";
+        text.replace(at, from.size(), to);
+        write(file, text);
+    }
+    // The same inside island `s` of the level set only.
+    void replaceOnIsland(int s, const std::string& from, const std::string& to) const {
+        std::string text = read(SET);
+        std::size_t start = 0;
+        for (int i = 0; i <= s; ++i) start = text.find("<levelset>", start + (i > 0));
+        const std::size_t end = text.find("</levelset>", start);
+        const auto at = text.find(from, start);
+        ASSERT_TRUE(at != std::string::npos && at < end) << from << " is not on island " << s;
+        text.replace(at, from.size(), to);
+        write(SET, text);
+    }
+    std::string island(int s) const {
+        const std::string text = read(SET);
+        std::size_t start = 0;
+        for (int i = 0; i <= s; ++i) start = text.find("<levelset>", start + (i > 0));
+        const std::size_t end = text.find("</levelset>", start) + std::string("</levelset>\n").size();
+        return text.substr(start, end - start);
+    }
+
+    std::vector<std::string> problems() const {
+        std::vector<std::string> lines;
+        for (const auto& problem : sim::validateContent(root)) lines.push_back(problem.text());
+        return lines;
+    }
+
+    fs::path root;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + "\n";
+    return out;
+}
+
+TEST(SimValidate, TheValidSetPasses) {
+    const Content content;
+    EXPECT_EQ(joined(content.problems()), "");
+    std::ostringstream out, err;
+    EXPECT_EQ(sim::run({"validate", "--assets", content.root.string()}, out, err), 0);
+    EXPECT_EQ(out.str(), "levels/level_select.xml: the level set and its level files are sound\n");
+}
+
+struct BrokenCase {
+    const char* rule;
+    std::function<void(const Content&)> breakIt;
+    // Each problem expected, in order, by a part of its line.
+    std::vector<std::string> expected;
+};
+
+const std::string LEVEL2 = "levels/island2/level_2.xml";
+
+const std::vector<BrokenCase>& brokenCases() {
+    static const std::vector<BrokenCase> cases{
+        {"the map's reader refuses the set",
+         [](const Content& c) { c.replaceOnIsland(2, "<structure>", "<structure>\n    <optional x=\"1\" y=\"1\"/>"); },
+         {"levels/level_select.xml: An \"optional\" element may not be the first element."}},
+        {"nine islands",
+         [](const Content& c) {
+             const std::string last = c.island(8);
+             c.replace(SET, last, "");
+         },
+         {"levels/level_select.xml: <levelset>: 8 islands; the game needs exactly 9"}},
+        {"a node on every island",
+         [](const Content& c) {
+             c.replaceOnIsland(2, "<node x=\"-300\" y=\"0\"/>", "");
+             c.replaceOnIsland(2, "<level file=\"levels/island2/level_2.xml\"/>", "");
+         },
+         {"<levelset>: island 2 has no \"node\"", "<levelset>: island 2 has no forward arrow"}},
+        {"a forward arrow on islands 0 to 7",
+         [](const Content& c) { c.replaceOnIsland(3, "<arrow x=\"250\" y=\"200\"/>", ""); },
+         {": line 48: <levelset>: island 3 has no forward arrow"}},
+        {"a back arrow on islands 1 to 8",
+         [](const Content& c) { c.replaceOnIsland(4, "<arrow x=\"-450\" y=\"0\"/>", ""); },
+         {"<levelset>: island 4 has no back arrow"}},
+        {"no \"not enough levels\"",
+         [](const Content& c) {
+             c.replaceOnIsland(2, "<arrow x=\"250\" y=\"200\"/>",
+                               "<arrow x=\"250\" y=\"200\"/>\n    <node x=\"150\" y=\"-200\"/>");
+         },
+         {"<node>: island 2 has more \"node\" elements than \"levels\" entries"}},
+        {"no \"not enough puzzles\"",
+         [](const Content& c) {
+             c.replaceOnIsland(2, "<node x=\"-300\" y=\"0\"/>",
+                               "<node x=\"-300\" y=\"0\"/>\n    <optional x=\"-300\" y=\"-150\"/>");
+         },
+         {"<optional>: island 2 has more \"optional\" elements than \"puzzles\" entries"}},
+        {"no duplicate file",
+         [](const Content& c) { c.replaceOnIsland(2, LEVEL2, "levels/island4/level_4.xml"); },
+         {"<levels>: \"levels/island4/level_4.xml\" is listed twice (first on line"}},
+        {"levels/<folder>/<name>_<id>.xml",
+         [](const Content& c) {
+             c.write("levels/island2/level2.xml", c.read(LEVEL2));
+             c.replaceOnIsland(2, LEVEL2, "levels/island2/level2.xml");
+         },
+         {"<levels>: \"levels/island2/level2.xml\" is not of the form levels/<folder>/<name>_<id>.xml"}},
+        {"one folder deep",
+         [](const Content& c) {
+             c.write("levels/island2/deep/level_2.xml", c.read(LEVEL2));
+             c.replaceOnIsland(2, LEVEL2, "levels/island2/deep/level_2.xml");
+         },
+         {"\"levels/island2/deep/level_2.xml\" is not of the form"}},
+        {"a tutorial file is a tutorial element",
+         [](const Content& c) {
+             c.replace(SET, "<tutorial file=\"levels/intro/tutorial_queue.xml\"",
+                       "<level file=\"levels/intro/tutorial_queue.xml\"");
+         },
+         {"\"levels/intro/tutorial_queue.xml\" is a tutorial file but its entry is not a \"tutorial\" element",
+          "<tutorial>: the tutorial list's place 2 of 8 (y -150) holds no tutorial"}},
+        {"a tutorial element names a tutorial file",
+         [](const Content& c) { c.replaceOnIsland(2, "<level file", "<tutorial file"); },
+         {"\"levels/island2/level_2.xml\" is a \"tutorial\" entry but its file is not tutorial_*.xml",
+          "tutorial \"levels/island2/level_2.xml\" stands on island 2 but the tutorial list opens its folder on "
+          "island 0",
+          "\"levels/island2/level_2.xml\" takes the tutorial list's place 1 of 8 (y -225), already held by "
+          "\"levels/intro/tutorial_fundamental-1.xml\""}},
+        {"no tutorial among the puzzles",
+         [](const Content& c) {
+             c.write("levels/island0/tutorial_b.xml", c.read("levels/island0/puzzle_a.xml"));
+             c.replace(SET, "levels/island0/puzzle_a.xml", "levels/island0/tutorial_b.xml");
+         },
+         {"\"levels/island0/tutorial_b.xml\": a tutorial is a \"tutorial\" entry of \"levels\", not a puzzle"}},
+        {"each of the eight places once",
+         [](const Content& c) {
+             c.write("levels/intro/tutorial_more.xml", c.read("levels/intro/tutorial_queue.xml"));
+             c.replaceOnIsland(0, "<level file",
+                               "<tutorial file=\"levels/intro/tutorial_more.xml\"/>\n    <level file");
+             c.replaceOnIsland(0, "<arrow x=\"250\" y=\"200\"/>",
+                               "<node x=\"150\" y=\"0\"/>\n    <arrow x=\"250\" y=\"200\"/>");
+         },
+         {"\"levels/intro/tutorial_more.xml\" takes the tutorial list's place 2 of 8 (y -150), already held by "
+          "\"levels/intro/tutorial_queue.xml\""}},
+        {"each tutorial on its folder's island",
+         [](const Content& c) {
+             const std::string four = c.island(4);
+             const std::string five = c.island(5);
+             c.replace(SET, four + five, five + four);
+         },
+         {"tutorial \"levels/wait_para/tutorial_waiting.xml\" stands on island 4 but the tutorial list opens its "
+          "folder on island 5",
+          "tutorial \"levels/wait_para/tutorial_paramedics.xml\" stands on island 4"}},
+        {"icons inside the screen",
+         [](const Content& c) { c.replaceOnIsland(2, "<node x=\"-300\" y=\"0\"/>", "<node x=\"-580\" y=\"0\"/>"); },
+         {"<node>: \"levels/island2/level_2.xml\" at (-580, 0) reaches outside island 2's screen"}},
+        {"clear of the exit icon",
+         [](const Content& c) { c.replaceOnIsland(2, "<node x=\"-300\" y=\"0\"/>", "<node x=\"530\" y=\"-390\"/>"); },
+         {"at (530, -390) covers the exit icon at (550, -400)"}},
+        {"clear of the completion label",
+         [](const Content& c) { c.replaceOnIsland(2, "<node x=\"-300\" y=\"0\"/>", "<node x=\"540\" y=\"400\"/>"); },
+         {"at (540, 400) covers the completion label at the bottom right"}},
+        {"70 units between icons",
+         [](const Content& c) { c.replaceOnIsland(2, "<node x=\"-300\" y=\"0\"/>", "<node x=\"-400\" y=\"0\"/>"); },
+         {"<node>: \"levels/island2/level_2.xml\" is 50 units from the arrow at (-450, 0) (line"}},
+        {"a tutorial's name inside the screen",
+         [](const Content& c) { c.replaceOnIsland(0, "<node x=\"-300\" y=\"0\"/>", "<node x=\"-300\" y=\"380\"/>"); },
+         {"the name label \"Basics\" of \"levels/intro/tutorial_fundamental-1.xml\" reaches outside island 0's "
+          "screen"}},
+        {"the random-mode label inside the screen",
+         [](const Content& c) { c.replaceOnIsland(5, "<arrow x=\"250\" y=\"200\"/>", "<arrow x=\"400\" y=\"200\"/>"); },
+         {"<arrow>: the label \"Unlock random mode\" of the arrow at (400, 200) reaches outside island 5's screen"}},
+        {"every level file loads",
+         [](const Content& c) { c.replace(LEVEL2, "<win>12</win>", "<win>0</win>"); },
+         {"levels/island2/level_2.xml: line 4: <win>"}},
+        {"every level file is there",
+         [](const Content& c) { fs::remove(c.root / LEVEL2); },
+         {"levels/island2/level_2.xml: cannot be read (named on line"}},
+        {"a level has a description",
+         [](const Content& c) { c.replace(LEVEL2, "<description>Two colours and plenty of room.</description>", ""); },
+         {"levels/island2/level_2.xml: has no \"description\""}},
+        {"endCondition before a chapel",
+         [](const Content& c) {
+             const std::string end = "  <endCondition><win>12</win><lose>8</lose></endCondition>\n";
+             c.replace(LEVEL2, end, "");
+             c.replace(LEVEL2, "</rooms>\n", "</rooms>\n" + end);
+         },
+         {"levels/island2/level_2.xml: line 9: <endCondition>: comes after the chapel placed on line 7"}},
+    };
+    return cases;
+}
+
+class SimValidateBroken : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(SimValidateBroken, FailsWithItsOwnMessage) {
+    const auto& c = brokenCases()[GetParam()];
+    if (c.expected.empty()) GTEST_SKIP();
+    SCOPED_TRACE(c.rule);
+    const Content content;
+    c.breakIt(content);
+    const auto problems = content.problems();
+    ASSERT_EQ(problems.size(), c.expected.size()) << joined(problems);
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        EXPECT_NE(problems[i].find(c.expected[i]), std::string::npos) << problems[i] << "\nexpected: " << c.expected[i];
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(sim::run({"validate", "--assets", content.root.string()}, out, err), 1);
+    EXPECT_EQ(out.str(), joined(problems));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SimValidateBroken, testing::Range<std::size_t>(0, brokenCases().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             std::string name;
+                             for (const char ch : std::string(brokenCases()[info.param].rule)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+TEST(SimValidate, AMissingLevelSetIsOneProblem) {
+    const Content content;
+    fs::remove(content.root / SET);
+    const auto problems = content.problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("levels/level_select.xml: cannot be read"), std::string::npos);
+}
+
+TEST(SimValidate, RefusesUnknownArguments) {
+    std::ostringstream out, err;
+    EXPECT_EQ(sim::run({"validate", "--asset", "x"}, out, err), 2);
+    EXPECT_NE(err.str().find("usage: quillory-sim validate [--assets DIR]"), std::string::npos);
+}
+
+}  // namespace
