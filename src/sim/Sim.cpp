@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "sim/BotCommand.hpp"
 #include "sim/LevelCommand.hpp"
 #include "sim/RandomLevelCommand.hpp"
 #include "sim/Replay.hpp"
@@ -37,7 +38,9 @@ int usage(std::ostream& err) {
            "       quillory-sim randlevel SEED\n"
            "       quillory-sim level FILE (--seed LEVELSEED | --stored-seed SEED)\n"
            "       quillory-sim replay --level FILE (--seed LEVELSEED | --stored-seed SEED) --script FILE\n"
-           "       quillory-sim validate [--assets DIR]\n";
+           "       quillory-sim validate [--assets DIR]\n"
+           "       quillory-sim bot --level FILE (--seed LEVELSEED | --stored-seed SEED) [--budget SECONDS]\n"
+           "       quillory-sim bot --level FILE --greedy --seeds N\n";
     return 2;
 }
 
@@ -157,6 +160,11 @@ const std::map<std::string, Command>& commands() {
                                                       {"nextseed", nextSeedCommand},
                                                       {"level", levelCommand},
                                                       {"validate", validateCommand},
+                                                      {"bot",
+                                                       [](const auto& args, auto& out, auto& err) {
+                                                           quietAnalytics();
+                                                           return botCommand(args, out, err);
+                                                       }},
                                                       {"randlevel", [](const auto& args, auto& out, auto& err) {
                                                            quietAnalytics();
                                                            return randLevelCommand(args, out, err);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/ReplayCommand.hpp"
+#include "velmora/gl/levels/LevelFile.hpp"
+
+namespace sim {
+
+// A player without a screen for one level file and one level seed: it wins
+// with the actions a player has (build, hallway, cure, draw; never pass) by
+// searching over replays. The rules engine is deterministic, so a game is
+// forked by playing its script again from the start.
+class Bot {
+public:
+    struct Result {
+        bool won = false;
+        std::vector<ReplayCommand> script;
+        int cured = 0;
+        int dead = 0;
+        // The beam width that found the script (1 is the one-step policy).
+        int width = 0;
+        // Games played out, the measure of the search's work.
+        long long forks = 0;
+    };
+
+    // `path` gives the level's type text; `levelSeed` seeds its board.
+    Bot(const velmora::gl::levels::LevelFile& file, std::string path, std::string levelSeed);
+
+    // A beam search over whole turns, widths 1, 2, 4 and so on, until a
+    // width wins or `budgetSeconds` have passed. Each width's result does not
+    // depend on the clock: only whether a wider search is tried does.
+    Result search(double budgetSeconds) const;
+
+    // The one-step policy: every turn, the action whose outcome scores best.
+    Result greedy() const;
+
+    // A longer game is given up: the levels are won in far fewer turns.
+    static constexpr int MAX_TURNS = 400;
+
+private:
+    class Game;
+
+    Result beam(int width, double deadline) const;
+    std::unique_ptr<Game> newGame() const;
+    std::unique_ptr<Game> fork(const std::vector<ReplayCommand>& script) const;
+
+    const velmora::gl::levels::LevelFile& file;
+    std::string path;
+    std::string seed;
+    std::string type;
+};
+
+// The script text of a result, one command a line, as the replay reads it.
+std::string scriptText(const std::vector<ReplayCommand>& script);
+
+}  // namespace sim
