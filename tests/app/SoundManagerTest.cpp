@@ -92,11 +92,25 @@ TEST_F(SoundManagerTest, StoredVolumesAreReadAndBadOnesReplaced) {
     }
 }
 
-TEST_F(SoundManagerTest, AMissingVolumeFieldReadsZeroButPlaysAtFullVolume) {
+TEST_F(SoundManagerTest, AStoredVolumesRecordMissingAFieldGivesWayToTheDefaults) {
     Value onlyEffect = Value::record();
     onlyEffect.set("effect", 0.3);
     storeVolumesText(Storage::objectToString(onlyEffect));
+    game_test::TraceRecorder trace;
     auto manager = makeManager();
+    EXPECT_DOUBLE_EQ(manager->getEffectVolume(), 0.5);
+    EXPECT_DOUBLE_EQ(manager->getMusicVolume(), 0.5);
+    EXPECT_TRUE(trace.contains("\"volumes\" is damaged")) << testing::PrintToString(trace.lines);
+    EXPECT_EQ(Storage::getData("options").get("volumes").asText(), Storage::objectToString(Storage::defaultVolumes()));
+}
+
+TEST_F(SoundManagerTest, AMissingVolumeFieldReadsZeroButPlaysAtFullVolume) {
+    Value onlyEffect = Value::record();
+    onlyEffect.set("effect", 0.3);
+    auto manager = makeManager();
+    // Stored volumes always hold both fields now; a record set in the
+    // program may still lack one.
+    manager->volumes = onlyEffect;
     EXPECT_DOUBLE_EQ(manager->getMusicVolume(), 0);
     manager->playMusic();
     ASSERT_EQ(output->plays.size(), 1u);

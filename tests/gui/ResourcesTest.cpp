@@ -198,7 +198,7 @@ TEST(ResourcesTest, FourFormatsOfTheBundledFont) {
     EXPECT_EQ(font->fontName, "Lato");
     for (const auto& format : {largeBlack, smallBlack, smallWhite, largeWhite}) {
         EXPECT_EQ(format->font, font->fontName);
-        EXPECT_FALSE(format->bold || format->italic || format->underline || format->align || format->leading);
+        EXPECT_FALSE(format->bold || format->italic || format->underline);
     }
 }
 

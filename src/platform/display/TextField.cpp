@@ -1,10 +1,10 @@
 #include "platform/display/TextField.hpp"
 
-#include "platform/display/HtmlText.hpp"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+
+#include "platform/display/HtmlText.hpp"
 
 namespace platform::display {
 
@@ -55,11 +55,6 @@ void TextField::setAutoSize(TextFieldAutoSize a) {
 
 void TextField::setWordWrap(bool v) {
     wordWrap_ = v;
-    relayout();
-}
-
-void TextField::setMultiline(bool v) {
-    multiline_ = v;
     relayout();
 }
 

@@ -48,8 +48,6 @@ public:
     void setAutoSize(TextFieldAutoSize a);
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool v);
-    bool multiline() const { return multiline_; }
-    void setMultiline(bool v);
     bool selectable() const { return selectable_; }
     void setSelectable(bool v) { selectable_ = v; }
     bool embedFonts() const { return embedFonts_; }
@@ -80,7 +78,6 @@ private:
     TextFormat format_;
     TextFieldAutoSize autoSize_ = TextFieldAutoSize::NONE;
     bool wordWrap_ = false;
-    bool multiline_ = false;
     bool selectable_ = true;
     bool embedFonts_ = false;
     // Box and text sizes; kept current by relayout().

@@ -10,8 +10,6 @@ TextFormat TextFormat::merged(const TextFormat& over) const {
     if (over.bold) r.bold = over.bold;
     if (over.italic) r.italic = over.italic;
     if (over.underline) r.underline = over.underline;
-    if (over.align) r.align = over.align;
-    if (over.leading) r.leading = over.leading;
     return r;
 }
 

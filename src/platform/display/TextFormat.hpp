@@ -6,10 +6,10 @@
 
 namespace platform::display {
 
-enum class TextFormatAlign { LEFT, CENTER, RIGHT, JUSTIFY };
-
-// Character and paragraph formatting. Unset fields take the value of the
-// format beneath them (merge) or the text engine's default.
+// Character formatting. Unset fields take the value of the format beneath
+// them (merge) or the text engine's default. There is no alignment, leading
+// or margin: the game sets none (its texts are left-aligned, lines 1.2 em
+// apart), and a setting the text engine would ignore must not be offered.
 struct TextFormat {
     std::optional<std::string> font;
     std::optional<double> size;
@@ -17,8 +17,6 @@ struct TextFormat {
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<bool> underline;
-    std::optional<TextFormatAlign> align;
-    std::optional<double> leading;
 
     // Fields set in `over` replace this format's ones.
     TextFormat merged(const TextFormat& over) const;

@@ -19,7 +19,7 @@ struct TextMetrics {
 // enough for headless tests of anything but exact text sizes.
 //
 // measure() reads everything it needs from the field: text() or htmlText()
-// (isHtml() says which), format(), multiline(), embedFonts(). `wrapWidth` is
+// (isHtml() says which), format(), embedFonts(). `wrapWidth` is
 // the width available for the text when the field wraps (its width minus
 // both gutters), or 0 for no wrapping.
 class TextLayoutEngine {

@@ -1,6 +1,8 @@
 #include "platform/storage/SharedObject.hpp"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/storage/ValueSerializer.hpp"
@@ -58,8 +59,27 @@ void reportFlushFailure(const std::filesystem::path& path, int error) {
 std::filesystem::path SharedObject::storeFolder() {
     std::filesystem::path base = envOr("XDG_DATA_HOME");
     // The XDG rules say a relative value is to be ignored.
-    if (base.empty() || base.is_relative()) base = std::filesystem::path(envOr("HOME")) / ".local" / "share";
-    return base / "quillory";
+    if (!base.empty() && base.is_absolute()) return base / "quillory";
+    std::filesystem::path home = envOr("HOME");
+    if (home.empty()) {
+        // A session started without a login environment (a service, env -i).
+        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+            home = entry->pw_dir;
+        }
+    }
+    if (home.empty()) {
+        std::error_code ec;
+        home = std::filesystem::current_path(ec);
+        static bool told = false;
+        if (!told) {
+            told = true;
+            PLATFORM_TRACE(
+                "No home directory (XDG_DATA_HOME and HOME are unset, and the password database has none): "
+                "records are kept in \"" +
+                (home / ".local" / "share" / "quillory").string() + "\"");
+        }
+    }
+    return home / ".local" / "share" / "quillory";
 }
 
 std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name) {
@@ -86,42 +106,63 @@ SharedObject::SharedObject(std::string name, std::filesystem::path path)
     : name_(std::move(name)), path_(std::move(path)) {}
 
 void SharedObject::load() {
+    removeLeftovers();
     std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;  // never written: an empty record
+    const auto status = std::filesystem::status(path_, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return;  // never written: an empty record
+
+    // First whether the file can be read at all: a file we may not read is
+    // not a corrupt file, and must survive this run untouched.
+    std::string unreadable;
+    std::string bytes;
+    if (ec) {
+        unreadable = ec.message();
+    } else if (!std::filesystem::is_regular_file(status)) {
+        unreadable = "not a file";
+    } else {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            unreadable = std::strerror(errno);
+        } else {
+            // One byte more than a record may hold tells a file too large.
+            char chunk[65536];
+            for (;;) {
+                const ssize_t n = ::read(fd, chunk, sizeof chunk);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    unreadable = std::strerror(errno);
+                    break;
+                }
+                if (n == 0) break;
+                bytes.append(chunk, static_cast<std::size_t>(n));
+                if (bytes.size() > ValueSerializer::MAX_TEXT_SIZE) break;
+            }
+            ::close(fd);
+        }
+    }
+    if (!unreadable.empty()) {
+        writable_ = false;
+        PLATFORM_TRACE("Stored record \"" + path_.string() + "\" cannot be read (" + unreadable +
+                       "): playing on its defaults, and it is not saved this run");
+        return;
+    }
 
     std::string problem;
-    std::string bytes;
-    const auto size = std::filesystem::file_size(path_, ec);
-    if (ec) {
-        problem = ec.message();
-    } else if (size > ValueSerializer::MAX_TEXT_SIZE) {
+    if (bytes.size() > ValueSerializer::MAX_TEXT_SIZE) {
         problem = "file too large";
+    } else if (auto value = ValueSerializer::decode(bytes); value && value->isRecord()) {
+        data_ = std::move(*value);
+        onDisk_ = std::move(bytes);
+        onDiskKnown_ = true;
+        return;
     } else {
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (!in && !in.eof()) problem = "cannot be read";
-        bytes = buffer.str();
-    }
-    if (problem.empty()) {
-        auto value = ValueSerializer::decode(bytes);
-        if (value && value->isRecord()) {
-            data_ = std::move(*value);
-            onDisk_ = std::move(bytes);
-            onDiskKnown_ = true;
-            return;
-        }
         problem = "not a stored record";
     }
 
     // Keep the bad file for the player to inspect rather than overwrite it
     // at the next flush.
-    const auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::filesystem::path aside = path_;
-    aside += ".corrupt-" + std::to_string(stamp);
-    std::filesystem::rename(path_, aside, ec);
-    if (ec) {
+    std::filesystem::path aside;
+    if (!moveAside(aside, ec)) {
         PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is unreadable (" + problem +
                        ") and could not be moved aside to \"" + aside.string() + "\": " + ec.message());
     } else {
@@ -130,7 +171,46 @@ void SharedObject::load() {
     }
 }
 
+bool SharedObject::moveAside(std::filesystem::path& aside, std::error_code& error) const {
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // Two files can go bad within one second: the second must not replace
+    // the first.
+    for (int n = 0;; ++n) {
+        aside = path_;
+        aside += ".corrupt-" + std::to_string(stamp);
+        if (n > 0) aside += "-" + std::to_string(n);
+        std::error_code ignored;
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ignored))) continue;
+        std::filesystem::rename(path_, aside, error);
+        return !error;
+    }
+}
+
+void SharedObject::removeLeftovers() const {
+    // flush() writes <name>.json.tmp-<pid> and renames it into place; a
+    // process killed between the two leaves the temporary file behind.
+    const std::string prefix = path_.filename().string() + ".tmp-";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(path_.parent_path(), ec);
+    if (ec) return;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // Only a process that is gone: a running one may be writing it now.
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
 bool SharedObject::flush() {
+    // Its file is there but could not be read: writing would replace the
+    // player's record with defaults. Opening said so once.
+    if (!writable_) return false;
     const auto folder = path_.parent_path();
     std::string bytes = ValueSerializer::encode(data_);
     std::error_code ec;

@@ -11,6 +11,14 @@ namespace platform::storage {
 // A named record kept between runs: one JSON file per name in the store
 // folder ($XDG_DATA_HOME/quillory, or ~/.local/share/quillory). A record is
 // read once, when it is first opened, and written whole by flush().
+//
+// Opening never fails. A file whose content is not a stored record is moved
+// aside (<name>.json.corrupt-<time>, never over an earlier one) and the
+// record opens empty. A file that cannot be opened or read at all
+// (permissions) is left where it is: the record opens empty and is not
+// written this run, so the player's file is never replaced by defaults.
+// Opening also removes the temporary files of writes that were cut off by
+// the end of their process.
 class SharedObject {
 public:
     // The record of that name, opened on first use in the store folder and
@@ -23,7 +31,9 @@ public:
     // builds, for callers that keep their own.
     static std::shared_ptr<SharedObject> open(const std::string& name, const std::filesystem::path& folder);
 
-    // $XDG_DATA_HOME/quillory, else $HOME/.local/share/quillory.
+    // $XDG_DATA_HOME/quillory, else $HOME/.local/share/quillory, else the
+    // same below the password database's home directory; with no home at
+    // all, below the current directory, which a message names.
     static std::filesystem::path storeFolder();
 
     // Forgets every record getLocal opened, so the next getLocal reads the
@@ -38,7 +48,8 @@ public:
 
     // Writes the whole record through a temporary file in the same folder,
     // fsync and rename, so an interrupted write leaves the previous file
-    // whole. A failure is reported on standard error; returns false then.
+    // whole. A failure is reported as a trace line; returns false then.
+    // A record whose file could not be read returns false and writes nothing.
     // When the file already holds exactly these bytes nothing is written:
     // some records are flushed every frame with nothing changed, and each
     // real write costs an fsync.
@@ -48,6 +59,9 @@ public:
 
 private:
     void load();
+    void removeLeftovers() const;
+    // Moves the file aside under a free name; false with `error` set.
+    bool moveAside(std::filesystem::path& aside, std::error_code& error) const;
 
     std::string name_;
     std::filesystem::path path_;
@@ -55,6 +69,8 @@ private:
     // The bytes the file holds, as last read or written by this object.
     std::string onDisk_;
     bool onDiskKnown_ = false;
+    // False when the file is there but could not be read.
+    bool writable_ = true;
 };
 
 }  // namespace platform::storage

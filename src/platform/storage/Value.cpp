@@ -12,10 +12,8 @@ const Value& nullValue() {
     return v;
 }
 
-std::ptrdiff_t indexOf(const std::vector<std::string>& keys, const std::string& key) {
-    const auto it = std::find(keys.begin(), keys.end(), key);
-    return it == keys.end() ? -1 : it - keys.begin();
-}
+// Below this many keys a scan is as quick as a hash and costs no memory.
+constexpr std::size_t INDEXED_FROM = 16;
 
 bool sameFloat(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
@@ -50,22 +48,43 @@ const std::string& Value::asText() const {
     return kind_ == Kind::Text ? text_ : empty;
 }
 
+std::ptrdiff_t Value::find(const std::string& key) const {
+    if (!index_.empty()) {
+        const auto it = index_.find(key);
+        return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    }
+    const auto it = std::find(keys_.begin(), keys_.end(), key);
+    return it == keys_.end() ? -1 : it - keys_.begin();
+}
+
+void Value::reindex() {
+    index_.clear();
+    if (keys_.size() < INDEXED_FROM) return;
+    index_.reserve(keys_.size());
+    for (std::size_t i = 0; i < keys_.size(); ++i) index_.emplace(keys_[i], i);
+}
+
 bool Value::has(const std::string& key) const {
-    return isKeyed() && indexOf(keys_, key) >= 0;
+    return isKeyed() && find(key) >= 0;
 }
 
 const Value& Value::get(const std::string& key) const {
     if (!isKeyed()) return nullValue();
-    const auto i = indexOf(keys_, key);
+    const auto i = find(key);
     return i < 0 ? nullValue() : items_[static_cast<std::size_t>(i)];
 }
 
 Value& Value::operator[](const std::string& key) {
     if (kind_ == Kind::Null) kind_ = Kind::Record;
-    const auto i = indexOf(keys_, key);
+    const auto i = find(key);
     if (i >= 0) return items_[static_cast<std::size_t>(i)];
     keys_.push_back(key);
     items_.emplace_back();
+    if (!index_.empty()) {
+        index_.emplace(key, keys_.size() - 1);
+    } else if (keys_.size() >= INDEXED_FROM) {
+        reindex();
+    }
     return items_.back();
 }
 
@@ -74,10 +93,12 @@ void Value::set(const std::string& key, Value value) {
 }
 
 bool Value::remove(const std::string& key) {
-    const auto i = indexOf(keys_, key);
+    const auto i = find(key);
     if (i < 0) return false;
     keys_.erase(keys_.begin() + i);
     items_.erase(items_.begin() + i);
+    // The keys after it moved up one place.
+    if (!index_.empty()) reindex();
     return true;
 }
 

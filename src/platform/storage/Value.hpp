@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,9 @@ public:
 
 private:
     explicit Value(Kind kind) : kind_(kind) {}
+    // The position of `key` in keys_, or -1.
+    std::ptrdiff_t find(const std::string& key) const;
+    void reindex();
 
     Kind kind_ = Kind::Null;
     bool bool_ = false;
@@ -93,6 +97,9 @@ private:
     std::string text_;
     std::vector<std::string> keys_;  // records and maps: keys_[i] names items_[i]
     std::vector<Value> items_;
+    // Position of each key, kept only for records and maps of many keys: a
+    // stored file of many thousand keys must not take a scan per key to read.
+    std::unordered_map<std::string, std::size_t> index_;
 };
 
 }  // namespace platform::storage

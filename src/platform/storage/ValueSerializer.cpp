@@ -5,6 +5,10 @@
 #include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::storage {
 namespace {
@@ -59,27 +63,114 @@ Json toJson(const Value& v) {
 
 Json keyedToJson(const Value& v) {
     Json fields = Json::object();
-    for (std::size_t i = 0; i < v.keys().size(); ++i) fields[v.keys()[i]] = toJson(v.items()[i]);
+    // Straight onto the ordered map's list: its operator[] looks each key up
+    // from the start, which makes a record of many keys quadratic to write.
+    // The keys of a Value are unique already.
+    auto& list = fields.get_ref<Json::object_t&>();
+    list.reserve(v.keys().size());
+    for (std::size_t i = 0; i < v.keys().size(); ++i) list.emplace_back(v.keys()[i], toJson(v.items()[i]));
     return fields;
 }
 
-Value fromJson(const Json& j);
+// Reads JSON straight into Values, in document order. The ordered JSON
+// document would look each key up from the start of its object, which made
+// a record of many keys quadratic to read; a Value's own key lookup is not.
+// Objects are kept as plain records here and the type tags are read
+// afterwards, from the outside in, as the writer nested them.
+class ValueBuilder : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return add(Value()); }
+    bool boolean(bool value) override { return add(Value(value)); }
+    bool number_integer(number_integer_t n) override {
+        if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()) {
+            return add(Value(static_cast<int>(n)));
+        }
+        return add(Value(static_cast<double>(n)));
+    }
+    bool number_unsigned(number_unsigned_t n) override {
+        if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            return add(Value(static_cast<int>(n)));
+        }
+        return add(Value(static_cast<double>(n)));
+    }
+    bool number_float(number_float_t n, const string_t&) override { return add(Value(static_cast<double>(n))); }
+    bool string(string_t& text) override { return add(Value(std::move(text))); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override {
+        open.push_back({Value::record(), {}});
+        return true;
+    }
+    bool key(string_t& name) override {
+        open.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override {
+        open.push_back({Value::array(), {}});
+        return true;
+    }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
-Value keyedFromJson(const Json& j, Value into) {
-    for (auto it = j.begin(); it != j.end(); ++it) into.set(it.key(), fromJson(it.value()));
+    Value take() { return std::move(root); }
+
+private:
+    struct Open {
+        Value value;
+        std::string key;
+    };
+
+    bool add(Value value) {
+        if (open.empty()) {
+            root = std::move(value);
+        } else if (open.back().value.isRecord()) {
+            open.back().value.set(open.back().key, std::move(value));
+        } else {
+            open.back().value.push(std::move(value));
+        }
+        return true;
+    }
+    bool close() {
+        Value done = std::move(open.back().value);
+        open.pop_back();
+        return add(std::move(done));
+    }
+
+    std::vector<Open> open;
+    Value root;
+};
+
+void readTags(Value& v);
+
+// The record's fields, each with its tags read.
+Value readFields(Value raw, Value into) {
+    for (std::size_t i = 0; i < raw.keys().size(); ++i) {
+        Value item = std::move(raw.at(i));
+        readTags(item);
+        into.set(raw.keys()[i], std::move(item));
+    }
     return into;
 }
 
-std::optional<Value> taggedFromJson(const std::string& tag, const Json& body) {
-    if (tag == MAP_TAG && body.is_object()) return keyedFromJson(body, Value::map());
-    if (tag == RECORD_TAG && body.is_object()) return keyedFromJson(body, Value::record());
-    if (tag == LIST_TAG && body.is_array()) {
+// A value tagged by the writer ({"$map": {...}}, {"$list": [...]},
+// {"$float": "NaN"}, {"$record": {...}}), or nothing when `v` is not one.
+std::optional<Value> tagged(Value& v) {
+    if (!v.isRecord() || v.keys().size() != 1) return std::nullopt;
+    const std::string& tag = v.keys().front();
+    Value& body = v.at(0);
+    if (tag == MAP_TAG && body.isRecord()) return readFields(std::move(body), Value::map());
+    if (tag == RECORD_TAG && body.isRecord()) return readFields(std::move(body), Value::record());
+    if (tag == LIST_TAG && body.isArray()) {
         Value list = Value::list();
-        for (const auto& item : body) list.push(fromJson(item));
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            Value item = std::move(body.at(i));
+            readTags(item);
+            list.push(std::move(item));
+        }
         return list;
     }
-    if (tag == FLOAT_TAG && body.is_string()) {
-        const auto& s = body.get_ref<const std::string&>();
+    if (tag == FLOAT_TAG && body.isText()) {
+        const auto& s = body.asText();
         if (s == "NaN") return Value(std::numeric_limits<double>::quiet_NaN());
         if (s == "Infinity") return Value(std::numeric_limits<double>::infinity());
         if (s == "-Infinity") return Value(-std::numeric_limits<double>::infinity());
@@ -87,39 +178,15 @@ std::optional<Value> taggedFromJson(const std::string& tag, const Json& body) {
     return std::nullopt;
 }
 
-Value fromJson(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::boolean:
-            return j.get<bool>();
-        case Json::value_t::number_integer: {
-            const auto n = j.get<std::int64_t>();
-            if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()) {
-                return static_cast<int>(n);
-            }
-            return static_cast<double>(n);
-        }
-        case Json::value_t::number_unsigned: {
-            const auto n = j.get<std::uint64_t>();
-            if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return static_cast<int>(n);
-            return static_cast<double>(n);
-        }
-        case Json::value_t::number_float:
-            return j.get<double>();
-        case Json::value_t::string:
-            return j.get<std::string>();
-        case Json::value_t::array: {
-            Value array = Value::array();
-            for (const auto& item : j) array.push(fromJson(item));
-            return array;
-        }
-        case Json::value_t::object:
-            if (j.size() == 1) {
-                const auto first = j.begin();
-                if (auto tagged = taggedFromJson(first.key(), first.value())) return *tagged;
-            }
-            return keyedFromJson(j, Value::record());
-        default:
-            return Value();
+// Turns the tagged objects inside a freshly read value into the kinds they
+// stand for. The nesting is bounded by MAX_DEPTH, checked before parsing.
+void readTags(Value& v) {
+    if (auto t = tagged(v)) {
+        v = std::move(*t);
+        return;
+    }
+    if (v.isRecord() || v.isArray()) {
+        for (std::size_t i = 0; i < v.size(); ++i) readTags(v.at(i));
     }
 }
 
@@ -162,9 +229,11 @@ std::string ValueSerializer::encode(const Value& value) {
 std::optional<Value> ValueSerializer::decode(std::string_view text) {
     if (text.size() > MAX_TEXT_SIZE || !depthWithin(text, MAX_DEPTH)) return std::nullopt;
     try {
-        const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (j.is_discarded()) return std::nullopt;
-        return fromJson(j);
+        ValueBuilder builder;
+        if (!Json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+        Value value = builder.take();
+        readTags(value);
+        return value;
     } catch (const std::exception&) {
         // Out of memory or a library surprise: bad input all the same.
         return std::nullopt;

@@ -24,6 +24,11 @@ namespace {
 
 // The longest side of a hit mask, in pixels.
 constexpr double MAX_MASK_SIZE = 2048;
+// Our art nests a handful of groups. The walks below, and librsvg's, recurse
+// once per level: a file nested thousands deep would overflow the stack.
+constexpr int MAX_NESTING = 256;
+// Smaller sides cannot be drawn: the scale to natural size would be singular.
+constexpr double MIN_SIZE = 0.01;
 
 std::uint64_t nextVersion() {
     static std::uint64_t next = 0;
@@ -60,6 +65,30 @@ bool parseViewBox(const char* text, double& w, double& h) {
     double x = 0, y = 0;
     if (!(in >> x >> y >> w >> h)) return false;
     return std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0;
+}
+
+// The depth of the deepest element below `root` (its children are at 1),
+// walked without recursion so that the check itself cannot overflow.
+int nestingDepth(const pugi::xml_node& root) {
+    int depth = 0;
+    int deepest = 0;
+    pugi::xml_node node = root.first_child();
+    if (node) depth = 1;
+    while (node && node != root) {
+        if (node.type() == pugi::node_element && depth > deepest) deepest = depth;
+        if (deepest > MAX_NESTING) return deepest;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node != root) node = node.next_sibling();
+    }
+    return deepest;
 }
 
 void collect(const pugi::xml_node& node, std::vector<SvgElement>& out) {
@@ -156,6 +185,14 @@ bool SvgDocument::load(std::string_view text, std::string* error) {
             if (error) *error = "no usable width, height or viewBox";
             return false;
         }
+    }
+    if (!(w >= MIN_SIZE && h >= MIN_SIZE)) {
+        if (error) *error = "width and height must be finite numbers of at least 0.01";
+        return false;
+    }
+    if (nestingDepth(root) > MAX_NESTING) {
+        if (error) *error = "elements nested more than " + std::to_string(MAX_NESTING) + " deep";
+        return false;
     }
     width_ = w;
     height_ = h;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/trace/Trace.hpp"
 #include "platform/tween/TweenState.hpp"
 
 namespace platform::tween {
@@ -30,6 +31,15 @@ Engine& engine() {
 
 double now() {
     return engine().clock->now();
+}
+
+// A misspelt property would animate nothing without a word: say which.
+void traceUnknown(const display::DisplayObject& target, const std::string& name, const char* what) {
+    double ignored = 0;
+    if (!target.getNumber(name, ignored)) {
+        PLATFORM_TRACE(std::string(what) + " of \"" + name +
+                       "\", which is no property of a display object: it does nothing");
+    }
 }
 
 double shortestTurn(double change) {
@@ -149,7 +159,10 @@ TweenHandle Tween::to(const std::shared_ptr<display::DisplayObject>& target, dou
     auto s = std::make_shared<TweenState>();
     s->hasTarget = true;
     s->target = target;
-    for (auto& p : properties) s->properties.push_back({std::move(p.name), p.value, p.control, 0, 0});
+    for (auto& p : properties) {
+        traceUnknown(*target, p.name, "Tween");
+        s->properties.push_back({std::move(p.name), p.value, p.control, 0, 0});
+    }
     s->duration = seconds;
     s->options = std::move(options);
     return launch(std::move(s), target);
@@ -180,7 +193,10 @@ TweenHandle Tween::timer(double seconds, std::function<void()> onComplete, Tween
 void Tween::apply(const std::shared_ptr<display::DisplayObject>& target, const TweenProperties& properties) {
     if (!target) return;
     std::vector<std::string> names;
-    for (const auto& p : properties) names.push_back(p.name);
+    for (const auto& p : properties) {
+        traceUnknown(*target, p.name, "Setting");
+        names.push_back(p.name);
+    }
     stop(target.get(), names);
     for (const auto& p : properties) target->setNumber(p.name, p.value);
 }

@@ -1,8 +1,10 @@
 #include "velmora/external/Storage.hpp"
 
 #include <exception>
+#include <utility>
 
 #include "platform/storage/ValueSerializer.hpp"
+#include "velmora/Trace.hpp"
 
 namespace velmora::external {
 
@@ -52,8 +54,25 @@ Value Storage::stringToObject(const std::string& text, const Value& defaultValue
 
 Value Storage::readField(const std::string& name, const std::string& field, const Value& defaultValue) {
     const Value& stored = getData(name).get(field);
-    if (!stored.isText()) return defaultValue;
-    return stringToObject(stored.asText(), defaultValue);
+    if (!defaultValue.isRecord()) {
+        if (!stored.isText()) return defaultValue;
+        return stringToObject(stored.asText(), defaultValue);
+    }
+    // A settings record: every field of the default, each of the same kind,
+    // or it is not used at all. A text where a number belongs would read as
+    // 0, a missing flag as false, and nobody would know why.
+    if (stored.isNull()) return defaultValue;  // never written: the first run
+    if (stored.isText()) {
+        // Not through stringToObject: text that does not decode must count as
+        // damage, not pass as the default it falls back to.
+        auto value = platform::storage::ValueSerializer::decode(stored.asText());
+        if (value && hasShapeOf(*value, defaultValue)) return std::move(*value);
+    }
+    TRACE("Stored record \"" + name + "\": the field \"" + field +
+          "\" is damaged; its default is used and written back");
+    getData(name).set(field, objectToString(defaultValue));
+    flushData(name);
+    return defaultValue;
 }
 
 bool Storage::hasShapeOf(const Value& value, const Value& shape) {
@@ -68,8 +87,8 @@ bool Storage::hasShapeOf(const Value& value, const Value& shape) {
 }
 
 Value Storage::readRecordField(const std::string& name, const std::string& field, const Value& defaultValue) {
-    Value value = readField(name, field, defaultValue);
-    return hasShapeOf(value, defaultValue) ? value : defaultValue;
+    // readField checks the shape of every settings record itself.
+    return readField(name, field, defaultValue);
 }
 
 Value Storage::defaultScreen() {

@@ -42,14 +42,14 @@ public:
 
     // Read-with-default: the field's text turned back into a value, or
     // `defaultValue` when the field is absent, null, not text, or its text
-    // holds no object.
+    // holds no object. When `defaultValue` is a record (a settings record),
+    // the stored value is used only when it is a record with every field of
+    // the default, each of the same kind (any number where the default has a
+    // number); a stored field that fails this is damaged: the default is
+    // used and written back, and a trace line names the record and field.
     static platform::storage::Value readField(const std::string& name, const std::string& field,
                                               const platform::storage::Value& defaultValue);
-    // The same for fields that hold a settings record: the stored value is
-    // used only when it is a record with every field of `defaultValue`, each
-    // of the same kind (any number where the default has a number).
-    // Otherwise the default: a stored text or list there would stand in for
-    // the settings and read as zeros.
+    // The same as readField, for callers that name the settings check.
     static platform::storage::Value readRecordField(const std::string& name, const std::string& field,
                                                     const platform::storage::Value& defaultValue);
     static bool hasShapeOf(const platform::storage::Value& value, const platform::storage::Value& shape);

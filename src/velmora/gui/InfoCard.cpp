@@ -66,7 +66,6 @@ const std::string PHASES_TEXT =
 // A wrapped text field at the card's scale whose displayed width is `width`.
 void wrapAt(TextField& field, double width) {
     field.setWordWrap(true);
-    field.setMultiline(true);
     field.setWidth(width / TEXT_SCALE);
 }
 

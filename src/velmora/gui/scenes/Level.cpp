@@ -52,7 +52,6 @@ Level::Level(SceneManager* manager, std::string currentLevel, LevelSelect* level
     tutorialPopup->setDismissText(CONTINUE_HINT);
     auto field = tutorialPopup->getTextField();
     field->setWordWrap(true);
-    field->setMultiline(true);
     field->setWidth(MESSAGE_WIDTH / (field->scaleX() != 0 ? field->scaleX() : 1));
     tutorialPopup->updateElementPositions();
 }
