@@ -1,0 +1,380 @@
+// Frames of the real play scene at its busiest, in software at 1200 x 900:
+// a random game from a fixed seed, played by pointer to a crowded board (more
+// than 20 patients between the queue and the wards, a full hand) and then on
+// while its phases run, patients walk in and cure and sicken effects fly.
+//
+// Prints, as plain lines:
+// Times are the CPU time of the main thread (one core).
+//  - the animated frame (tweens and ENTER_FRAME, then drawing) over 300
+//    frames of a fake 30 fps clock: median, 95th percentile, maximum;
+//  - an unchanged frame of the still main menu;
+//  - the first frame after a window resize (everything re-rasterised);
+//  - a 100-turn scripted run (games restarted as they end): the peak
+//    resident memory, the live tweens every ten turns, and the bytes written
+//    by idle frames (none: records are written when they change).
+//
+//   taskset -c 2 build/release/quillory_bench_game_play_frame
+// Needs QUILLORY_ASSETS (or the assets folder beside the working directory).
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/app/HeadlessDriver.hpp"
+#include "platform/events/MouseEvent.hpp"
+#include "platform/geom/Point.hpp"
+#include "platform/storage/SharedObject.hpp"
+#include "platform/text/PangoTextEngine.hpp"
+#include "platform/tween/Tween.hpp"
+#include "velmora/VelmoraMain.hpp"
+#include "velmora/external/Analytics.hpp"
+#include "velmora/external/AnalyticsTransport.hpp"
+#include "velmora/external/Storage.hpp"
+#include "velmora/gl/Hospital.hpp"
+#include "velmora/gl/Patient.hpp"
+#include "velmora/gl/SoundOutput.hpp"
+#include "velmora/gl/Tableau.hpp"
+#include "velmora/gl/rooms/Ward.hpp"
+#include "velmora/gui/Button.hpp"
+#include "velmora/gui/Confirmation.hpp"
+#include "velmora/gui/GuiHospital.hpp"
+#include "velmora/gui/GuiPatient.hpp"
+#include "velmora/gui/GuiPatientQueue.hpp"
+#include "velmora/gui/GuiRoom.hpp"
+#include "velmora/gui/GuiTableau.hpp"
+#include "velmora/gui/InfoCard.hpp"
+#include "velmora/gui/Resources.hpp"
+#include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/scenes/Game.hpp"
+#include "velmora/gui/scenes/RandomSeedRecord.hpp"
+
+using platform::geom::Point;
+using velmora::gui::scenes::Game;
+
+namespace {
+
+// The CPU time of this thread, so that the figures say what one core spends
+// on a frame even on a machine busy with other work.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    }
+};
+
+double msSince(double start) {
+    return Clock::now() - start;
+}
+
+// Plays nothing: the bench measures drawing, not the mixer.
+class SilentOutput : public velmora::gl::SoundOutput {
+    struct Quiet : Channel, Clip {
+        void stop() override {}
+        void setVolume(std::optional<double>) override {}
+        std::shared_ptr<Channel> play(int, std::optional<double>) override { return std::make_shared<Quiet>(); }
+    };
+
+public:
+    std::shared_ptr<Clip> load(const std::string&, bool) override { return std::make_shared<Quiet>(); }
+};
+
+// The script's game: hallways out of the lobby, rooms from the hand, cures,
+// a draw; by "build 0 0 0" the queue holds 21 patients.
+const std::vector<std::string> WARM_UP{"hallway v 4 1", "hallway h 3 2", "build 0 3 2", "build 0 3 1", "hallway h 4 1",
+                                       "build 1 4 1",   "cure 0",        "draw",        "build 0 0 0"};
+const std::vector<std::string> BUSY{"hallway v 4 3", "build 2 4 3", "cure 2", "cure 0", "draw"};
+
+struct Bench {
+    std::filesystem::path home;
+    std::unique_ptr<platform::app::HeadlessDriver> driver;
+    std::shared_ptr<velmora::gui::SceneManager> manager;
+    std::shared_ptr<Game> game;
+
+    Bench() {
+        home = std::filesystem::temp_directory_path() / ("quillory-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home);
+        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
+        driver = std::make_unique<platform::app::HeadlessDriver>(1200, 900);
+        velmora::VelmoraMain::main(std::make_shared<SilentOutput>());
+        const auto font = velmora::gui::Resources::getFont();
+        if (!font->file.empty()) driver->textEngine()->addFontFile(font->file.string());
+        manager = velmora::VelmoraMain::instance->manager;
+    }
+    ~Bench() {
+        game.reset();
+        manager.reset();
+        platform::tween::Tween::reset();
+        velmora::VelmoraMain::instance.reset();
+        velmora::VelmoraMain::soundManager.reset();
+        velmora::external::Analytics::shutdown();
+        velmora::external::Storage::objectCache.clear();
+        platform::storage::SharedObject::closeAll();
+        driver.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
+
+    void startGame(const std::string& seed) {
+        using velmora::gui::scenes::RandomSeedRecord;
+        velmora::external::Storage::getData(RandomSeedRecord::RECORD)[RandomSeedRecord::FIELD] = seed;
+        game = Game::create(manager.get());
+        manager->addScene(velmora::gui::SceneNames::GAME, game);
+        manager->setCurrentScene(velmora::gui::SceneNames::GAME);
+        frames(15);
+        closeCard();
+    }
+
+    void frames(int count) { driver->steps(count); }
+    void closeCard() {
+        if (auto card = std::dynamic_pointer_cast<velmora::gui::InfoCard>(game->modalObject)) card->eventClick(nullptr);
+    }
+    bool idle() const { return !game->phasing && !game->modalObject; }
+    bool over() const { return game->hospital->getObject()->getEndCondition().gameOver(); }
+
+    // Design-area points (the stage centre is 0, 0) of the board's cells and
+    // edges, and of a view inside the scene.
+    static Point cell(int x, int y) { return Point(-152.5 + (x - 2) * 175.0, (y - 2) * 175.0); }
+    static Point edge(bool horizontal, int x, int y) {
+        return horizontal ? Point(-152.5 + (x - 2) * 175.0, (y - 2.5) * 175.0)
+                          : Point(-152.5 + (x - 2.5) * 175.0, (y - 2) * 175.0);
+    }
+    Point scenePoint(const platform::display::DisplayObject& view) const {
+        Point p(view.x(), view.y());
+        for (auto* parent = view.parent(); parent && parent != game.get(); parent = parent->parent()) {
+            p.x += parent->x();
+            p.y += parent->y();
+        }
+        return p;
+    }
+    void drag(const Point& from, const Point& to) {
+        driver->mouseDown(from.x + 600, from.y + 450);
+        driver->mouseMove(to.x + 600, to.y + 450);
+        driver->mouseUp(to.x + 600, to.y + 450);
+    }
+
+    // One script line, played with the pointer as a player would.
+    void play(const std::string& line) {
+        std::istringstream in(line);
+        std::string verb;
+        in >> verb;
+        if (verb == "hallway") {
+            std::string dir;
+            int x = 0, y = 0;
+            in >> dir >> x >> y;
+            drag(Point(355, 215), edge(dir == "h", x, y));
+        } else if (verb == "build") {
+            std::size_t index = 0;
+            int x = 0, y = 0;
+            in >> index >> x >> y;
+            const auto& hand = game->tableau->getObject()->getHand();
+            if (index >= hand.size()) return;
+            for (const auto& child : game->tableau->children()) {
+                auto view = std::dynamic_pointer_cast<velmora::gui::GuiRoom>(child);
+                if (view && view->getObject() == hand[index]) {
+                    drag(scenePoint(*view), cell(x, y));
+                    // Building over a room asks first.
+                    if (auto ask = std::dynamic_pointer_cast<velmora::gui::Confirmation>(game->modalObject)) {
+                        platform::events::MouseEvent click(platform::events::MouseEvent::CLICK);
+                        ask->confirmButton->dispatchEvent(click);
+                    }
+                    return;
+                }
+            }
+        } else if (verb == "cure") {
+            std::size_t index = 0;
+            in >> index;
+            const auto& queue = game->hospital->getObject()->getPatientQueue().getPatients();
+            if (index >= queue.size()) return;
+            const auto patient = *std::next(queue.begin(), static_cast<long>(index));
+            for (const auto& child : game->hospital->getGuiPatientQueue()->children()) {
+                auto view = std::dynamic_pointer_cast<velmora::gui::GuiPatient>(child);
+                if (view && view->getObject() == patient) {
+                    drag(Point(355, 120), scenePoint(*view));
+                    return;
+                }
+            }
+        } else if (verb == "draw") {
+            driver->click(355 + 600, 310 + 450);
+        } else if (verb == "pass") {
+            game->passTurn();
+        }
+    }
+
+    // Plays `lines`, each once the turn is back at its action phase.
+    void playAll(const std::vector<std::string>& lines) {
+        for (const auto& line : lines) {
+            for (int i = 0; i < 300 && !idle(); ++i) frames(1);
+            play(line);
+            frames(1);
+        }
+        for (int i = 0; i < 300 && !idle(); ++i) frames(1);
+    }
+
+    int patients() const {
+        const auto& h = *game->hospital->getObject();
+        int n = static_cast<int>(h.getPatientQueue().getPatients().size());
+        for (int y = 0; y < h.getSize(); ++y)
+            for (int x = 0; x < h.getSize(); ++x)
+                if (auto ward = std::dynamic_pointer_cast<velmora::gl::rooms::Ward>(h.getRoom(x, y)))
+                    n += static_cast<int>(ward->getPatients().size());
+        return n;
+    }
+};
+
+struct Stats {
+    double median, p95, max;
+};
+
+Stats stats(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double q) {
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
+    };
+    return {at(0.5), at(0.95), v.back()};
+}
+
+void printStats(const char* what, const std::vector<double>& times) {
+    const Stats s = stats(times);
+    std::printf("%-34s median %6.2f ms  p95 %6.2f ms  max %6.2f ms  (%zu frames)\n", what, s.median, s.p95, s.max,
+                times.size());
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Bytes this process has handed to write(2) so far.
+long long bytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return -1;
+}
+
+void animatedFrames(Bench& bench) {
+    bench.startGame("QWERTYUI");
+    bench.playAll(WARM_UP);
+    std::printf("busy board: %d patients between queue and wards, %zu rooms in the hand, turn %d\n", bench.patients(),
+                bench.game->tableau->getObject()->getHand().size(), bench.game->hospital->getObject()->getTurnNumber());
+    std::vector<double> update, draw, whole;
+    std::size_t next = 0;
+    int phasing = 0;
+    int fewest = bench.patients();
+    for (int frame = 0; frame < 300; ++frame) {
+        if (bench.idle() && next < BUSY.size()) bench.play(BUSY[next++]);
+        phasing += bench.game->phasing;
+        fewest = std::min(fewest, bench.patients());
+        const auto start = Clock::now();
+        bench.driver->step();
+        const double stepped = msSince(start);
+        const auto drawStart = Clock::now();
+        bench.driver->render();
+        draw.push_back(msSince(drawStart));
+        update.push_back(stepped);
+        whole.push_back(stepped + draw.back());
+        if (frame == 120 && std::getenv("QUILLORY_BENCH_PNG"))
+            bench.driver->writePng(std::getenv("QUILLORY_BENCH_PNG"));
+    }
+    std::printf("measured frames: %d with phases running, at least %d patients on the board\n", phasing, fewest);
+    printStats("animated frame, whole", whole);
+    printStats("animated frame, tweens+update", update);
+    printStats("animated frame, drawing", draw);
+}
+
+void stillMenu(Bench& bench) {
+    bench.manager->setCurrentScene(velmora::gui::SceneNames::MAINMENU);
+    bench.game.reset();
+    bench.frames(90);
+    bench.driver->render();
+    std::vector<double> times;
+    for (int i = 0; i < 100; ++i) {
+        const auto start = Clock::now();
+        bench.driver->step();
+        bench.driver->render();
+        times.push_back(msSince(start));
+    }
+    printStats("unchanged frame, main menu", times);
+}
+
+void resizes(Bench& bench) {
+    const int sizes[][2] = {{1600, 900}, {1200, 900}, {1000, 1000}, {1920, 1080}};
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        for (const auto& size : sizes) {
+            bench.driver->resizeWindow(size[0], size[1]);
+            const auto start = Clock::now();
+            bench.driver->step();
+            bench.driver->render();
+            times.push_back(msSince(start));
+            bench.frames(2);
+            bench.driver->render();
+        }
+    }
+    printStats("first frame after a resize", times);
+    bench.driver->resizeWindow(1200, 900);
+    bench.frames(1);
+}
+
+void hundredTurns(Bench& bench) {
+    bench.startGame("ASDFGHJK");
+    int turns = 0;
+    int games = 1;
+    std::string counts;
+    long long idleBytes = 0;
+    const std::vector<std::string> turn{"cure 0", "pass", "draw", "pass"};
+    for (std::size_t step = 0; turns < 100; ++step) {
+        if (bench.over()) {
+            bench.closeCard();
+            bench.game->restart(true);
+            bench.frames(15);
+            bench.closeCard();
+            ++games;
+        }
+        bench.playAll({turn[step % turn.size()]});
+        ++turns;
+        // Frames with nothing to do write nothing.
+        const long long before = bytesWritten();
+        bench.frames(30);
+        idleBytes += bytesWritten() - before;
+        bench.driver->render();
+        if (turns % 10 == 0) counts += " " + std::to_string(platform::tween::Tween::activeCount());
+    }
+    std::printf("100 turns over %d games: peak memory %.1f MB, bytes written by idle frames %lld\n", games,
+                peakKilobytes() / 1024.0, idleBytes);
+    std::printf("live tweens every ten turns:%s\n", counts.c_str());
+}
+
+}  // namespace
+
+int main() {
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Bench bench;
+        bench.driver->renderEveryFrame = false;
+        animatedFrames(bench);
+        stillMenu(bench);
+        resizes(bench);
+        hundredTurns(bench);
+    }
+    std::printf("whole run %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return 0;
+}
