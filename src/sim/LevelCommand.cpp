@@ -359,10 +359,17 @@ int levelReplayCommand(const std::vector<std::string>& args, std::ostream& out, 
     LevelSource source;
     if (const int status = readLevel(options["--level"], options, source, err)) return status;
     quietAnalytics();
+    int forcedTurnToWin = -1;
     Replay game(GRID_SIZE, source.seed, out, source.type,
                 [&](velmora::gl::Hospital& hospital, velmora::gl::Tableau& tableau) {
-                    LevelLoader::apply(*source.file, source.path, hospital, tableau);
+                    forcedTurnToWin = LevelLoader::apply(*source.file, source.path, hospital, tableau).forcedTurnToWin;
                 });
+    // As on screen: the action of the forced-win turn wins at the first phase step.
+    auto& hospital = game.getHospital();
+    const auto forcedWin = hospital.onActionPerformed.connect([&hospital, forcedTurnToWin] {
+        if (LoadedLevel::winsByForce(forcedTurnToWin, hospital.getTurnNumber()))
+            hospital.getEndCondition().setForceWin(true);
+    });
     for (const auto& command : commands) game.apply(command);
     return 0;
 }

@@ -112,13 +112,15 @@ TEST_F(LevelSceneTest, ARestartReadsTheFileAgain) {
     ASSERT_TRUE(confirmation);
     platform::events::MouseEvent click("click");
     confirmation->confirmButton->dispatchEvent(click);
+    EXPECT_EQ(level->currentMsg, 0);
+    EXPECT_EQ(level->tutorialMessageLast, Level::MessageState{});
     stage.seconds(0.5);
 
     EXPECT_EQ(level->tutorialMessages, messages);
     EXPECT_EQ(level->forcedActions, actions);
     EXPECT_EQ(level->forcedTurnToWin, -1);
-    EXPECT_EQ(level->currentMsg, 0);
-    EXPECT_EQ(level->tutorialMessageLast, Level::MessageState{});
+    // The first message of the level is shown again.
+    EXPECT_EQ(level->tutorialMessageLast, (Level::MessageState{0, 0, std::nullopt}));
     EXPECT_EQ(sceneJson(*level)["hand"],
               toolJson("levels/tut/tutorial_a.xml", level->hospital->getObject()->getSeed())["hand"]);
     // One skip button, one marker layer, the latter on top of the level.

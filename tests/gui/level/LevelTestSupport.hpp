@@ -22,6 +22,15 @@ inline platform::assets::AssetLibrary& testAssets() {
     return library;
 }
 
+// A tutorial message as a level file gives it.
+inline velmora::gl::levels::TutorialMessage message(std::string text,
+                                                    std::optional<std::string> highlight = std::nullopt,
+                                                    std::optional<int> x = std::nullopt,
+                                                    std::optional<int> y = std::nullopt,
+                                                    std::optional<std::string> click = std::nullopt) {
+    return {std::move(text), std::move(highlight), x, y, std::move(click)};
+}
+
 // A play stage that launches level files from the tests' data.
 class LevelStage : public play_test::PlayStage {
 public:

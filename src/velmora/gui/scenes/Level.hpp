@@ -22,6 +22,8 @@ class Room;
 
 namespace velmora::gui {
 class Button;
+class GuiPatient;
+class GuiRoom;
 class Popup;
 }  // namespace velmora::gui
 
@@ -34,6 +36,12 @@ class LevelSelect;
 // loader the tools use too, so both set a level up with the same draws), and
 // the file's seed is the stored random-mode seed mixed with the level's path,
 // so every level has its own board until the stored seed moves on.
+//
+// A tutorial talks to the player turn by turn: a message panel in the
+// top-left corner, a spotlight that dims all but what the message is about,
+// and a pulsing blue marker on what to pick up and where to drop it. While
+// more messages of the turn follow, every action is refused; once the last
+// is shown, only the turn's forced action (when it has one) is allowed.
 //
 // Build it with create(): a file that cannot be played gives its message
 // instead of a scene, so the caller can show it and stay where it is.
@@ -64,18 +72,63 @@ public:
           std::optional<gl::levels::LevelFile> launchFile = std::nullopt);
     ~Level() override;
 
+    // Stands for "nothing may be done yet" while more messages of the turn
+    // follow the shown one. No level file can force passing, so PASS matches
+    // no action the player is offered.
+    static constexpr gl::levels::ForcedAction BLOCKING{Action::PASS, 0};
+
     std::string generateSeed(bool newSeed = true) override;
     // The type is always the level's own, from its path.
     void init(const std::string& type, bool newSeed = true) override;
+    void initComplete(bool showLobby = true) override;
     void generateLevel() override;
+    void actionPerformed() override;
+    void gameWon() override;
+    void gameOver(bool showLobby = true) override;
+    void placeOrReplace(int x, int y) override;
+    bool placeRoom(int x, int y, const std::shared_ptr<GuiRoom>& view) override;
+    void selectRoom(const std::shared_ptr<GuiRoom>& view) override;
+    std::shared_ptr<GuiPatient> getPatientAtPoint(const platform::geom::Point& point, bool queueOnly = false) override;
+    bool cure(const platform::geom::Point& point) override;
+    // No sound: a tutorial's hallways go up silently.
+    bool buildHallway(const platform::geom::Point& point) override;
+    void inActionPhase() override;
     void restarted() override;
+    bool passTurn() override;
+    bool drawRooms() override;
+    // Opens the card only for the object a message asks to be clicked.
+    void addInfoCard(const std::shared_ptr<platform::display::DisplayObject>& view) override;
+    void infoCardClicked() override;
+    void pickupCureSprite() override;
+    void pickupHallwaySprite() override;
+    void resetBuildSelect() override;
+    std::string getLobbyDescription() override;
+
+    // The next message of the turn; past the last one, the lobby card.
+    virtual void advanceTutorialPopup();
 
     // A room of the hand's forced rooms as the file describes it; a booster
     // with an area draws its shape from the model's stream now.
     virtual std::shared_ptr<gl::Room> readRoom(const gl::levels::LevelFile::RoomSpec& spec);
 
+    // What the player may do in `turn`: nothing while more of its messages
+    // follow (BLOCKING), else its forced action, or anything (nothing).
+    virtual std::optional<gl::levels::ForcedAction> getForcedAction(int turn);
+    // Redraws message, hint, spotlight and marker for the turn, the message
+    // shown and the held action; nothing when none of them changed.
+    virtual void setTutorialMessage();
+
     bool isSkippable() const override { return skippable; }
     void skip() override;
+
+    // The marker, in scene coordinates: a new sprite at (x, y) on top of
+    // the marker layer; a rectangle (top-left corner and size) or a circle
+    // that grows in and then pulses; and the old marker shrinking away.
+    virtual std::shared_ptr<platform::display::Sprite> forceSetup(double x, double y);
+    virtual void forceRect(double x, double y, double width, double height);
+    virtual void forceCircle(double x, double y, double radius);
+    virtual void forceAnimate(const std::shared_ptr<platform::display::Sprite>& marker);
+    virtual void forceNone();
 
     // The message panel's click: moves on when nothing else must be clicked.
     void tutorialPopupClicked();
@@ -107,8 +160,35 @@ public:
 
     // The "Skip Tutorial" button of a tutorial; null on other levels.
     const std::shared_ptr<Button>& getSkipButton() const { return skipButton; }
+    // The patient view at queue position `position` (0 is the front), or
+    // null when the queue is shorter.
+    std::shared_ptr<GuiPatient> queuePatientAt(int position) const;
 
 private:
+    // What a message's click value names, when it names something there is.
+    struct ClickTarget {
+        bool room = false;
+        int x = 0;
+        int y = 0;
+        int position = 0;
+    };
+
+    const std::vector<gl::levels::TutorialMessage>* messagesOf(int turn) const;
+    // The message shown in `turn`, or null past its last one.
+    const gl::levels::TutorialMessage* shownMessage(int turn) const;
+    // Tells the level select that the level was won, or skipped.
+    void reportToLevelSelect(bool won);
+    // A click value that names no room or patient counts as none.
+    std::optional<ClickTarget> clickTarget(const gl::levels::TutorialMessage* message) const;
+    std::optional<gl::levels::ForcedAction> currentForcedAction();
+    int turn() const;
+    // A refresh one phase period later, on the scene's clock.
+    void refreshLater();
+    void markClickTarget(const ClickTarget& target);
+    void markForcedAction(const gl::levels::ForcedAction& forced);
+    void markBounds(const platform::display::DisplayObject& view);
+    void markQueuePatient(int position);
+
     // The file as the asset library holds it now; the file read at launch
     // when that fails (the library keeps what it read, so it does not).
     gl::levels::LevelFile readFile();
