@@ -174,10 +174,20 @@ TEST(SimLevel, ReplayOnALevelFollowsTheReplayContract) {
                      velmora::gl::levels::levelTypeText(FULL), [&](auto& hospital, auto& tableau) {
                          velmora::gl::levels::LevelLoader::apply(*file, FULL, hospital, tableau);
                      });
+    // The file wins by force after the action of turn 3, as the level scene does.
+    auto& hospital = game.getHospital();
+    const auto forcedWin = hospital.onActionPerformed.connect([&hospital] {
+        if (hospital.getTurnNumber() == 4) hospital.getEndCondition().setForceWin(true);
+    });
     std::vector<sim::ReplayCommand> commands;
     ASSERT_TRUE(sim::ReplayCommand::parseScript(readFile(script), commands, error)) << error;
     for (const auto& command : commands) game.apply(command);
     EXPECT_EQ(run.out, expected.str());
+    // The forced win ends the game right after that action, before any phase.
+    EXPECT_NE(run.out.find("{\"step\":\"build 1 1 1\",\"accepted\":true,\"phase\":\"ACTION\",\"turn\":4,"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("{\"step\":\"end\",\"accepted\":true,\"phase\":\"GAMEOVER\",\"turn\":4,"),
+              std::string::npos);
     EXPECT_EQ(run.out.rfind("{\"step\":\"init\",\"accepted\":true,\"phase\":\"ACTION\",\"turn\":0,", 0), 0u);
     // The level's starting hand and queue are the init line's.
     const auto level = json::parse(sim({"level", FULL, "--stored-seed", "ABCDEFGH"}).out);
