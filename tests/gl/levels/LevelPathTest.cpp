@@ -20,7 +20,7 @@ using velmora::gl::levels::levelTypeText;
 TEST(LevelPath, AcceptsRelativeXmlPathsUnderTheLevelsFolder) {
     for (const char* path :
          {"levels/level_1.xml", "levels/set3/level_12.xml", "levels/tut/tutorial_a.xml", "levels/a/b/c/d.xml",
-          "levels/tutorial_first_steps.xml", "levels/x.y.xml", "levels/with space.xml"}) {
+          "levels/tutorial_first_steps.xml", "levels/x.y.xml", "levels/a-b_C9.xml"}) {
         EXPECT_TRUE(isValidLevelPath(path)) << path;
     }
 }
@@ -47,6 +47,9 @@ TEST(LevelPath, RefusesEverythingElse) {
              std::string("levels/set/"),
              std::string("levels/set/.."),
              std::string("levels/tab\there.xml"),
+             std::string("levels/with space.xml"),
+             std::string("levels/caf\xc3\xa9.xml"),
+             std::string("levels/a:b.xml"),
              withNul,
          }) {
         EXPECT_FALSE(isValidLevelPath(path)) << path;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "TestData.hpp"
 #include "gui/GameTestSupport.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/os/OperatingSystem.hpp"
@@ -18,6 +20,7 @@
 #include "velmora/gui/Popup.hpp"
 #include "velmora/gui/Resources.hpp"
 #include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/scenes/LevelSelect.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 
 namespace menu_test {
@@ -55,10 +58,15 @@ public:
         platform::os::OperatingSystem::setUrlOpener([this](const std::string& url) { opened.push_back(url); });
         velmora::gui::scenes::MainMenu::gameFactory = nullptr;
         sounds = std::make_shared<game_test::RecordingSoundOutput>();
+        // The map and the tutorial list read a fixture level set, not the
+        // shipped one.
+        levelSet = test_data::readFile(test_data::dataPath("levelset/nine_islands.xml"));
+        velmora::gui::scenes::LevelSelect::levelSetSource = [this] { return std::optional<std::string>(levelSet); };
     }
     ~MenuRun() {
         platform::os::OperatingSystem::setUrlOpener(nullptr);
         velmora::gui::scenes::MainMenu::gameFactory = nullptr;
+        velmora::gui::scenes::LevelSelect::levelSetSource = &velmora::gui::scenes::LevelSelect::readLevelSetAsset;
     }
 
     // Some tests prepare the store before the game starts.
@@ -118,6 +126,7 @@ public:
     platform::app::HeadlessDriver& driver;
     std::shared_ptr<game_test::RecordingSoundOutput> sounds;
     std::vector<std::string> opened;
+    std::string levelSet;
 };
 
 }  // namespace menu_test

@@ -13,11 +13,14 @@ namespace {
 constexpr std::string_view FOLDER = "levels/";
 constexpr std::string_view EXTENSION = ".xml";
 
+// Letters, digits, ".", "_" and "-": the names the game gives its own level
+// files. Everything else (spaces, backslashes, control or non-ASCII bytes)
+// is refused rather than guessed at.
 bool isPlainSegment(std::string_view segment) {
     if (segment.empty() || segment == "." || segment == "..") return false;
     for (const char c : segment) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || byte < 0x20 || byte == 0x7f) return false;
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '.' && c != '_' && c != '-') return false;
     }
     return true;
 }

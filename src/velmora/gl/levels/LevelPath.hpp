@@ -6,7 +6,7 @@ namespace velmora::gl::levels {
 
 // Level paths come from the level-set file and the tutorial list, and name
 // an asset inside the game's own folder: "levels/" then one or more plain
-// segments (not empty, not "." or "..", no backslash, no control character),
+// segments (letters, digits, ".", "_" and "-"; not empty, not "." or ".."),
 // the last one a file name ending in ".xml" with a name before it. Anything
 // else could reach outside the assets or name a folder, so it is refused
 // before any file is read.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "velmora/Trace.hpp"
+#include "velmora/gl/levels/LevelPath.hpp"
 
 namespace velmora::gl::levels {
 
@@ -18,35 +19,6 @@ const std::string LevelSet::OPTIONAL_FIRST = "An \"optional\" element may not be
 const std::string LevelSet::ON_TOP = "Two levels cannot be on top of each other!";
 
 namespace {
-
-// Until the level loader's path rule is shared, the same rule here.
-bool isValidLevelPath(const std::string& path) {
-    constexpr std::string_view folder = "levels/";
-    constexpr std::string_view extension = ".xml";
-    std::string_view rest(path);
-    if (!rest.starts_with(folder)) return false;
-    rest.remove_prefix(folder.size());
-    std::string_view last;
-    for (;;) {
-        const auto slash = rest.find('/');
-        const auto segment = rest.substr(0, slash);
-        if (segment.empty() || segment == "." || segment == "..") return false;
-        last = segment;
-        if (slash == std::string_view::npos) break;
-        rest.remove_prefix(slash + 1);
-    }
-    return last.size() > extension.size() && last.ends_with(extension);
-}
-
-// The level-set file names only the game's own level files, whose names are
-// plain: letters, digits, ".", "_" and "-" between the slashes.
-bool isLevelSetPath(const std::string& path) {
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!std::isalnum(byte) && c != '.' && c != '_' && c != '-' && c != '/') return false;
-    }
-    return isValidLevelPath(path);
-}
 
 // A decimal number and nothing else (spaces around it aside): "12", "-3.5",
 // "1e2". Anything else would put a button at a made-up place.
@@ -180,7 +152,7 @@ private:
         const auto attribute = entry.attribute("file");
         if (!attribute) fail(where() + "an entry of \"" + list + "\" has no \"file\".");
         const std::string path = attribute.value();
-        if (!isLevelSetPath(path)) {
+        if (!isValidLevelPath(path)) {
             fail(where() + "\"" + path +
                  "\" is not a level file: it must be a relative path under \"levels/\" made of letters, digits, "
                  "\".\", \"_\" and \"-\", ending in \".xml\".");
