@@ -5,7 +5,6 @@
 #include "velmora/gui/scenes/About.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 #include "velmora/gui/scenes/OptionsMenu.hpp"
-#include "velmora/gui/scenes/PlaceholderScene.hpp"
 
 using game_test::FreshRun;
 using game_test::TraceRecorder;
@@ -207,13 +206,8 @@ TEST_F(SceneManagerTest, CacheFactoryAndDroppedEntries) {
     for (auto name : {SceneNames::OPTIONS, SceneNames::ABOUT}) {
         EXPECT_EQ(manager->getScene(name)->getManager(), manager.get());
     }
-    for (auto name : {SceneNames::LEVELSELECT, SceneNames::TUTORIALS}) {
-        auto scene = std::dynamic_pointer_cast<velmora::gui::scenes::PlaceholderScene>(manager->getScene(name));
-        ASSERT_TRUE(scene) << velmora::enumString(name);
-        EXPECT_EQ(scene->getName(), name);
-        EXPECT_EQ(scene->getManager(), manager.get());
-        EXPECT_EQ(scene->getTitle()->text(), velmora::enumString(name));
-    }
+    // The level select and the tutorial list read the level set:
+    // tests/gui/levelselect builds them.
 }
 
 TEST_F(SceneManagerTest, ShowingANameWithNoSceneIsRefused) {

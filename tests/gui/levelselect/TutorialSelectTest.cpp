@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "TestData.hpp"
+#include "gui/GameTestSupport.hpp"
+#include "gui/WidgetTestSupport.hpp"
+#include "platform/events/KeyboardEvent.hpp"
+#include "velmora/external/Storage.hpp"
+#include "velmora/gui/Popup.hpp"
+#include "velmora/gui/Resources.hpp"
+#include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/scenes/LevelSelect.hpp"
+#include "velmora/gui/scenes/TutorialSelect.hpp"
+
+using platform::display::Sprite;
+using platform::display::TextField;
+using platform::events::KeyboardEvent;
+using velmora::gui::Popup;
+using velmora::gui::Resources;
+using velmora::gui::Scene;
+using velmora::gui::SceneManager;
+using velmora::gui::SceneNames;
+using velmora::gui::scenes::LevelSelect;
+using velmora::gui::scenes::TutorialSelect;
+
+namespace {
+
+const std::string FUNDAMENTAL1 = "levels/intro/tutorial_fundamental-1.xml";
+const std::string FUNDAMENTAL2 = "levels/intro/tutorial_fundamental-2.xml";
+const std::string CAPACITY = "levels/cap_cure/tutorial_capacity.xml";
+const std::string CURE = "levels/cap_cure/tutorial_cure.xml";
+const std::string VAMP = "levels/diagnostics_vampires/tutorial_vamp.xml";
+const std::string WAITING = "levels/wait_para/tutorial_waiting.xml";
+
+class StandInLevel : public Scene {
+public:
+    using Scene::Scene;
+};
+
+// The main menu stands at the bottom of the scene stack, the tutorial list
+// is shown over it, and levels are built by a launcher double.
+class TutorialSelectTest : public testing::Test {
+protected:
+    TutorialSelectTest() {
+        text = test_data::readFile(test_data::dataPath("levelset/tutorials.xml"));
+        LevelSelect::levelSetSource = [this] { return std::optional<std::string>(text); };
+        LevelSelect::levelLauncher = [this](SceneManager* m, const std::string& file,
+                                            LevelSelect* select) -> LevelSelect::LaunchResult {
+            launches.push_back(file);
+            EXPECT_EQ(select, map().get());
+            if (file == brokenFile) return file + ": no \"level\" element.";
+            return std::make_shared<StandInLevel>(m);
+        };
+        manager = std::make_shared<SceneManager>();
+        stage.driver.stage().addChild(manager);
+    }
+    ~TutorialSelectTest() override {
+        LevelSelect::levelSetSource = &LevelSelect::readLevelSetAsset;
+        LevelSelect::levelLauncher = &LevelSelect::notAvailable;
+    }
+
+    std::shared_ptr<LevelSelect> map() {
+        return std::dynamic_pointer_cast<LevelSelect>(manager->getScene(SceneNames::LEVELSELECT));
+    }
+    std::shared_ptr<TutorialSelect> show() {
+        manager->setCurrentScene(SceneNames::TUTORIALS);
+        stage.seconds(0.5);
+        return std::dynamic_pointer_cast<TutorialSelect>(manager->getScene(SceneNames::TUTORIALS));
+    }
+    void back() {
+        manager->popCurrentScene();
+        stage.seconds(0.5);
+    }
+    void clickRow(const std::shared_ptr<TutorialSelect>& list, const std::string& file) {
+        const auto p = list->tutorialButtons.at(file)->localToGlobal({0, 0});
+        stage.driver.click(p.x, p.y);
+    }
+
+    static std::shared_ptr<const platform::svg::SvgDocument> artOf(const Sprite& row) {
+        const auto icon = std::dynamic_pointer_cast<Sprite>(row.getChildAt(0));
+        if (!icon || icon->graphics().items().empty()) return nullptr;
+        const auto* svg = std::get_if<platform::display::GraphicsSvg>(&icon->graphics().items().front());
+        return svg ? svg->document : nullptr;
+    }
+    static std::shared_ptr<TextField> labelOf(const Sprite& row) {
+        return std::dynamic_pointer_cast<TextField>(row.getChildAt(1));
+    }
+    // Locked rows show the locked art and the hint, faded.
+    static void expectLocked(const std::shared_ptr<TutorialSelect>& list, const std::string& file) {
+        const auto& row = *list->tutorialButtons.at(file);
+        EXPECT_EQ(artOf(row), Resources::getLevelIcon(true, true, false)) << file;
+        EXPECT_EQ(labelOf(row)->text(), TutorialSelect::LOCKED_TEXT) << file;
+        EXPECT_DOUBLE_EQ(labelOf(row)->alpha(), 0.3) << file;
+    }
+    static void expectOpen(const std::shared_ptr<TutorialSelect>& list, const std::string& file,
+                           const std::string& name, bool done) {
+        const auto& row = *list->tutorialButtons.at(file);
+        EXPECT_EQ(artOf(row), Resources::getLevelIcon(true, false, done)) << file;
+        EXPECT_EQ(labelOf(row)->text(), name) << file;
+        EXPECT_DOUBLE_EQ(labelOf(row)->alpha(), 1) << file;
+    }
+
+    game_test::WidgetStage stage;
+    std::shared_ptr<SceneManager> manager;
+    std::string text;
+    std::string brokenFile = "none";
+    std::vector<std::string> launches;
+};
+
+}  // namespace
+
+TEST_F(TutorialSelectTest, EightRowsInOneColumn) {
+    auto list = show();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->tutorialButtons.size(), 8u);
+    std::vector<double> ys;
+    for (const auto& [file, row] : list->tutorialButtons) {
+        EXPECT_DOUBLE_EQ(row->x(), -300) << file;
+        EXPECT_EQ(row->parent(), list->panel.get());
+        ASSERT_EQ(row->numChildren(), 2);
+        EXPECT_DOUBLE_EQ(row->getChildAt(0)->width(), 70);
+        EXPECT_DOUBLE_EQ(row->getChildAt(0)->height(), 70);
+        EXPECT_DOUBLE_EQ(labelOf(*row)->x(), 70);
+        ys.push_back(row->y());
+    }
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ(ys, (std::vector<double>{-225, -150, -75, 0, 75, 150, 225, 300}));
+    EXPECT_DOUBLE_EQ(list->tutorialButtons.at(FUNDAMENTAL1)->y(), -225);
+    EXPECT_DOUBLE_EQ(list->tutorialButtons.at(FUNDAMENTAL2)->y(), -150);
+    // The exit icon is centred on (550, -400).
+    EXPECT_NEAR(list->exitIcon->x() + list->exitIcon->width() / 2, 550, 1e-6);
+    EXPECT_NEAR(list->exitIcon->y() + list->exitIcon->height() / 2, -400, 1e-6);
+}
+
+TEST_F(TutorialSelectTest, RowsLockByStatusAndByIsland) {
+    auto list = show();
+    // The first node of every island starts open: the intro opens at once,
+    // the other folders wait for their islands.
+    expectOpen(list, FUNDAMENTAL1, "Fundamentals", false);
+    expectLocked(list, FUNDAMENTAL2);
+    EXPECT_TRUE(map()->levelStatuses.at(CAPACITY)->allowedAccess);
+    expectLocked(list, CAPACITY);
+    expectLocked(list, VAMP);
+    expectLocked(list, WAITING);
+
+    // Open in the map but island 1 not reached: the click does nothing.
+    clickRow(list, CAPACITY);
+    stage.seconds(0.5);
+    EXPECT_TRUE(launches.empty());
+    EXPECT_EQ(manager->currentScene, SceneNames::TUTORIALS);
+    // Locked by its status alone.
+    clickRow(list, FUNDAMENTAL2);
+    stage.seconds(0.5);
+    EXPECT_TRUE(launches.empty());
+
+    back();
+    map()->goToIsland(1);
+    list = show();
+    expectOpen(list, CAPACITY, "Capacity", false);
+    expectLocked(list, CURE);  // island reached, file not opened yet
+    clickRow(list, CAPACITY);
+    stage.seconds(0.5);
+    EXPECT_EQ(launches, std::vector<std::string>{CAPACITY});
+    EXPECT_EQ(manager->currentScene, SceneNames::LEVEL);
+}
+
+TEST_F(TutorialSelectTest, AWinShowsTheDoneArtAndASkipTheNormalArt) {
+    auto list = show();
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.5);
+    ASSERT_EQ(manager->currentScene, SceneNames::LEVEL);
+    map()->completedLevel(FUNDAMENTAL1);
+    back();
+    EXPECT_EQ(manager->currentScene, SceneNames::TUTORIALS);
+    // Coming back redraws every row.
+    expectOpen(list, FUNDAMENTAL1, "Fundamentals", true);
+    expectOpen(list, FUNDAMENTAL2, "Hallways", false);
+
+    clickRow(list, FUNDAMENTAL2);
+    stage.seconds(0.5);
+    map()->skipLevel(FUNDAMENTAL2);
+    back();
+    expectOpen(list, FUNDAMENTAL2, "Hallways", false);
+    EXPECT_TRUE(map()->levelStatuses.at("levels/island0/level.xml")->allowedAccess);
+    EXPECT_EQ(launches, (std::vector<std::string>{FUNDAMENTAL1, FUNDAMENTAL2}));
+}
+
+TEST_F(TutorialSelectTest, ADoubleClickLaunchesOnce) {
+    auto list = show();
+    clickRow(list, FUNDAMENTAL1);
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.1);
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.5);
+    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_EQ(manager->currentScene, SceneNames::LEVEL);
+    // The next showing takes clicks again.
+    back();
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.5);
+    EXPECT_EQ(launches.size(), 2u);
+}
+
+TEST_F(TutorialSelectTest, ABrokenLevelFileGivesItsPopupAndTheListStaysUsable) {
+    brokenFile = FUNDAMENTAL1;
+    auto list = show();
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.5);
+    EXPECT_EQ(manager->currentScene, SceneNames::TUTORIALS);
+    EXPECT_FALSE(manager->scenes["LEVEL"]);
+    ASSERT_TRUE(list->popup);
+    EXPECT_EQ(list->popup->parent(), list.get());
+    EXPECT_EQ(list->popup->textField->text(), FUNDAMENTAL1 + ": no \"level\" element.");
+    EXPECT_FALSE(list->haveClicked);
+
+    // The popup goes with a click on it, and the row can be tried again.
+    const auto p = list->popup->localToGlobal({0, 0});
+    stage.driver.click(p.x, p.y);
+    EXPECT_FALSE(list->popup);
+    EXPECT_EQ(list->numChildren(), 2);
+    brokenFile = "none";
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.5);
+    EXPECT_EQ(manager->currentScene, SceneNames::LEVEL);
+    EXPECT_EQ(launches.size(), 2u);
+
+    // A launcher that throws is one more broken file.
+    back();
+    LevelSelect::levelLauncher = [](SceneManager*, const std::string&, LevelSelect*) -> LevelSelect::LaunchResult {
+        throw std::runtime_error("levels/intro/tutorial_fundamental-1.xml: line 3: unexpected type move");
+    };
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.5);
+    ASSERT_TRUE(list->popup);
+    EXPECT_EQ(list->popup->textField->text(), "levels/intro/tutorial_fundamental-1.xml: line 3: unexpected type move");
+    EXPECT_EQ(manager->currentScene, SceneNames::TUTORIALS);
+}
+
+TEST_F(TutorialSelectTest, EscapeAndTheExitIconGoBack) {
+    manager->setCurrentScene(SceneNames::TUTORIALS);
+    stage.seconds(0.5);
+    stage.driver.pressKey(KeyboardEvent::ESCAPE);
+    stage.seconds(0.5);
+    EXPECT_EQ(manager->currentScene, SceneNames::MAINMENU);
+
+    // The exit icon is centred on (550, -400), near the top of the window.
+    auto list = show();
+    const auto centre = list->localToGlobal({550, -400});
+    stage.driver.click(centre.x, centre.y);
+    stage.seconds(0.5);
+    EXPECT_EQ(manager->currentScene, SceneNames::MAINMENU);
+}
+
+TEST_F(TutorialSelectTest, APathOutsideThePatternTakesTheTopPlaceWithAWarning) {
+    text =
+        "<levelset><levels>"
+        "<tutorial file=\"levels/intro/tutorial_fundamental-1.xml\" name=\"A\"/>"
+        "<tutorial file=\"levels/tutorial_loose.xml\" name=\"Loose\"/>"
+        "<tutorial file=\"levels/cap_cure/tutorial_extra.xml\" name=\"Extra\"/>"
+        "</levels><puzzles/><structure>"
+        "<node x=\"0\" y=\"0\"/><node x=\"100\" y=\"0\"/><node x=\"200\" y=\"0\"/>"
+        "</structure></levelset>";
+    game_test::TraceRecorder traces;
+    auto list = show();
+    EXPECT_TRUE(traces.contains("Warning, no match"));
+    EXPECT_DOUBLE_EQ(list->tutorialButtons.at("levels/tutorial_loose.xml")->y(), -225);
+    EXPECT_DOUBLE_EQ(list->tutorialButtons.at("levels/cap_cure/tutorial_extra.xml")->y(), 0);
+    // Opened on island 0, the loose tutorial needs no island.
+    map()->completedLevel("levels/intro/tutorial_fundamental-1.xml");
+    back();
+    list = show();
+    expectOpen(list, "levels/tutorial_loose.xml", "Loose", false);
+    clickRow(list, "levels/tutorial_loose.xml");
+    stage.seconds(0.5);
+    EXPECT_EQ(launches, std::vector<std::string>{"levels/tutorial_loose.xml"});
+}
+
+TEST_F(TutorialSelectTest, AProgressResetIsReadFromTheNewMap) {
+    auto list = show();
+    map()->completedLevel(FUNDAMENTAL1);
+    back();
+    list = show();
+    expectOpen(list, FUNDAMENTAL1, "Fundamentals", true);
+    back();
+    // What the reset does: the stored progress goes and the map is built anew.
+    auto& data = velmora::external::Storage::getData("progress");
+    for (const char* field : {"dataHash", "currentSet", "levelStatuses"}) data[field] = nullptr;
+    velmora::external::Storage::flushData("progress");
+    manager->addScene(SceneNames::LEVELSELECT, nullptr);
+    list = show();
+    expectOpen(list, FUNDAMENTAL1, "Fundamentals", false);
+    expectLocked(list, FUNDAMENTAL2);
+}
