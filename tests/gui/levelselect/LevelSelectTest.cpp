@@ -6,8 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "TestData.hpp"
-#include "gui/WidgetTestSupport.hpp"
+#include "gui/levelselect/MapTestSupport.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/tween/Tween.hpp"
 #include "velmora/external/Storage.hpp"
@@ -28,45 +27,15 @@ using velmora::gui::scenes::LevelSelect;
 
 namespace {
 
-std::string fixtureText() {
-    return test_data::readFile(test_data::dataPath("levelset/nine_islands.xml"));
-}
-
 const std::string TUTORIAL0 = "levels/island0/tutorial_start0.xml";
 const std::string SECOND0 = "levels/island0/second.xml";
 const std::string THIRD0 = "levels/island0/third.xml";
 const std::string PUZZLE0 = "levels/island0/puzzle.xml";
 
-// The level scene the launcher double builds.
-class StandInLevel : public Scene {
-public:
-    using Scene::Scene;
-};
-
-class LevelSelectTest : public testing::Test {
+class LevelSelectTest : public map_test::MapTest {
 protected:
-    LevelSelectTest() {
-        text = fixtureText();
-        LevelSelect::levelSetSource = [this] { return std::optional<std::string>(text); };
-        LevelSelect::levelLauncher = [this](SceneManager* m, const std::string& file,
-                                            LevelSelect*) -> LevelSelect::LaunchResult {
-            launches.push_back(file);
-            if (file == brokenFile) return std::string("levels/island0/second.xml: no \"level\" element.");
-            return std::make_shared<StandInLevel>(m);
-        };
-        manager = std::make_shared<SceneManager>();
-        // The manager's scroll rectangle puts the design origin at the
-        // middle of the stage.
-        stage.driver.stage().addChild(manager);
-    }
-    ~LevelSelectTest() override {
-        LevelSelect::levelSetSource = &LevelSelect::readLevelSetAsset;
-        LevelSelect::levelLauncher = &LevelSelect::notAvailable;
-    }
+    LevelSelectTest() : MapTest("nine_islands.xml") {}
 
-    std::shared_ptr<LevelSelect> map() {
-        return std::dynamic_pointer_cast<LevelSelect>(manager->getScene(SceneNames::LEVELSELECT));
-    }
     // The map as a new run of the game builds it.
     std::shared_ptr<LevelSelect> rebuild() {
         manager->addScene(SceneNames::LEVELSELECT, nullptr);
@@ -91,12 +60,6 @@ protected:
         return std::abs(button->getChildAt(0)->width() - rest) > 0.1 ||
                std::abs(button->getChildAt(0)->width() - 70) > 0.1;
     }
-
-    game_test::WidgetStage stage;
-    std::shared_ptr<SceneManager> manager;
-    std::string text;
-    std::string brokenFile = "none";
-    std::vector<std::string> launches;
 };
 
 }  // namespace
@@ -272,7 +235,7 @@ TEST_F(LevelSelectTest, ALevelThatFailsToLoadShowsWhyAndTheMapStaysUsable) {
     stage.seconds(0.5);
     EXPECT_EQ(manager->currentScene, SceneNames::LEVELSELECT);
     ASSERT_TRUE(m->popup);
-    EXPECT_EQ(m->popup->textField->text(), "levels/island0/second.xml: no \"level\" element.");
+    EXPECT_EQ(m->popup->textField->text(), brokenMessage(TUTORIAL0));
     EXPECT_FALSE(m->haveClicked);
     EXPECT_TRUE(m->levelStatuses.at(TUTORIAL0)->newLevel);
 
@@ -375,7 +338,7 @@ TEST_F(LevelSelectTest, IslandSixUnlocksRandomModeOnceAndDropsTheMainMenu) {
     EXPECT_EQ(Storage::readField("progress", "currentSet", Value()), (IslandState{6, 6}.toValue()));
 
     Storage::getData("unlocks")["unlocks"] = Storage::objectToString(Value::record({{"randomMode", true}}));
-    manager->addScene(SceneNames::MAINMENU, std::make_shared<StandInLevel>(manager.get()));
+    manager->addScene(SceneNames::MAINMENU, std::make_shared<map_test::StandInLevel>(manager.get()));
     m->goToIsland(7);
     EXPECT_FALSE(m->popup);
     EXPECT_TRUE(manager->scenes["MAINMENU"]);

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "TestData.hpp"
 #include "gui/GameTestSupport.hpp"
-#include "gui/WidgetTestSupport.hpp"
+#include "gui/levelselect/MapTestSupport.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "velmora/external/Storage.hpp"
 #include "velmora/gui/Popup.hpp"
@@ -37,36 +38,12 @@ const std::string CURE = "levels/cap_cure/tutorial_cure.xml";
 const std::string VAMP = "levels/diagnostics_vampires/tutorial_vamp.xml";
 const std::string WAITING = "levels/wait_para/tutorial_waiting.xml";
 
-class StandInLevel : public Scene {
-public:
-    using Scene::Scene;
-};
-
-// The main menu stands at the bottom of the scene stack, the tutorial list
-// is shown over it, and levels are built by a launcher double.
-class TutorialSelectTest : public testing::Test {
+// The main menu stands at the bottom of the scene stack and the tutorial
+// list is shown over it.
+class TutorialSelectTest : public map_test::MapTest {
 protected:
-    TutorialSelectTest() {
-        text = test_data::readFile(test_data::dataPath("levelset/tutorials.xml"));
-        LevelSelect::levelSetSource = [this] { return std::optional<std::string>(text); };
-        LevelSelect::levelLauncher = [this](SceneManager* m, const std::string& file,
-                                            LevelSelect* select) -> LevelSelect::LaunchResult {
-            launches.push_back(file);
-            EXPECT_EQ(select, map().get());
-            if (file == brokenFile) return file + ": no \"level\" element.";
-            return std::make_shared<StandInLevel>(m);
-        };
-        manager = std::make_shared<SceneManager>();
-        stage.driver.stage().addChild(manager);
-    }
-    ~TutorialSelectTest() override {
-        LevelSelect::levelSetSource = &LevelSelect::readLevelSetAsset;
-        LevelSelect::levelLauncher = &LevelSelect::notAvailable;
-    }
+    TutorialSelectTest() : MapTest("tutorials.xml") {}
 
-    std::shared_ptr<LevelSelect> map() {
-        return std::dynamic_pointer_cast<LevelSelect>(manager->getScene(SceneNames::LEVELSELECT));
-    }
     std::shared_ptr<TutorialSelect> show() {
         manager->setCurrentScene(SceneNames::TUTORIALS);
         stage.seconds(0.5);
@@ -104,12 +81,6 @@ protected:
         EXPECT_EQ(labelOf(row)->text(), name) << file;
         EXPECT_DOUBLE_EQ(labelOf(row)->alpha(), 1) << file;
     }
-
-    game_test::WidgetStage stage;
-    std::shared_ptr<SceneManager> manager;
-    std::string text;
-    std::string brokenFile = "none";
-    std::vector<std::string> launches;
 };
 
 }  // namespace
@@ -215,13 +186,15 @@ TEST_F(TutorialSelectTest, ABrokenLevelFileGivesItsPopupAndTheListStaysUsable) {
     EXPECT_FALSE(manager->scenes["LEVEL"]);
     ASSERT_TRUE(list->popup);
     EXPECT_EQ(list->popup->parent(), list.get());
-    EXPECT_EQ(list->popup->textField->text(), FUNDAMENTAL1 + ": no \"level\" element.");
+    EXPECT_EQ(list->getChildIndex(list->popupCover.get()), list->getChildIndex(list->popup.get()) - 1);
+    EXPECT_EQ(list->popup->textField->text(), brokenMessage(FUNDAMENTAL1));
     EXPECT_FALSE(list->haveClicked);
 
     // The popup goes with a click on it, and the row can be tried again.
     const auto p = list->popup->localToGlobal({0, 0});
     stage.driver.click(p.x, p.y);
     EXPECT_FALSE(list->popup);
+    EXPECT_FALSE(list->popupCover);
     EXPECT_EQ(list->numChildren(), 2);
     brokenFile = "none";
     clickRow(list, FUNDAMENTAL1);
@@ -231,14 +204,27 @@ TEST_F(TutorialSelectTest, ABrokenLevelFileGivesItsPopupAndTheListStaysUsable) {
 
     // A launcher that throws is one more broken file.
     back();
-    LevelSelect::levelLauncher = [](SceneManager*, const std::string&, LevelSelect*) -> LevelSelect::LaunchResult {
-        throw std::runtime_error("levels/intro/tutorial_fundamental-1.xml: line 3: unexpected type move");
+    LevelSelect::levelLauncher = [this](SceneManager*, const std::string& file,
+                                        LevelSelect*) -> LevelSelect::LaunchResult {
+        launches.push_back(file);
+        throw std::runtime_error(file + ": line 3: unexpected type move");
     };
     clickRow(list, FUNDAMENTAL1);
     stage.seconds(0.5);
     ASSERT_TRUE(list->popup);
     EXPECT_EQ(list->popup->textField->text(), "levels/intro/tutorial_fundamental-1.xml: line 3: unexpected type move");
     EXPECT_EQ(manager->currentScene, SceneNames::TUTORIALS);
+    // A click on the dark cover beside the message takes both away too,
+    // and reaches no row under it: the capacity tutorial, open, stays put.
+    map()->goToIsland(1);
+    list->sceneEnter();
+    clickRow(list, FUNDAMENTAL1);
+    ASSERT_TRUE(list->popup);
+    const auto before = launches.size();
+    clickRow(list, CAPACITY);
+    EXPECT_FALSE(list->popup);
+    EXPECT_EQ(list->numChildren(), 2);
+    EXPECT_EQ(launches.size(), before);
 }
 
 TEST_F(TutorialSelectTest, EscapeAndTheExitIconGoBack) {
@@ -295,4 +281,22 @@ TEST_F(TutorialSelectTest, AProgressResetIsReadFromTheNewMap) {
     list = show();
     expectOpen(list, FUNDAMENTAL1, "Fundamentals", false);
     expectLocked(list, FUNDAMENTAL2);
+}
+
+TEST_F(TutorialSelectTest, Screenshots) {
+    auto list = show();
+    map()->completedLevel(FUNDAMENTAL1);
+    map()->goToIsland(1);
+    back();
+    list = show();
+    const auto dir = std::filesystem::path("tutorial_shots");
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(stage.driver.writePng((dir / "list.png").string()));
+
+    brokenFile = CAPACITY;
+    clickRow(list, CAPACITY);
+    stage.seconds(0.5);
+    ASSERT_TRUE(list->popup);
+    ASSERT_TRUE(stage.driver.writePng((dir / "broken_level.png").string()));
+    std::cout << "screenshots: " << std::filesystem::absolute(dir).string() << "\n";
 }

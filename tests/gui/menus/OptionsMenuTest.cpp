@@ -246,9 +246,11 @@ TEST_F(OptionsMenuTest, FromAGameTheResetIsCoveredAndFromTheMenuItWorks) {
 TEST_F(OptionsMenuTest, CancelChangesNothing) {
     storeProgress();
     auto options = open(false);
+    // Building the map brings the stored progress in line with the level
+    // set; only what happens after that is the question's doing.
+    auto levelSelect = game.manager().getScene(SceneNames::LEVELSELECT);
     const std::vector<std::string> before{MenuRun::onDisk("progress"), MenuRun::onDisk("unlocks"),
                                           MenuRun::onDisk("options")};
-    auto levelSelect = game.manager().getScene(SceneNames::LEVELSELECT);
     game.clickOn(*options->resetButton);
     auto asked = question(*options);
     ASSERT_TRUE(asked);

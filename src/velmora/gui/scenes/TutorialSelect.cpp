@@ -125,11 +125,16 @@ void TutorialSelect::clickRow(const std::string& file, int island, Event& event)
 }
 
 void TutorialSelect::showMessage(const std::string& text, const Sprite& row) {
+    // The message would vanish into the panel of the same colour: the list
+    // darkens under it, and a click on either takes both away.
+    popupCover = MenuParts::cover();
+    popupCover->addEventListener(MouseEvent::CLICK, [this](Event& event) {
+        event.stopImmediatePropagation();
+        removePopup();
+    });
+    addChild(popupCover);
     popup = std::make_shared<Popup>(text, nullptr);
-    std::weak_ptr<Popup> weakPopup = popup;
-    popup->click = [this, weakPopup] {
-        if (weakPopup.lock() == popup) removePopup();
-    };
+    popup->click = [this] { removePopup(); };
     popup->draw();
     popup->setX(0);
     popup->setY(row.y());
@@ -137,8 +142,10 @@ void TutorialSelect::showMessage(const std::string& text, const Sprite& row) {
 }
 
 void TutorialSelect::removePopup() {
-    if (!popup) return;
-    if (popup->parent() == this) removeChild(popup.get());
+    for (auto* part : {static_cast<Sprite*>(popupCover.get()), static_cast<Sprite*>(popup.get())}) {
+        if (part && part->parent() == this) removeChild(part);
+    }
+    popupCover = nullptr;
     popup = nullptr;
 }
 

@@ -44,6 +44,7 @@ public:
     std::shared_ptr<platform::display::Sprite> exitIcon;
     // The message of a tutorial that could not be loaded, until clicked.
     std::shared_ptr<Popup> popup;
+    std::shared_ptr<platform::display::Sprite> popupCover;
     // A tutorial is on its way: the other rows wait for the next showing.
     bool haveClicked = false;
 
