@@ -39,6 +39,7 @@ TEST(TutorialPlace, EightPlacesTwoPerFolder) {
         EXPECT_EQ(place.folder, c.folder) << c.path;
         EXPECT_EQ(place.name, c.name) << c.path;
         EXPECT_EQ(place.y, c.y) << c.path;
+        EXPECT_EQ(place.y, TutorialPlace::TOP + TutorialPlace::STEP * place.slot) << c.path;
         EXPECT_EQ(place.island, c.island) << c.path;
     }
 }

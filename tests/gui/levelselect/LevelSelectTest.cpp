@@ -249,6 +249,19 @@ TEST_F(LevelSelectTest, ALevelThatFailsToLoadShowsWhyAndTheMapStaysUsable) {
     EXPECT_EQ(manager->currentScene, SceneNames::LEVEL);
 }
 
+TEST_F(LevelSelectTest, TheLevelScenesFactoryLaunchesAndABrokenFileShowsItsMessage) {
+    LevelSelect::levelLauncher = &velmora::gui::scenes::Level::create;
+    auto m = show();
+    // The fixture's level files are not among the game's assets.
+    clickOn(m->levelButtons.at(TUTORIAL0));
+    stage.seconds(0.5);
+    ASSERT_TRUE(m->popup);
+    EXPECT_EQ(m->popup->textField->text(), TUTORIAL0 + ": the level file is missing");
+    EXPECT_EQ(manager->currentScene, SceneNames::LEVELSELECT);
+    EXPECT_FALSE(m->haveClicked);
+    EXPECT_TRUE(m->levelStatuses.at(TUTORIAL0)->newLevel);
+}
+
 TEST_F(LevelSelectTest, WithoutALevelSceneALaunchSaysSo) {
     LevelSelect::levelLauncher = &LevelSelect::notAvailable;
     auto m = show();

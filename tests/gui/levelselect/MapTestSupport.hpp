@@ -10,6 +10,7 @@
 #include "TestData.hpp"
 #include "gui/WidgetTestSupport.hpp"
 #include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/scenes/Level.hpp"
 #include "velmora/gui/scenes/LevelSelect.hpp"
 
 namespace map_test {
@@ -45,7 +46,7 @@ protected:
     ~MapTest() override {
         using velmora::gui::scenes::LevelSelect;
         LevelSelect::levelSetSource = &LevelSelect::readLevelSetAsset;
-        LevelSelect::levelLauncher = &LevelSelect::notAvailable;
+        LevelSelect::levelLauncher = &velmora::gui::scenes::Level::create;
     }
 
     static std::string brokenMessage(const std::string& file) { return file + ": no \"level\" element."; }

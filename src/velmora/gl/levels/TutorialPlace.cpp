@@ -79,8 +79,8 @@ TutorialPlace TutorialPlace::of(const std::string& path) {
     place.name = match->second;
     for (std::size_t i = 0; i < FOLDERS.size(); ++i) {
         if (place.folder != FOLDERS[i].folder) continue;
-        const int slot = static_cast<int>(2 * i) + (place.name == FOLDERS[i].first ? 0 : 1);
-        place.y = TOP + STEP * slot;
+        place.slot = static_cast<int>(2 * i) + (place.name == FOLDERS[i].first ? 0 : 1);
+        place.y = TOP + STEP * place.slot;
         place.island = FOLDERS[i].island;
     }
     return place;

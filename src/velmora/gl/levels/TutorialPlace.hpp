@@ -14,12 +14,15 @@ struct TutorialPlace {
     // The y of the top place; the places lie STEP apart below it.
     static constexpr double TOP = -225;
     static constexpr double STEP = 75;
+    static constexpr int COUNT = 8;
 
     // False when the path is not levels/folder/tutorial_name.xml: the row
     // then takes the top place and island 0, and the list writes a warning.
     bool matched = false;
     std::string folder;
     std::string name;
+    // The place, 0 (top) to COUNT - 1; y is TOP + STEP * slot.
+    int slot = 0;
     double y = TOP;
     // The island of the folder, which the row's click checks.
     int island = 0;

@@ -11,6 +11,7 @@
 #include "velmora/gl/levels/Progress.hpp"
 #include "velmora/gui/Resources.hpp"
 #include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/scenes/Level.hpp"
 
 namespace velmora::gui::scenes {
 
@@ -54,7 +55,7 @@ std::optional<std::string> LevelSelect::readLevelSetAsset() {
     return *bytes;
 }
 
-LevelSelect::LevelLauncher LevelSelect::levelLauncher = &LevelSelect::notAvailable;
+LevelSelect::LevelLauncher LevelSelect::levelLauncher = &Level::create;
 LevelSelect::LevelSetSource LevelSelect::levelSetSource = &LevelSelect::readLevelSetAsset;
 
 namespace {

@@ -44,8 +44,9 @@ public:
     static const std::string LEVELS_NOT_AVAILABLE;
 
     // Builds the level scene of one level file: the scene, or the message to
-    // show when the file cannot be played. The level scene installs its own;
-    // until then a launch says that levels are not available.
+    // show when the file cannot be played. The level scene's own factory
+    // unless replaced (tests launch stand-ins; notAvailable says that levels
+    // cannot be played).
     using LaunchResult = std::variant<std::shared_ptr<Scene>, std::string>;
     using LevelLauncher = std::function<LaunchResult(SceneManager*, const std::string& file, LevelSelect*)>;
     static LevelLauncher levelLauncher;
