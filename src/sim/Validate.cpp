@@ -16,6 +16,7 @@
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/levels/LevelSet.hpp"
+#include "velmora/gl/levels/TutorialPlace.hpp"
 #include "velmora/gl/rooms/BoostType.hpp"
 
 namespace sim {
@@ -23,6 +24,7 @@ namespace {
 
 using velmora::gl::levels::LevelSet;
 using velmora::gl::levels::LevelSetError;
+using velmora::gl::levels::TutorialPlace;
 
 // The map's islands: random mode unlocks on the first arrival at island 6 and
 // the game's final message belongs to island 8's last node, so the game needs
@@ -57,37 +59,6 @@ constexpr double BUBBLE = 5;
 constexpr double COMPLETION_MARGIN = 20;
 
 const std::string RANDOM_LABEL = "Unlock random mode";
-
-// INTERIM until the tutorial list's own table is shared headless: where the
-// list puts a tutorial (one of eight places) and the island that opens it.
-struct TutorialPlace {
-    static constexpr int COUNT = 8;
-    int index = 0;
-    int island = 0;
-
-    static std::string describe(int index) { return "y " + std::to_string(-225 + 75 * index); }
-};
-
-TutorialPlace tutorialPlace(const std::string& path) {
-    // In the list's order, two places a folder: the named tutorial, then any other.
-    static const std::vector<std::tuple<std::string, std::string, int>> folders{{"intro", "fundamental-1", 0},
-                                                                                {"cap_cure", "capacity", 1},
-                                                                                {"diagnostics_vampires", "vamp", 3},
-                                                                                {"wait_para", "waiting", 5}};
-    const auto slash = path.rfind('/');
-    const auto before = path.rfind('/', slash - 1);
-    if (slash == std::string::npos || before == std::string::npos) return {};
-    const std::string folder = path.substr(before + 1, slash - before - 1);
-    std::string name = path.substr(slash + 1);
-    constexpr std::string_view prefix = "tutorial_";
-    if (!name.starts_with(prefix) || !name.ends_with(".xml")) return {};
-    name = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    const auto it =
-        std::find_if(folders.begin(), folders.end(), [&](const auto& row) { return std::get<0>(row) == folder; });
-    if (it == folders.end()) return {};
-    const int first = 2 * static_cast<int>(std::distance(folders.begin(), it));
-    return {first + (name == std::get<1>(*it) ? 0 : 1), std::get<2>(*it)};
-}
 
 // Trace lines of the readers are dropped while it lives.
 class QuietTraces {
@@ -383,8 +354,8 @@ private:
         std::map<int, std::vector<const Entry*>> byPlace;
         for (const auto& entry : entries) {
             if (entry.puzzle || !entry.tutorialElement || !entry.placed) continue;
-            const TutorialPlace place = tutorialPlace(entry.file);
-            byPlace[place.index].push_back(&entry);
+            const auto place = TutorialPlace::of(entry.file);
+            byPlace[place.slot].push_back(&entry);
             if (entry.island != place.island) {
                 reportSet(entry.structureLine, "node",
                           "tutorial \"" + entry.file + "\" stands on island " + std::to_string(entry.island) +
@@ -396,7 +367,7 @@ private:
             if (it == byPlace.end()) {
                 reportSet(0, "tutorial",
                           "the tutorial list's place " + std::to_string(index + 1) + " of " +
-                              std::to_string(TutorialPlace::COUNT) + " (" + TutorialPlace::describe(index) +
+                              std::to_string(TutorialPlace::COUNT) + " (" + "y " + std::to_string(static_cast<int>(TutorialPlace::TOP + TutorialPlace::STEP * index)) +
                               ") holds no tutorial");
                 continue;
             }
@@ -404,7 +375,7 @@ private:
                 const Entry& extra = *it->second[i];
                 reportSet(extra.line, "tutorial",
                           "\"" + extra.file + "\" takes the tutorial list's place " + std::to_string(index + 1) +
-                              " of " + std::to_string(TutorialPlace::COUNT) + " (" + TutorialPlace::describe(index) +
+                              " of " + std::to_string(TutorialPlace::COUNT) + " (" + "y " + std::to_string(static_cast<int>(TutorialPlace::TOP + TutorialPlace::STEP * index)) +
                               "), already held by \"" + it->second.front()->file + "\"");
             }
         }

@@ -14,6 +14,7 @@
 #include "velmora/gui/GuiRoom.hpp"
 #include "velmora/gui/Menu.hpp"
 #include "velmora/gui/Popup.hpp"
+#include "velmora/gui/scenes/LevelSelect.hpp"
 #include "velmora/gui/scenes/OptionsMenu.hpp"
 
 namespace {
@@ -258,6 +259,73 @@ TEST_F(TutorialPlayTest, SkippingAfterAnActionAsksToQuitAndCancelKeepsTheLevel) 
     platform::events::MouseEvent click("click");
     confirmation->cancelButton->dispatchEvent(click);
     EXPECT_EQ(stage.manager->currentScene, SceneNames::LEVEL);
+}
+
+// A map that only records what the level scene reports to it.
+class RecordingMap : public velmora::gui::scenes::LevelSelect {
+public:
+    using LevelSelect::LevelSelect;
+    void completedLevel(const std::string& file) override { completed.push_back(file); }
+    void skipLevel(const std::string& file) override { skipped.push_back(file); }
+    std::vector<std::string> completed;
+    std::vector<std::string> skipped;
+};
+
+class TutorialReportTest : public TutorialPlayTest {
+protected:
+    TutorialReportTest() {
+        using velmora::gui::scenes::LevelSelect;
+        levelSet = test_data::readFile(test_data::dataPath("levelset/nine_islands.xml"));
+        LevelSelect::levelSetSource = [this] { return std::optional<std::string>(levelSet); };
+        map = std::make_shared<RecordingMap>(stage.manager.get());
+    }
+    ~TutorialReportTest() override {
+        using velmora::gui::scenes::LevelSelect;
+        LevelSelect::levelSetSource = &LevelSelect::readLevelSetAsset;
+    }
+    std::string levelSet;
+    std::shared_ptr<RecordingMap> map;
+};
+
+// The forced win reaches the map once, as the level's own file; a loss or a
+// game still running reports nothing.
+TEST_F(TutorialReportTest, AWonTutorialIsReportedToTheMapOnce) {
+    level = stage.launch(TOUR, map.get());
+    ASSERT_TRUE(level);
+    level->tutorialMessages.clear();
+    level->forcedActions.clear();
+    stage.closeCard(*level);
+    auto& model = *level->hospital->getObject();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(model.passAction());
+        EXPECT_TRUE(map->completed.empty());
+        playPhases();
+    }
+    ASSERT_TRUE(model.getEndCondition().gameWon());
+    EXPECT_EQ(map->completed, std::vector<std::string>{TOUR});
+    EXPECT_TRUE(map->skipped.empty());
+}
+
+// The skip is recorded before the quit is confirmed, and Cancel keeps it.
+TEST_F(TutorialReportTest, SkippingRecordsTheSkipBeforeTheQuitIsConfirmed) {
+    level = stage.launch(TOUR, map.get());
+    ASSERT_TRUE(level);
+    level->tutorialMessages.clear();
+    level->forcedActions.clear();
+    stage.closeCard(*level);
+    ASSERT_TRUE(level->drawRooms());
+    playPhases();
+    auto skipButton = level->getSkipButton();
+    ASSERT_TRUE(skipButton);
+    stage.click(skipButton->x(), skipButton->y());
+    EXPECT_EQ(map->skipped, std::vector<std::string>{TOUR});
+    auto confirmation = std::dynamic_pointer_cast<Confirmation>(level->modalObject);
+    ASSERT_TRUE(confirmation);
+    platform::events::MouseEvent click("click");
+    confirmation->cancelButton->dispatchEvent(click);
+    EXPECT_EQ(stage.manager->currentScene, SceneNames::LEVEL);
+    EXPECT_EQ(map->skipped, std::vector<std::string>{TOUR});
+    EXPECT_TRUE(map->completed.empty());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "velmora/gui/Menu.hpp"
 #include "velmora/gui/Popup.hpp"
 #include "velmora/gui/scenes/LevelLaunch.hpp"
+#include "velmora/gui/scenes/LevelSelect.hpp"
 
 namespace velmora::gui::scenes {
 
@@ -625,9 +626,12 @@ void Level::skip() {
 }
 
 void Level::reportToLevelSelect(bool won) {
-    // The stand-in level select keeps no progress yet: a won or skipped
-    // level is only traced until it does.
-    if (levelSelect) TRACE(currentLevel + (won ? ": completed" : ": skipped"));
+    if (!levelSelect) return;
+    if (won) {
+        levelSelect->completedLevel(currentLevel);
+    } else {
+        levelSelect->skipLevel(currentLevel);
+    }
 }
 
 std::string Level::getLobbyDescription() {
