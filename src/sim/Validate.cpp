@@ -60,6 +60,11 @@ constexpr double COMPLETION_MARGIN = 20;
 
 const std::string RANDOM_LABEL = "Unlock random mode";
 
+// A tutorial-list place as the messages name it, by its y.
+std::string placeName(int slot) {
+    return "y " + std::to_string(static_cast<int>(TutorialPlace::TOP + TutorialPlace::STEP * slot));
+}
+
 // Trace lines of the readers are dropped while it lives.
 class QuietTraces {
 public:
@@ -367,15 +372,14 @@ private:
             if (it == byPlace.end()) {
                 reportSet(0, "tutorial",
                           "the tutorial list's place " + std::to_string(index + 1) + " of " +
-                              std::to_string(TutorialPlace::COUNT) + " (" + "y " + std::to_string(static_cast<int>(TutorialPlace::TOP + TutorialPlace::STEP * index)) +
-                              ") holds no tutorial");
+                              std::to_string(TutorialPlace::COUNT) + " (" + placeName(index) + ") holds no tutorial");
                 continue;
             }
             for (std::size_t i = 1; i < it->second.size(); ++i) {
                 const Entry& extra = *it->second[i];
                 reportSet(extra.line, "tutorial",
                           "\"" + extra.file + "\" takes the tutorial list's place " + std::to_string(index + 1) +
-                              " of " + std::to_string(TutorialPlace::COUNT) + " (" + "y " + std::to_string(static_cast<int>(TutorialPlace::TOP + TutorialPlace::STEP * index)) +
+                              " of " + std::to_string(TutorialPlace::COUNT) + " (" + placeName(index) +
                               "), already held by \"" + it->second.front()->file + "\"");
             }
         }
