@@ -664,11 +664,11 @@ void Game::eventMouseMove(MouseEvent& event) {
     if (currentAction == Action::CURE) {
         cureActionSprite->setX(p.x - cureActionSprite->width() * 0.5 + cureActionOffset.x);
         cureActionSprite->setY(p.y + cureActionOffset.y);
-        auto queue = hospital->getGuiPatientQueue();
-        double x = hospital->x() + queue->x() + QUEUE_HIGHLIGHT_DX + AREA_WIDTH / 2;
-        double y = hospital->y() + queue->y() + QUEUE_HIGHLIGHT_TOP + AREA_HEIGHT / 2;
-        drawHighlightSquare(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + QUEUE_HIGHLIGHT_WIDTH),
-                            static_cast<int>(y + QUEUE_HIGHLIGHT_HEIGHT));
+        const platform::geom::Rectangle spot = queueHighlightRect();
+        const double x = spot.x + AREA_WIDTH / 2;
+        const double y = spot.y + AREA_HEIGHT / 2;
+        drawHighlightSquare(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + spot.width),
+                            static_cast<int>(y + spot.height));
         if (auto gp = getPatientAtPoint(Point(p.x + cureActionOffset.x, p.y + cureActionOffset.y), true)) {
             const Point pos = gp->getPosition();
             cureActionSprite->setX(pos.x + size * CURE_SNAP_PER_CELL + CURE_SNAP_DX);
@@ -925,6 +925,12 @@ void Game::drawHighlightSquareOn(Graphics& g, std::optional<double> x1, std::opt
     g.drawRect(l - w, -h, r - l, t);
     g.drawRect(r - w, -h, AREA_WIDTH - r, AREA_HEIGHT);
     g.drawRect(l - w, b - h, r - l, AREA_HEIGHT - b);
+}
+
+platform::geom::Rectangle Game::queueHighlightRect() const {
+    auto queue = hospital->getGuiPatientQueue();
+    return {hospital->x() + queue->x() + QUEUE_HIGHLIGHT_DX, hospital->y() + queue->y() + QUEUE_HIGHLIGHT_TOP,
+            QUEUE_HIGHLIGHT_WIDTH, QUEUE_HIGHLIGHT_HEIGHT};
 }
 
 }  // namespace velmora::gui::scenes

@@ -12,6 +12,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/events/ListenerHandle.hpp"
 #include "platform/geom/Point.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "platform/tween/Tween.hpp"
 #include "velmora/gl/CallbackConnection.hpp"
 #include "velmora/gl/Edge.hpp"
@@ -188,6 +189,9 @@ public:
     FrameRect gridFrameRect() const;
 
 protected:
+    // The queue's highlight (while the cure icon is held, and a tutorial's
+    // spotlight), in scene coordinates.
+    platform::geom::Rectangle queueHighlightRect() const;
     // The shared-pointer form of this scene, for tweens and listeners.
     std::shared_ptr<Game> self();
     // A black cover at alpha 0.7 over the whole design area, added on top.

@@ -42,11 +42,6 @@ constexpr double AREA_HEIGHT = 900;
 constexpr double SKIP_MARGIN = 5;
 // The message panel's top-left corner stands this far inside the design area's.
 constexpr double PANEL_MARGIN = 5;
-// The spotlight on the queue, relative to the queue view.
-constexpr double QUEUE_SPOT_DX = 13.2 - 44;
-constexpr double QUEUE_SPOT_TOP = -437.5;
-constexpr double QUEUE_SPOT_WIDTH = 88;
-constexpr double QUEUE_SPOT_HEIGHT = 481.5;
 // The marker: a blue line around the target that grows in, then pulses.
 constexpr double MARKER_LINE = 5;
 constexpr std::uint32_t MARKER_COLOUR = 0x0000FF;
@@ -250,9 +245,7 @@ void Level::setTutorialMessage() {
 
     std::optional<Rectangle> spot;
     if (m.highlight == "queue") {
-        auto queue = hospital->getGuiPatientQueue();
-        spot = Rectangle{hospital->x() + queue->x() + QUEUE_SPOT_DX, hospital->y() + queue->y() + QUEUE_SPOT_TOP,
-                         QUEUE_SPOT_WIDTH, QUEUE_SPOT_HEIGHT};
+        spot = queueHighlightRect();
     } else if (m.highlight == "tableau") {
         spot = tableau->getHighlightRect(this);
     } else if (m.highlight == "room" && m.x && m.y) {
