@@ -1,0 +1,91 @@
+// quillory-autoplay: plays tutorials to their end through the real map and
+// level scene, headless, and writes each run's gestures as a plan.
+//
+//   quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] FILE...
+//
+// FILE is a tutorial as the level-set file names it (levels/intro/...). The
+// assets default to QUILLORY_ASSETS or ./assets, the level set to
+// levels/level_select.xml in them.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "velmora/gui/autoplay/TutorialAutoplayer.hpp"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] FILE...\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path assets = "assets";
+    if (const char* env = std::getenv("QUILLORY_ASSETS"); env && *env) assets = env;
+    std::optional<std::filesystem::path> levelSet;
+    std::optional<std::filesystem::path> plans;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--assets" && hasValue) {
+            assets = argv[++i];
+        } else if (arg == "--level-set" && hasValue) {
+            levelSet = argv[++i];
+        } else if (arg == "--plans" && hasValue) {
+            plans = argv[++i];
+        } else if (arg.starts_with("--")) {
+            return usage();
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) return usage();
+    // The assets must be found by the game's own library as well (fonts, art).
+    ::setenv("QUILLORY_ASSETS", std::filesystem::absolute(assets).c_str(), 1);
+    if (!levelSet) levelSet = assets / "levels" / "level_select.xml";
+    std::ifstream in(*levelSet);
+    if (!in) {
+        std::cerr << levelSet->string() << ": cannot read the level-set file\n";
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (plans) {
+        std::error_code error;
+        std::filesystem::create_directories(*plans, error);
+        if (error) {
+            std::cerr << plans->string() << ": " << error.message() << "\n";
+            return 1;
+        }
+    }
+
+    velmora::gui::autoplay::TutorialAutoplayer player(assets, text.str());
+    int failures = 0;
+    for (const auto& file : files) {
+        const auto failure = player.play(file);
+        if (plans) {
+            const auto path = *plans / velmora::gui::autoplay::TutorialAutoplayer::planName(file);
+            std::ofstream out(path);
+            for (const auto& line : player.plan()) out << line << "\n";
+            if (!out) {
+                std::cerr << path.string() << ": cannot write the plan\n";
+                ++failures;
+            }
+        }
+        if (failure) {
+            std::cerr << *failure << "\n";
+            ++failures;
+        } else {
+            std::cout << file << ": won\n";
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,440 @@
+#include "velmora/gui/autoplay/TutorialAutoplayer.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+#include "platform/app/HeadlessDriver.hpp"
+#include "platform/assets/AssetLibrary.hpp"
+#include "platform/storage/SharedObject.hpp"
+#include "platform/text/PangoTextEngine.hpp"
+#include "platform/tween/Tween.hpp"
+#include "velmora/VelmoraMain.hpp"
+#include "velmora/external/Analytics.hpp"
+#include "velmora/external/AnalyticsTransport.hpp"
+#include "velmora/external/Storage.hpp"
+#include "velmora/gl/Hospital.hpp"
+#include "velmora/gl/SoundOutput.hpp"
+#include "velmora/gl/levels/Unlock.hpp"
+#include "velmora/gui/Button.hpp"
+#include "velmora/gui/Confirmation.hpp"
+#include "velmora/gui/GuiHospital.hpp"
+#include "velmora/gui/GuiPatient.hpp"
+#include "velmora/gui/GuiPatientQueue.hpp"
+#include "velmora/gui/GuiTableau.hpp"
+#include "velmora/gui/InfoCard.hpp"
+#include "velmora/gui/Popup.hpp"
+#include "velmora/gui/Resources.hpp"
+#include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/scenes/Level.hpp"
+#include "velmora/gui/scenes/LevelSelect.hpp"
+
+namespace velmora::gui::autoplay {
+
+namespace {
+
+using platform::geom::Point;
+using scenes::Action;
+using scenes::Level;
+using scenes::LevelSelect;
+
+// The design area is 1200 by 900 with its origin at the centre.
+constexpr double WIDTH = 1200;
+constexpr double HEIGHT = 900;
+constexpr double FPS = 30;
+// The phases of one turn and the tutorial's refresh after them.
+constexpr double PHASES = 3;
+constexpr double SETTLE = 0.5;
+constexpr double PANEL = 0.1;
+// More turns than any tutorial takes: past them the game cannot be ending.
+constexpr int MAX_TURNS = 60;
+
+// The player hears nothing: the tool runs without a sound device.
+class SilentOutput : public gl::SoundOutput {
+    class Channel : public SoundOutput::Channel {
+    public:
+        void stop() override {}
+        void setVolume(std::optional<double>) override {}
+    };
+    class Clip : public SoundOutput::Clip {
+    public:
+        std::shared_ptr<SoundOutput::Channel> play(int, std::optional<double>) override {
+            return std::make_shared<Channel>();
+        }
+    };
+
+public:
+    std::shared_ptr<SoundOutput::Clip> load(const std::string&, bool) override { return std::make_shared<Clip>(); }
+};
+
+// A data folder of its own for the run, so a player's progress is never read
+// or written.
+class TemporaryDataHome {
+public:
+    TemporaryDataHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillory-autoplay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) folder_ = pattern;
+        if (const char* old = std::getenv("XDG_DATA_HOME")) previous_ = old;
+        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+        platform::storage::SharedObject::closeAll();
+    }
+    ~TemporaryDataHome() {
+        platform::storage::SharedObject::closeAll();
+        if (previous_) {
+            ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    TemporaryDataHome(const TemporaryDataHome&) = delete;
+    TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    std::optional<std::string> previous_;
+};
+
+void forgetRun() {
+    platform::tween::Tween::reset();
+    VelmoraMain::instance.reset();
+    VelmoraMain::soundManager.reset();
+    external::Analytics::shutdown();
+    external::Analytics::setTransport(std::make_shared<external::NullAnalyticsTransport>());
+    external::Storage::objectCache.clear();
+    platform::storage::SharedObject::closeAll();
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", std::round(v * 10) / 10);
+    return text;
+}
+
+// One run of the game with a player at the pointer; every gesture is written
+// to the plan as well.
+class Player {
+public:
+    Player(std::vector<std::string>& plan) : plan_(plan) {
+        forgetRun();
+        driver = std::make_unique<platform::app::HeadlessDriver>(static_cast<int>(WIDTH), static_cast<int>(HEIGHT));
+        VelmoraMain::main(std::make_shared<SilentOutput>());
+        VelmoraMain::soundManager = std::make_shared<gl::SoundManager>(std::make_shared<SilentOutput>());
+        const auto font = Resources::getFont();
+        const auto& known = driver->textEngine()->families();
+        if (!font->file.empty() && std::find(known.begin(), known.end(), font->fontName) == known.end())
+            driver->textEngine()->addFontFile(font->file.string());
+        manager = VelmoraMain::instance->manager;
+        GuiHospital::setPhasePeriod(GuiHospital::DEFAULT_PHASE_PERIOD);
+    }
+    ~Player() {
+        manager.reset();
+        forgetRun();
+        driver.reset();
+    }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void click(Point at) {
+        record("click", at);
+        driver->click(at.x + WIDTH / 2, at.y + HEIGHT / 2);
+    }
+    void drag(Point from, Point to) {
+        record("press", from);
+        driver->mouseDown(from.x + WIDTH / 2, from.y + HEIGHT / 2);
+        frames(2);
+        const Point half((from.x + to.x) / 2, (from.y + to.y) / 2);
+        record("move", half);
+        driver->mouseMove(half.x + WIDTH / 2, half.y + HEIGHT / 2);
+        record("move", to);
+        driver->mouseMove(to.x + WIDTH / 2, to.y + HEIGHT / 2);
+        frames(2);
+        record("release", to);
+        driver->mouseUp(to.x + WIDTH / 2, to.y + HEIGHT / 2);
+    }
+    void wait(const std::string& what, double seconds) {
+        plan_.push_back("wait " + what + " " + number(seconds));
+        frames(static_cast<int>(seconds * FPS + 0.5));
+    }
+
+    std::unique_ptr<platform::app::HeadlessDriver> driver;
+    std::shared_ptr<SceneManager> manager;
+
+private:
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) driver->step();
+    }
+    void record(const char* kind, Point at) {
+        plan_.push_back(std::string(kind) + " " + number(at.x) + " " + number(at.y));
+    }
+    std::vector<std::string>& plan_;
+};
+
+Point centre(const platform::display::DisplayObject& view, const Level& level) {
+    const auto r = view.getRect(&level);
+    return Point(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// One tutorial's play on its level scene.
+class Run {
+public:
+    Run(Player& player, std::shared_ptr<Level> level, std::string file)
+        : player_(player), level_(std::move(level)), file_(std::move(file)) {}
+
+    std::optional<std::string> play() {
+        for (int guard = 0; guard <= MAX_TURNS; ++guard) {
+            if (auto error = closeCard()) return error;
+            auto& model = *level_->hospital->getObject();
+            if (model.getEndCondition().gameOver()) return finish();
+            if (!model.canAct()) {
+                player_.wait("phases", PHASES);
+                continue;
+            }
+            const int t = turn();
+            if (auto error = readMessages(t)) return error;
+            if (auto error = act(t)) return error;
+            if (turn() == t) return fail(t, "the action was refused");
+            player_.wait("phases", PHASES);
+        }
+        return fail(turn(), "the game did not end within " + std::to_string(MAX_TURNS) + " turns");
+    }
+
+private:
+    int turn() const { return level_->hospital->getObject()->getTurnNumber(); }
+    std::string fail(int t, const std::string& what) const {
+        return file_ + ": turn " + std::to_string(t) + ": " + what;
+    }
+
+    // An information card (the lobby at the start, or one a message asked
+    // for) is dismissed by a click on it.
+    std::optional<std::string> closeCard() {
+        auto card = std::dynamic_pointer_cast<InfoCard>(level_->modalObject);
+        if (!card || !card->buttons.empty()) return std::nullopt;
+        player_.click(Point(0, 0));
+        player_.wait("card", SETTLE);
+        if (level_->modalObject == card) return fail(turn(), "the information card does not close");
+        return std::nullopt;
+    }
+
+    Point cell(int x, int y) const {
+        const double n = level_->hospital->getSize();
+        const double c = GuiHospital::CELL;
+        return Point(level_->hospital->x() + (x + 0.5 - n / 2) * c, level_->hospital->y() + (y + 0.5 - n / 2) * c);
+    }
+    // A point of the room's cell clear of the patients in its beds, whose
+    // own cards a click would open instead.
+    Point roomSpot(int x, int y) const {
+        const Point at = cell(x, y);
+        const double d = 0.32 * GuiHospital::CELL;
+        for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {0.0, -d}, {0.0, d}, {-d, 0.0}, {d, 0.0}, {-d, -d}, {d, d}}) {
+            const Point spot(at.x + dx, at.y + dy);
+            if (!level_->Game::getPatientAtPoint(spot, false)) return spot;
+        }
+        return at;
+    }
+    std::optional<Point> patient(int position) const {
+        auto view = level_->queuePatientAt(position);
+        if (!view) return std::nullopt;
+        auto queue = level_->hospital->getGuiPatientQueue();
+        return Point(level_->hospital->x() + queue->x() + view->x(), level_->hospital->y() + queue->y() + view->y());
+    }
+    Point panel() const { return Point(level_->tutorialPopup->x(), level_->tutorialPopup->y()); }
+
+    // Every message of the turn, read in order: a click on the panel moves
+    // on, or a click on the room or patient the message names (whose card
+    // is then closed).
+    std::optional<std::string> readMessages(int t) {
+        const auto found = level_->tutorialMessages.find(t);
+        if (found == level_->tutorialMessages.end()) return std::nullopt;
+        const auto& messages = found->second;
+        const int count = static_cast<int>(messages.size());
+        while (level_->currentMsg < count) {
+            const int i = level_->currentMsg;
+            const auto& message = messages[static_cast<std::size_t>(i)];
+            if (!level_->tutorialPopup->visible() || level_->tutorialPopup->textField->text().empty())
+                return fail(t, "message " + std::to_string(i + 1) + " is not shown");
+            if (message.click) {
+                std::istringstream words(*message.click);
+                std::string kind;
+                words >> kind;
+                if (kind == "room") {
+                    int x = 0, y = 0;
+                    words >> x >> y;
+                    player_.click(roomSpot(x, y));
+                } else {
+                    int position = 0;
+                    words >> position;
+                    const auto at = patient(position);
+                    if (!at) return fail(t, "message " + std::to_string(i + 1) + " names no patient to click");
+                    player_.click(*at);
+                }
+                player_.wait("card", SETTLE);
+                if (auto error = closeCard()) return error;
+            } else if (i + 1 < count) {
+                player_.click(panel());
+                player_.wait("panel", PANEL);
+            } else {
+                // The last message stays while the player acts.
+                return std::nullopt;
+            }
+            if (level_->currentMsg == i)
+                return fail(t, "message " + std::to_string(i + 1) + " does not let the player on");
+        }
+        return std::nullopt;
+    }
+
+    // The turn's forced action by the pointer, or a new hand on a turn that
+    // forces nothing.
+    std::optional<std::string> act(int t) {
+        const int n = level_->hospital->getSize();
+        const auto found = level_->forcedActions.find(t);
+        if (found == level_->forcedActions.end()) {
+            player_.click(centre(*level_->drawButton, *level_));
+            return std::nullopt;
+        }
+        const auto& forced = found->second;
+        switch (forced.action) {
+            case Action::DRAW:
+                player_.click(centre(*level_->drawButton, *level_));
+                return std::nullopt;
+            case Action::CURE: {
+                const auto at = patient(forced.param);
+                if (!at)
+                    return fail(t, "the forced cure names queue position " + std::to_string(forced.param) +
+                                       ", beyond the queue");
+                player_.drag(centre(*level_->cureActionSprite, *level_), *at);
+                return std::nullopt;
+            }
+            case Action::HALLWAY: {
+                const int p = forced.param;
+                const double half = n / 2.0;
+                const double c = GuiHospital::CELL;
+                const double bx = level_->hospital->x();
+                const double by = level_->hospital->y();
+                Point edge;
+                if (p < n * (n + 1)) {
+                    edge = Point(bx + (p % n + 0.5 - half) * c, by + (p / n - half) * c);
+                } else {
+                    const int q = p - n * (n + 1);
+                    edge = Point(bx + (q % (n + 1) - half) * c, by + (q / (n + 1) + 0.5 - half) * c);
+                }
+                player_.drag(centre(*level_->buildHallwaySprite, *level_), edge);
+                return std::nullopt;
+            }
+            case Action::BUILD: {
+                const int k = forced.param / (n * n);
+                const int at = forced.param % (n * n);
+                // Child 0 of the hand view is its background.
+                const int rooms = level_->tableau->numChildren() - 1;
+                if (k + 1 > rooms)
+                    return fail(t, "the forced build takes hand room " + std::to_string(k) + ", but the hand holds " +
+                                       std::to_string(rooms));
+                player_.drag(centre(*level_->tableau->getChildAt(k + 1), *level_), cell(at % n, at / n));
+                // A room built over another asks first.
+                if (auto ask = std::dynamic_pointer_cast<Confirmation>(level_->modalObject)) {
+                    player_.wait("question", SETTLE);
+                    player_.click(centre(*ask->confirmButton, *level_));
+                }
+                return std::nullopt;
+            }
+            case Action::PASS:
+                break;
+        }
+        return fail(t, "the forced action is not one a player has");
+    }
+
+    // The final messages, then the end card's button back to the map.
+    std::optional<std::string> finish() {
+        const int t = turn();
+        if (!level_->hospital->getObject()->getEndCondition().gameWon()) return fail(t, "the game ended lost");
+        for (int guard = 0; guard < 100 && !level_->modalObject; ++guard) {
+            if (level_->tutorialPopup->dismissText->text().empty())
+                return fail(t, "a final message does not let the player on");
+            player_.click(panel());
+            player_.wait("panel", PANEL);
+        }
+        player_.wait("card", SETTLE);
+        auto card = std::dynamic_pointer_cast<InfoCard>(level_->modalObject);
+        if (!card || card->buttons.empty()) return fail(t, "no end card with a button");
+        player_.click(centre(*card->buttons[0], *level_));
+        player_.wait("map", 1);
+        return std::nullopt;
+    }
+
+    Player& player_;
+    std::shared_ptr<Level> level_;
+    std::string file_;
+};
+
+}  // namespace
+
+TutorialAutoplayer::TutorialAutoplayer(std::filesystem::path assets, std::string levelSetText)
+    : assets_(std::move(assets)), levelSetText_(std::move(levelSetText)) {}
+
+std::string TutorialAutoplayer::planName(const std::string& file) {
+    std::string name = file;
+    if (name.rfind("levels/", 0) == 0) name = name.substr(7);
+    if (name.size() > 4 && name.ends_with(".xml")) name.resize(name.size() - 4);
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name + ".plan";
+}
+
+std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
+    plan_.clear();
+    plan_.push_back("# " + file);
+    TemporaryDataHome home;
+    platform::assets::AssetLibrary library(assets_);
+    const auto oldSource = LevelSelect::levelSetSource;
+    const auto oldLauncher = LevelSelect::levelLauncher;
+    const std::string text = levelSetText_;
+    LevelSelect::levelSetSource = [text] { return std::optional<std::string>(text); };
+    LevelSelect::levelLauncher = [&library](SceneManager* manager, const std::string& path, LevelSelect* select) {
+        return Level::createFrom(manager, path, select, library);
+    };
+    std::optional<std::string> result;
+    try {
+        Player player(plan_);
+        auto map = std::make_shared<LevelSelect>(player.manager.get());
+        player.manager->addScene(SceneNames::LEVELSELECT, map);
+        player.manager->setCurrentScene(SceneNames::LEVELSELECT);
+        player.wait("map", SETTLE);
+        const auto status = gl::levels::Unlock::find(map->levelStatuses, file);
+        if (!status || !status->tutorial) {
+            result = file + ": turn 0: not a tutorial on the map";
+        } else {
+            const auto launched = LevelSelect::buildLevel(player.manager.get(), file, map.get());
+            auto level = std::get_if<std::shared_ptr<Scene>>(&launched)
+                             ? std::dynamic_pointer_cast<Level>(std::get<std::shared_ptr<Scene>>(launched))
+                             : nullptr;
+            if (!level) {
+                const auto* error = std::get_if<std::string>(&launched);
+                result = file + ": turn 0: " + (error ? *error : std::string("not a level"));
+            } else {
+                player.manager->addScene(SceneNames::LEVEL, level);
+                player.manager->setCurrentScene(SceneNames::LEVEL);
+                player.wait("launch", SETTLE);
+                result = Run(player, level, file).play();
+                if (!result && player.manager->currentScene == SceneNames::LEVEL)
+                    result = file + ": the end card's button did not leave the level";
+                const auto after = gl::levels::Unlock::find(map->levelStatuses, file);
+                if (!result && !(after && after->completed))
+                    result = file + ": the map does not record the tutorial as completed";
+            }
+        }
+        player.manager->addScene(SceneNames::LEVEL, nullptr);
+    } catch (const std::exception& e) {
+        result = file + ": " + e.what();
+    }
+    LevelSelect::levelSetSource = oldSource;
+    LevelSelect::levelLauncher = oldLauncher;
+    return result;
+}
+
+}  // namespace velmora::gui::autoplay
