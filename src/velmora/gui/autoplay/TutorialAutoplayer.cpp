@@ -27,10 +27,12 @@
 #include "velmora/gui/GuiHospital.hpp"
 #include "velmora/gui/GuiPatient.hpp"
 #include "velmora/gui/GuiPatientQueue.hpp"
+#include "velmora/gui/GuiRoom.hpp"
 #include "velmora/gui/GuiTableau.hpp"
 #include "velmora/gui/InfoCard.hpp"
 #include "velmora/gui/Popup.hpp"
 #include "velmora/gui/Resources.hpp"
+#include "velmora/gui/RoomPatientIterator.hpp"
 #include "velmora/gui/SceneManager.hpp"
 #include "velmora/gui/scenes/Level.hpp"
 #include "velmora/gui/scenes/LevelSelect.hpp"
@@ -228,16 +230,35 @@ private:
         const double c = GuiHospital::CELL;
         return Point(level_->hospital->x() + (x + 0.5 - n / 2) * c, level_->hospital->y() + (y + 0.5 - n / 2) * c);
     }
-    // A point of the room's cell clear of the patients in its beds, whose
-    // own cards a click would open instead.
+    // A point of the room clear of the patients in its beds, whose own
+    // cards a click would open instead.
     Point roomSpot(int x, int y) const {
-        const Point at = cell(x, y);
-        const double d = 0.32 * GuiHospital::CELL;
-        for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {0.0, -d}, {0.0, d}, {-d, 0.0}, {d, 0.0}, {-d, -d}, {d, d}}) {
-            const Point spot(at.x + dx, at.y + dy);
-            if (!level_->Game::getPatientAtPoint(spot, false)) return spot;
+        for (const auto& view : level_->hospital->getRooms()) {
+            const auto& room = view->getObject();
+            if (!room || room->getX() != x || room->getY() != y) continue;
+            const auto r = view->getRect(level_.get());
+            std::vector<platform::geom::Rectangle> taken;
+            for (auto it = view->guiPatientIterator(); it.hasNext();)
+                taken.push_back(it.next()->getBounds(level_.get()));
+            const auto clear = [&taken](Point p) {
+                return std::none_of(taken.begin(), taken.end(), [p](const platform::geom::Rectangle& b) {
+                    return p.x >= b.x && p.x <= b.x + b.width && p.y >= b.y && p.y <= b.y + b.height;
+                });
+            };
+            for (const auto& [fx, fy] : {std::pair{0.5, 0.5},
+                                         {0.15, 0.15},
+                                         {0.85, 0.15},
+                                         {0.15, 0.85},
+                                         {0.85, 0.85},
+                                         {0.5, 0.15},
+                                         {0.5, 0.85},
+                                         {0.15, 0.5},
+                                         {0.85, 0.5}}) {
+                const Point spot(r.x + fx * r.width, r.y + fy * r.height);
+                if (clear(spot)) return spot;
+            }
         }
-        return at;
+        return cell(x, y);
     }
     std::optional<Point> patient(int position) const {
         auto view = level_->queuePatientAt(position);
