@@ -8,6 +8,7 @@
 #include "TestData.hpp"
 #include "sim/BotCommand.hpp"
 #include "sim/Sim.hpp"
+#include "sim/SimRun.hpp"
 
 namespace {
 
@@ -15,17 +16,8 @@ namespace fs = std::filesystem;
 
 using test_data::dataPath;
 
-struct Run {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Run sim(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = sim::run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using sim_test::Run;
+using sim_test::sim;
 
 const std::string PUZZLE = dataPath("content/valid/levels/island0/puzzle_a.xml");
 const std::string LEVEL = dataPath("content/valid/levels/island0/level_0.xml");

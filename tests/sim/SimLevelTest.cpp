@@ -9,6 +9,7 @@
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
 #include "sim/Sim.hpp"
+#include "sim/SimRun.hpp"
 #include "velmora/external/Analytics.hpp"
 #include "velmora/gl/levels/LevelLoader.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
@@ -21,17 +22,8 @@ using test_data::dataPath;
 
 using test_data::readFile;
 
-struct Run {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Run sim(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = sim::run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using sim_test::Run;
+using sim_test::sim;
 
 const std::string FULL = dataPath("levels/fixture/level_full.xml");
 const std::string TUTORIAL = dataPath("levels/tut/tutorial_a.xml");

@@ -11,6 +11,7 @@
 #include "sim/RandomLevelCommand.hpp"
 #include "sim/Replay.hpp"
 #include "sim/Sim.hpp"
+#include "sim/SimRun.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/RandomLevelGenerator.hpp"
 #include "velmora/gl/Tableau.hpp"
@@ -23,17 +24,8 @@ std::string dataPath(const std::string& dir, const std::string& name) {
 
 using test_data::readFile;
 
-struct Run {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Run sim(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = sim::run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using sim_test::Run;
+using sim_test::sim;
 
 // A script in a temporary file, removed with the object.
 struct ScriptFile {
