@@ -17,6 +17,7 @@ enum class DeviceState { Closed, Open, Silent };
 
 struct Mixer {
     DeviceState state = DeviceState::Closed;
+    bool subsystem = false;  // SDL's audio subsystem is up
     std::map<int, std::uint64_t> generations;
 };
 
@@ -35,10 +36,14 @@ bool SoundMixer::open() {
         m.state = DeviceState::Silent;
         return false;
     }
+    m.subsystem = true;
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         PLATFORM_TRACE(std::string("No audio device (") + Mix_GetError() + "): playing without sound");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The subsystem stays up until close(): shutting it down here waits
+        // for SDL's device-watching thread, which looks for the stop only
+        // every tenth of a second, and that wait held up every start-up on a
+        // machine without sound.
         m.state = DeviceState::Silent;
         return false;
     }
@@ -61,8 +66,11 @@ void SoundMixer::close() {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         Mix_CloseAudio();
+    }
+    if (m.subsystem) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m.subsystem = false;
     }
     m.state = DeviceState::Closed;
 }
