@@ -15,6 +15,9 @@
 //
 //   taskset -c 2 build/release/quillory_bench_game_play_frame
 // Needs QUILLORY_ASSETS (or the assets folder beside the working directory).
+// QUILLORY_BENCH_FRAMES=dir writes every fifth animated frame and each first
+// frame after a resize there as PNG files; the run is the same every time,
+// so two builds can be compared picture by picture.
 
 #include <sys/resource.h>
 #include <time.h>
@@ -28,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +48,7 @@
 #include "velmora/external/Storage.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Patient.hpp"
+#include "velmora/gl/Random.hpp"
 #include "velmora/gl/SoundOutput.hpp"
 #include "velmora/gl/Tableau.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
@@ -105,6 +110,12 @@ struct Bench {
     std::shared_ptr<Game> game;
 
     Bench() {
+        // The patients' idle motions draw from this instead of the
+        // machine's entropy, so that every run draws the same frames.
+        velmora::gui::GuiPatient::random = std::make_unique<velmora::gl::Random>(velmora::gl::Random::fromLong(1));
+        velmora::gui::GuiPatient::unseededRandom = [engine = std::mt19937(1)]() mutable {
+            return std::uniform_real_distribution<double>(0, 1)(engine);
+        };
         home = std::filesystem::temp_directory_path() / ("quillory-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(home);
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -291,6 +302,8 @@ void animatedFrames(Bench& bench) {
         draw.push_back(msSince(drawStart));
         update.push_back(stepped);
         whole.push_back(stepped + draw.back());
+        if (const char* dir = std::getenv("QUILLORY_BENCH_FRAMES"); dir && frame % 5 == 0)
+            bench.driver->writePng(std::string(dir) + "/frame" + std::to_string(frame) + ".png");
         if (frame == 120 && std::getenv("QUILLORY_BENCH_PNG"))
             bench.driver->writePng(std::getenv("QUILLORY_BENCH_PNG"));
     }
@@ -325,6 +338,9 @@ void resizes(Bench& bench) {
             bench.driver->step();
             bench.driver->render();
             times.push_back(msSince(start));
+            if (const char* dir = std::getenv("QUILLORY_BENCH_FRAMES"))
+                bench.driver->writePng(std::string(dir) + "/resize" + std::to_string(round) + "_" +
+                                       std::to_string(size[0]) + ".png");
             bench.frames(2);
             bench.driver->render();
         }

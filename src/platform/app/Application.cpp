@@ -66,7 +66,7 @@ int Application::loop(long frames) {
         stage_->advanceFrame(std::chrono::duration<double>(start - last).count());
         last = start;
         if (renderer_.render(*stage_)) {
-            window_.present(renderer_.frame());
+            window_.present(renderer_.frame(), &renderer_.redrawn());
             onFramePresented(++presented_);
         } else if (exposed_) {
             window_.presentAgain();

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -77,7 +78,7 @@ void Window::drawableSize(int& width, int& height) const {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
 }
 
-void Window::present(cairo_surface_t* frame) {
+void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {
     cairo_surface_flush(frame);
     int w = cairo_image_surface_get_width(frame);
     int h = cairo_image_surface_get_height(frame);
@@ -89,8 +90,20 @@ void Window::present(cairo_surface_t* frame) {
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         textureWidth_ = w;
         textureHeight_ = h;
+        changed = nullptr;  // a new texture holds nothing yet
     }
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame), cairo_image_surface_get_stride(frame));
+    const unsigned char* pixels = cairo_image_surface_get_data(frame);
+    const int stride = cairo_image_surface_get_stride(frame);
+    if (changed) {
+        for (const auto& r : *changed) {
+            SDL_Rect part{int(r.x), int(r.y), int(r.width), int(r.height)};
+            SDL_Rect all{0, 0, w, h};
+            if (!SDL_IntersectRect(&part, &all, &part)) continue;
+            SDL_UpdateTexture(texture_, &part, pixels + std::ptrdiff_t(part.y) * stride + part.x * 4, stride);
+        }
+    } else {
+        SDL_UpdateTexture(texture_, nullptr, pixels, stride);
+    }
     haveFrame_ = true;
     presentAgain();
 }

@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <vector>
+
 #include "platform/app/WindowSettings.hpp"
+#include "platform/geom/Rectangle.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -22,8 +25,9 @@ public:
 
     // The drawable size in pixels (0 x 0 while minimised, on some systems).
     void drawableSize(int& width, int& height) const;
-    // Uploads the frame and shows it.
-    void present(cairo_surface_t* frame);
+    // Uploads the frame and shows it. With `changed`, only those parts of
+    // the frame (in pixels) differ from the frame presented before.
+    void present(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed = nullptr);
     // Shows the last frame again (after the window was uncovered).
     void presentAgain();
     void setFullscreen(bool on);

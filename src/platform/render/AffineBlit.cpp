@@ -115,6 +115,12 @@ bool AffineBlit::paint(cairo_t* cr, cairo_surface_t* image, const geom::Matrix& 
     unsigned a256 = unsigned(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
     geom::Rectangle box = toDevice.transformRect({0, 0, double(src.width), double(src.height)});
 
+    // Every row steps from the art's left edge in device pixels, never from
+    // the clip's, so a pixel comes out the same whatever part of the frame
+    // is being redrawn.
+    const long left = long(std::floor(box.left()));
+    const std::int64_t du = std::llround(inverse.a * 65536.0);
+    const std::int64_t dv = std::llround(inverse.b * 65536.0);
     for (int i = 0; i < clips->num_rectangles; ++i) {
         const cairo_rectangle_t& r = clips->rectangles[i];
         // Rows and columns in target pixels.
@@ -122,24 +128,30 @@ bool AffineBlit::paint(cairo_t* cr, cairo_surface_t* image, const geom::Matrix& 
         long x1 = std::min({long(r.x + r.width + offsetX), long(std::ceil(box.right() + offsetX)), long(outWidth)});
         long y0 = std::max({long(r.y + offsetY), long(std::floor(box.top() + offsetY)), 0L});
         long y1 = std::min({long(r.y + r.height + offsetY), long(std::ceil(box.bottom() + offsetY)), long(outHeight)});
+        // Target column of the art's left edge.
+        const long origin = left + long(offsetX);
         for (long py = y0; py < y1; ++py) {
             double dy = double(py) - offsetY + 0.5;
-            double dx = double(x0) - offsetX + 0.5;
+            double dx = double(left) + 0.5;
             // Sample positions with pixel centres at whole numbers.
             double u0 = inverse.a * dx + inverse.c * dy + inverse.tx - 0.5;
             double v0 = inverse.b * dx + inverse.d * dy + inverse.ty - 0.5;
+            // Columns counted from the left edge: where the art can show on
+            // this row, then the part of it inside the clip.
             long lo = 0;
-            long hi = x1 - x0;
+            long hi = long(std::ceil(box.right())) - left;
             narrow(u0, inverse.a, -1, src.width, lo, hi);
             narrow(v0, inverse.b, -1, src.height, lo, hi);
             lo = std::max(lo, 0L);
-            hi = std::min(hi, x1 - x0);
-            std::uint32_t* row = out + py * outStride + x0;
             // 16.16 fixed point from here on.
             std::int64_t u = std::llround((u0 + inverse.a * double(lo)) * 65536.0);
             std::int64_t v = std::llround((v0 + inverse.b * double(lo)) * 65536.0);
-            const std::int64_t du = std::llround(inverse.a * 65536.0);
-            const std::int64_t dv = std::llround(inverse.b * 65536.0);
+            const long from = std::max(lo, x0 - origin);
+            hi = std::min(hi, x1 - origin);
+            u += du * (from - lo);
+            v += dv * (from - lo);
+            lo = from;
+            std::uint32_t* row = out + py * outStride + origin;
             for (long k = lo; k < hi; ++k, u += du, v += dv) {
                 int ix = int(u >> 16);
                 int iy = int(v >> 16);

@@ -14,6 +14,8 @@ bool near(double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
 
+std::uint64_t nextGeneration = 0;
+
 bool withinBand(double now, double cached) {
     if (cached <= 0) return false;
     double r = now / cached;
@@ -52,6 +54,7 @@ cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, do
     surface_ = nullptr;
     dropTinted();
     key_ = key;
+    generation_ = ++nextGeneration;
     drawn_ = true;
     sx_ = askedSx_ = sx;
     sy_ = askedSy_ = sy;
@@ -104,35 +107,49 @@ geom::Rectangle RasterCache::deviceBounds(const geom::Matrix& toDevice) const {
 
 void RasterCache::paint(cairo_t* target, const geom::Matrix& toDevice, double alpha, const geom::ColorTransform& ct,
                         cairo_operator_t op, bool smooth) {
-    if (!surface_ || !(alpha > 0)) return;
-    cairo_surface_t* source = surface_;
+    cairo_surface_t* image = nullptr;
+    geom::Matrix m;
+    if (prepare(toDevice, ct, alpha, image, m)) paintImage(target, image, m, alpha, op, smooth);
+}
+
+bool RasterCache::prepare(const geom::Matrix& toDevice, const geom::ColorTransform& ct, double& alpha,
+                          cairo_surface_t*& image, geom::Matrix& imageToDevice) {
+    if (!surface_ || !(alpha > 0)) return false;
+    image = surface_;
     if (PixelTransform::needsPixels(ct)) {
         if (!tintedFor_ || !(*tintedFor_ == ct)) {
             if (tinted_) cairo_surface_destroy(tinted_);
             tinted_ = PixelTransform::transformed(surface_, ct);
             tintedFor_ = ct;
         }
-        source = tinted_;
+        image = tinted_;
     } else {
         alpha *= std::clamp(ct.alphaMultiplier, 0.0, 1.0);
     }
-    geom::Matrix m = rasterToDevice(toDevice);
+    imageToDevice = rasterToDevice(toDevice);
+    return true;
+}
+
+void RasterCache::paintImage(cairo_t* target, cairo_surface_t* image, const geom::Matrix& imageToDevice, double alpha,
+                             cairo_operator_t op, bool smooth) {
+    if (!(alpha > 0)) return;
+    const geom::Matrix& m = imageToDevice;
     bool plain =
         std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6;
     // Scaled-only paints have a fast path in pixman; rotated ones do not.
     bool rotated = std::fabs(m.b) > 1e-6 || std::fabs(m.c) > 1e-6;
-    if (rotated && smooth && op == CAIRO_OPERATOR_OVER && AffineBlit::paint(target, source, m, alpha)) return;
+    if (rotated && smooth && op == CAIRO_OPERATOR_OVER && AffineBlit::paint(target, image, m, alpha)) return;
     cairo_save(target);
     cairo_set_operator(target, op);
     if (plain) {
         cairo_identity_matrix(target);
-        cairo_set_source_surface(target, source, std::round(m.tx), std::round(m.ty));
+        cairo_set_source_surface(target, image, std::round(m.tx), std::round(m.ty));
         cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_NEAREST);
     } else {
         cairo_matrix_t cm;
         cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
         cairo_set_matrix(target, &cm);
-        cairo_set_source_surface(target, source, 0, 0);
+        cairo_set_source_surface(target, image, 0, 0);
         // Cairo's default filter for scaled images is several times slower
         // and no better at the scales we stretch by.
         cairo_pattern_set_filter(cairo_get_source(target), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);

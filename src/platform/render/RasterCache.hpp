@@ -50,12 +50,25 @@ public:
     void paint(cairo_t* target, const geom::Matrix& toDevice, double alpha, const geom::ColorTransform& ct,
                cairo_operator_t op, bool smooth = true);
 
+    // What paint() would paint, without painting it: the image (tinted by
+    // `ct` when alpha alone cannot do it), its pixels → device matrix and
+    // the alpha to paint with. False when nothing would show.
+    bool prepare(const geom::Matrix& toDevice, const geom::ColorTransform& ct, double& alpha, cairo_surface_t*& image,
+                 geom::Matrix& imageToDevice);
+    // Paints an image through `imageToDevice` as paint() does.
+    static void paintImage(cairo_t* target, cairo_surface_t* image, const geom::Matrix& imageToDevice, double alpha,
+                           cairo_operator_t op, bool smooth);
+    // Different for every raster ever drawn, so that two frames can tell
+    // whether they painted the same pixels.
+    std::uint64_t generation() const { return generation_; }
+
 private:
     geom::Matrix rasterToDevice(const geom::Matrix& toDevice) const;
     void dropTinted();
 
     cairo_surface_t* surface_ = nullptr;
     std::uint64_t key_ = 0;
+    std::uint64_t generation_ = 0;
     bool drawn_ = false;
     int ox_ = 0;
     int oy_ = 0;

@@ -112,34 +112,98 @@ void Renderer::ensureFrame(int width, int height, bool& resized) {
     resized = true;
 }
 
+void Renderer::paintBackground(cairo_t* cr, const PaintList::Box& area) const {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, double((background_ >> 16) & 0xFF) / 255.0, double((background_ >> 8) & 0xFF) / 255.0,
+                         double(background_ & 0xFF) / 255.0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 bool Renderer::render(display::Stage& stage, bool force) {
     bool resized = false;
     ensureFrame(stage.stageWidth(), stage.stageHeight(), resized);
     if (!force && !resized && !blurry_ && !stage.isDirty()) return false;
     blurry_ = false;
-    cairo_t* cr = cairo_create(frame_);
-    cairo_set_source_rgb(cr, double((background_ >> 16) & 0xFF) / 255.0, double((background_ >> 8) & 0xFF) / 255.0,
-                         double(background_ & 0xFF) / 255.0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    const int width = cairo_image_surface_get_width(frame_);
+    const int height = cairo_image_surface_get_height(frame_);
+    const PaintList::Box whole{0, 0, width, height};
+
+    // First what reaches the frame, rasterising whatever needs it...
+    list_.clear();
     State s;
-    s.clip = {0, 0, double(cairo_image_surface_get_width(frame_)), double(cairo_image_surface_get_height(frame_))};
+    s.clip = {0, 0, double(width), double(height)};
     // An ERASE with no layer of its own erases within the stage's content
     // and shows the background, never a hole in the window.
     bool layered = containsErase(stage);
-    if (layered) cairo_push_group(cr);
-    drawContents(cr, stage, s);
-    if (layered) {
-        cairo_pop_group_to_source(cr);
-        cairo_identity_matrix(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_paint(cr);
+    if (layered) list_.groupBegin(whole);
+    drawContents(nullptr, stage, s);
+    if (layered) list_.groupEnd(1, CAIRO_OPERATOR_OVER);
+
+    // ...then only where that differs from the frame on show.
+    std::vector<PaintList::Box> boxes;
+    bool all = force || resized || !partial_ || !drawn_ || background_ != drawnBackground_;
+    if (!all) {
+        boxes = list_.changedSince(shown_);
+        long area = 0;
+        for (const auto& box : boxes) area += box.intersection(whole).area();
+        // Past half the frame, clipping costs more than it saves.
+        all = area * 2 > whole.area();
+    }
+    if (all) boxes = {whole};
+    redrawn_.clear();
+    cairo_t* cr = cairo_create(frame_);
+    for (const auto& box : boxes) {
+        PaintList::Box area = box.intersection(whole);
+        if (area.empty()) continue;
+        paintBackground(cr, area);
+        list_.replay(cr, area);
+        redrawn_.push_back({double(area.x0), double(area.y0), double(area.x1 - area.x0), double(area.y1 - area.y0)});
     }
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
+    shown_.swap(list_);
+    // The comparison needs no pixels: rasters replaced since may go.
+    if (!keepImages_) shown_.releaseImages();
+    drawn_ = true;
+    drawnBackground_ = background_;
     stage.clearDirty();
-    return true;
+    // Changes that reach no pixel leave nothing to show.
+    return !redrawn_.empty();
+}
+
+cairo_surface_t* Renderer::redrawWhole() const {
+    const int width = frame_ ? cairo_image_surface_get_width(frame_) : 1;
+    const int height = frame_ ? cairo_image_surface_get_height(frame_) : 1;
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(out);
+    const PaintList::Box whole{0, 0, width, height};
+    paintBackground(cr, whole);
+    shown_.replay(cr, whole);
+    cairo_destroy(cr);
+    cairo_surface_flush(out);
+    return out;
+}
+
+void Renderer::paintRaster(cairo_t* cr, RasterCache& raster, const geom::Matrix& m, const State& s, cairo_operator_t op,
+                           bool smooth) {
+    if (cr) {
+        raster.paint(cr, m, s.alpha, s.ct, op, smooth);
+        return;
+    }
+    double alpha = s.alpha;
+    cairo_surface_t* image = nullptr;
+    geom::Matrix toDevice;
+    if (!raster.prepare(m, s.ct, alpha, image, toDevice) || !(alpha > 0)) return;
+    PaintList::Box box = PaintList::Box::covering(toDevice.transformRect(
+        {0, 0, double(cairo_image_surface_get_width(image)), double(cairo_image_surface_get_height(image))}));
+    // A pixel of margin for filtering and for snapping to whole pixels.
+    box = PaintList::Box{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.intersection(PaintList::Box::covering(s.clip));
+    list_.paint(image, raster.generation(), s.ct, toDevice, alpha, op, smooth, box);
 }
 
 void Renderer::drawObject(cairo_t* cr, DisplayObject& object, const geom::Matrix& toDevice) {
@@ -178,35 +242,53 @@ void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
     }
     bool isolate = o.blendMode() != BlendMode::NORMAL || (inner.alpha < 1 && drawCount(o, 2) >= 2) ||
                    (o.scrollRect() && containsErase(o));
-    cairo_save(cr);
+    // With no context the frame's paint list records what would be done.
+    if (cr) cairo_save(cr);
+    bool clipped = false;
     if (o.scrollRect()) {
         const geom::Rectangle& r = *o.scrollRect();
-        setCairoMatrix(cr, m);
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        cairo_identity_matrix(cr);
-        cairo_clip(cr);
-        inner.clip = inner.clip.intersection(m.transformRect(r));
+        geom::Rectangle shown = m.transformRect(r);
+        if (cr) {
+            setCairoMatrix(cr, m);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_identity_matrix(cr);
+            cairo_clip(cr);
+        } else {
+            list_.clipBegin(m, r, PaintList::Box::covering(shown).intersection(PaintList::Box::covering(inner.clip)));
+            clipped = true;
+        }
+        inner.clip = inner.clip.intersection(shown);
     }
     if (isolate) {
         // Keep the group as small as what it can show.
         geom::Rectangle box = pixelBox(m.transformRect(o.localBounds(true))).intersection(pixelBox(inner.clip));
         if (!box.isEmpty()) {
-            cairo_identity_matrix(cr);
-            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-            cairo_clip(cr);
             inner.clip = box;
             double groupAlpha = inner.alpha;
             inner.alpha = 1;
-            cairo_push_group(cr);
-            drawContents(cr, o, inner);
-            cairo_pop_group_to_source(cr);
-            cairo_set_operator(cr, op);
-            cairo_paint_with_alpha(cr, groupAlpha);
+            if (cr) {
+                cairo_identity_matrix(cr);
+                cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+                cairo_clip(cr);
+                cairo_push_group(cr);
+                drawContents(cr, o, inner);
+                cairo_pop_group_to_source(cr);
+                cairo_set_operator(cr, op);
+                cairo_paint_with_alpha(cr, groupAlpha);
+            } else {
+                list_.groupBegin(PaintList::Box::covering(box));
+                drawContents(nullptr, o, inner);
+                list_.groupEnd(groupAlpha, op);
+            }
         }
     } else if (!inner.clip.isEmpty()) {
         drawContents(cr, o, inner);
     }
-    cairo_restore(cr);
+    if (cr) {
+        cairo_restore(cr);
+    } else if (clipped) {
+        list_.clipEnd();
+    }
 }
 
 void Renderer::drawContents(cairo_t* cr, DisplayObject& o, const State& inner) {
@@ -260,7 +342,7 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
     } else {
         return;
     }
-    oc.content.paint(cr, m, s.alpha, s.ct, op);
+    paintRaster(cr, oc.content, m, s, op);
 }
 
 void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op) {
@@ -281,7 +363,7 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
             oc.content.end(rc);
         }
     }
-    oc.content.paint(cr, m, s.alpha, s.ct, op, bitmap.smoothing());
+    paintRaster(cr, oc.content, m, s, op, bitmap.smoothing());
 }
 
 void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s,
@@ -303,7 +385,7 @@ void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matr
         drawContents(rc, o, c);
     };
     if (!refresh(oc.subtree, mix(o.subtreeVersion(), textGeneration()), bounds, m, s, drawInto)) return;
-    oc.subtree.paint(cr, m, s.alpha, s.ct, op);
+    paintRaster(cr, oc.subtree, m, s, op);
 }
 
 int Renderer::drawCount(DisplayObject& o, int limit) {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "platform/render/GraphicsPainter.hpp"
+#include "platform/render/PaintList.hpp"
 
 namespace platform::display {
 class DisplayObject;
@@ -44,10 +46,24 @@ public:
     std::uint32_t background() const { return background_; }
 
     // Draws the stage when anything changed since the last frame (or a cache
-    // is waiting to be redrawn sharp); false when the frame is unchanged.
+    // is waiting to be redrawn sharp); false when the frame is unchanged,
+    // changes that reach no pixel included. Only the pixels that can differ from the last frame are drawn again
+    // (see PaintList), unless `force`, a new size or a new background asks
+    // for the whole frame.
     bool render(display::Stage& stage, bool force = false);
     // The last frame, stage-sized (at least 1 x 1).
     cairo_surface_t* frame() const { return frame_; }
+    // The parts of the frame (in pixels) the last render drew again.
+    const std::vector<geom::Rectangle>& redrawn() const { return redrawn_; }
+    // On by default; off, every render draws the whole frame.
+    void setPartialRedraw(bool on) { partial_ = on; }
+    // Keeps what the last frame painted so that redrawWhole() can paint it
+    // again (for tests; off by default, as it holds on to old rasters).
+    void setKeepLastFrame(bool on) { keepImages_ = on; }
+    // The last frame drawn again over the whole stage into a new surface
+    // (the caller destroys it): what the frame would hold had every render
+    // drawn all of it. Needs setKeepLastFrame(true) before that render.
+    cairo_surface_t* redrawWhole() const;
 
     // Draws one object and its subtree into `cr`, `toDevice` mapping the
     // object's parent space to the device space of `cr`.
@@ -72,6 +88,11 @@ private:
     void drawCachedSubtree(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s,
                            cairo_operator_t op);
     void drawBitmap(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op);
+    // Paints a raster into `cr`, or, with no `cr`, records the paint in the
+    // frame's paint list.
+    void paintRaster(cairo_t* cr, class RasterCache& raster, const geom::Matrix& m, const State& s, cairo_operator_t op,
+                     bool smooth = true);
+    void paintBackground(cairo_t* cr, const PaintList::Box& area) const;
     // Rebuilds the raster if needed; false when nothing can show.
     bool refresh(class RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
                  const State& s, const std::function<void(cairo_t*)>& draw);
@@ -85,6 +106,15 @@ private:
     cairo_surface_t* frame_ = nullptr;
     std::uint32_t background_ = 0xFFFFFF;
     bool blurry_ = false;
+    // What the frame being drawn paints (drawing with no context records
+    // into it), and what the frame on show painted.
+    PaintList list_;
+    PaintList shown_;
+    bool partial_ = true;
+    bool keepImages_ = false;
+    bool drawn_ = false;  // the frame holds a whole drawing
+    std::uint32_t drawnBackground_ = 0;
+    std::vector<geom::Rectangle> redrawn_;
     std::uint64_t rasterCount_ = 0;
 };
 

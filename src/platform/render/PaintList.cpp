@@ -1,0 +1,320 @@
+#include "platform/render/PaintList.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/render/RasterCache.hpp"
+
+namespace platform::render {
+
+namespace {
+
+// No box needs to reach further than this; it also keeps the arithmetic
+// far from overflow.
+constexpr double kFar = 1 << 28;
+
+int clampedFloor(double v) {
+    if (!(v > -kFar)) return -int(kFar);
+    if (!(v < kFar)) return int(kFar);
+    return int(std::floor(v));
+}
+
+int clampedCeil(double v) {
+    if (!(v > -kFar)) return -int(kFar);
+    if (!(v < kFar)) return int(kFar);
+    return int(std::ceil(v));
+}
+
+std::uint64_t mixIn(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::uint64_t bitsOf(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Doubles compared bit for bit: the same numbers drew the same pixels.
+bool same(double a, double b) {
+    return bitsOf(a) == bitsOf(b);
+}
+
+bool same(const geom::Matrix& a, const geom::Matrix& b) {
+    return same(a.a, b.a) && same(a.b, b.b) && same(a.c, b.c) && same(a.d, b.d) && same(a.tx, b.tx) && same(a.ty, b.ty);
+}
+
+bool same(const geom::Rectangle& a, const geom::Rectangle& b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.width, b.width) && same(a.height, b.height);
+}
+
+bool same(const geom::ColorTransform& a, const geom::ColorTransform& b) {
+    return same(a.redMultiplier, b.redMultiplier) && same(a.greenMultiplier, b.greenMultiplier) &&
+           same(a.blueMultiplier, b.blueMultiplier) && same(a.alphaMultiplier, b.alphaMultiplier) &&
+           same(a.redOffset, b.redOffset) && same(a.greenOffset, b.greenOffset) && same(a.blueOffset, b.blueOffset) &&
+           same(a.alphaOffset, b.alphaOffset);
+}
+
+// More boxes than this are not worth clipping to one by one.
+constexpr std::size_t kMaxBoxes = 16;
+
+}  // namespace
+
+PaintList::Box PaintList::Box::intersection(const Box& o) const {
+    Box r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? Box{} : r;
+}
+
+PaintList::Box PaintList::Box::unionWith(const Box& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PaintList::Box PaintList::Box::covering(const geom::Rectangle& r) {
+    if (r.isEmpty()) return {};
+    return {clampedFloor(r.left()), clampedFloor(r.top()), clampedCeil(r.right()), clampedCeil(r.bottom())};
+}
+
+PaintList::~PaintList() {
+    releaseImages();
+}
+
+void PaintList::clear() {
+    releaseImages();
+    ops_.clear();
+    open_.clear();
+}
+
+void PaintList::releaseImages() {
+    for (Op& op : ops_) {
+        if (op.image) cairo_surface_destroy(op.image);
+        op.image = nullptr;
+    }
+}
+
+void PaintList::push(Op op) {
+    ops_.push_back(std::move(op));
+}
+
+void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::ColorTransform& ct,
+                      const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth,
+                      const Box& box) {
+    if (box.empty() || !image) return;
+    Op o;
+    o.kind = Kind::Paint;
+    o.image = cairo_surface_reference(image);
+    o.source = source;
+    o.ct = ct;
+    o.matrix = imageToDevice;
+    o.alpha = alpha;
+    o.op = op;
+    o.smooth = smooth;
+    o.box = box;
+    const geom::Matrix& m = imageToDevice;
+    o.whole =
+        !(std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6);
+    push(std::move(o));
+}
+
+void PaintList::clipBegin(const geom::Matrix& toDevice, const geom::Rectangle& rect, const Box& box) {
+    Op o;
+    o.kind = Kind::ClipBegin;
+    o.matrix = toDevice;
+    o.rect = rect;
+    o.box = box;
+    open_.push_back(ops_.size());
+    push(std::move(o));
+}
+
+void PaintList::clipEnd() {
+    if (open_.empty()) return;
+    std::size_t begin = open_.back();
+    open_.pop_back();
+    ops_[begin].end = ops_.size();
+    Op o;
+    o.kind = Kind::ClipEnd;
+    o.box = ops_[begin].box;
+    push(std::move(o));
+}
+
+void PaintList::groupBegin(const Box& box) {
+    Op o;
+    o.kind = Kind::GroupBegin;
+    o.box = box;
+    open_.push_back(ops_.size());
+    push(std::move(o));
+}
+
+void PaintList::groupEnd(double alpha, cairo_operator_t op) {
+    if (open_.empty()) return;
+    std::size_t begin = open_.back();
+    open_.pop_back();
+    ops_[begin].end = ops_.size();
+    Op o;
+    o.kind = Kind::GroupEnd;
+    o.alpha = alpha;
+    o.op = op;
+    o.box = ops_[begin].box;
+    push(std::move(o));
+}
+
+void PaintList::replay(cairo_t* cr, const Box& area) const {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(cr);
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        const Op& o = ops_[i];
+        switch (o.kind) {
+            case Kind::Paint:
+                if (!o.box.intersection(area).empty())
+                    RasterCache::paintImage(cr, o.image, o.matrix, o.alpha, o.op, o.smooth);
+                break;
+            case Kind::ClipBegin: {
+                if (o.box.intersection(area).empty()) {
+                    i = o.end > i ? o.end : ops_.size();  // nothing inside can show here
+                    break;
+                }
+                cairo_save(cr);
+                cairo_matrix_t cm;
+                cairo_matrix_init(&cm, o.matrix.a, o.matrix.b, o.matrix.c, o.matrix.d, o.matrix.tx, o.matrix.ty);
+                cairo_set_matrix(cr, &cm);
+                cairo_rectangle(cr, o.rect.x, o.rect.y, o.rect.width, o.rect.height);
+                cairo_identity_matrix(cr);
+                cairo_clip(cr);
+                break;
+            }
+            case Kind::ClipEnd:
+                cairo_restore(cr);
+                break;
+            case Kind::GroupBegin:
+                if (o.box.intersection(area).empty()) {
+                    i = o.end > i ? o.end : ops_.size();
+                    break;
+                }
+                cairo_save(cr);
+                cairo_identity_matrix(cr);
+                cairo_rectangle(cr, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
+                cairo_clip(cr);
+                cairo_push_group(cr);
+                break;
+            case Kind::GroupEnd:
+                cairo_pop_group_to_source(cr);
+                cairo_set_operator(cr, o.op);
+                cairo_paint_with_alpha(cr, o.alpha);
+                cairo_restore(cr);
+                break;
+        }
+    }
+    cairo_restore(cr);
+}
+
+bool PaintList::Op::sameAs(const Op& o) const {
+    if (kind != o.kind || !(box == o.box)) return false;
+    switch (kind) {
+        case Kind::Paint:
+            return source == o.source && op == o.op && smooth == o.smooth && same(alpha, o.alpha) &&
+                   same(matrix, o.matrix) && same(ct, o.ct);
+        case Kind::ClipBegin:
+            return same(matrix, o.matrix) && same(rect, o.rect);
+        case Kind::GroupEnd:
+            return op == o.op && same(alpha, o.alpha);
+        case Kind::ClipEnd:
+        case Kind::GroupBegin:
+            return true;
+    }
+    return false;
+}
+
+std::uint64_t PaintList::Op::hash() const {
+    std::uint64_t h = std::uint64_t(kind) + 1;
+    h = mixIn(h, std::uint64_t(std::uint32_t(box.x0)) << 32 | std::uint32_t(box.y0));
+    h = mixIn(h, std::uint64_t(std::uint32_t(box.x1)) << 32 | std::uint32_t(box.y1));
+    h = mixIn(h, source);
+    h = mixIn(h, bitsOf(matrix.tx));
+    h = mixIn(h, bitsOf(matrix.ty));
+    h = mixIn(h, bitsOf(alpha));
+    return h;
+}
+
+std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before) const {
+    // Earlier operations by content, in order.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlier;
+    earlier.reserve(before.ops_.size());
+    for (std::size_t i = 0; i < before.ops_.size(); ++i) earlier[before.ops_[i].hash()].push_back(i);
+    std::unordered_map<std::uint64_t, std::size_t> next;  // first candidate not yet passed, per content
+    std::vector<bool> paired(before.ops_.size(), false);
+    std::vector<Box> changed;
+    std::size_t after = 0;  // pairs keep their order: only earlier operations past this one are left
+    for (const Op& o : ops_) {
+        std::uint64_t h = o.hash();
+        bool found = false;
+        auto it = earlier.find(h);
+        if (it != earlier.end()) {
+            const std::vector<std::size_t>& candidates = it->second;
+            std::size_t& k = next[h];
+            while (k < candidates.size() && candidates[k] < after) ++k;
+            for (std::size_t j = k; j < candidates.size(); ++j) {
+                std::size_t e = candidates[j];
+                if (before.ops_[e].sameAs(o)) {
+                    paired[e] = true;
+                    after = e + 1;
+                    k = j + 1;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) changed.push_back(o.box);
+    }
+    for (std::size_t i = 0; i < before.ops_.size(); ++i)
+        if (!paired[i]) changed.push_back(before.ops_[i].box);
+
+    // Overlapping boxes become one, until none overlap. Cairo fits its
+    // fixed-point transform of a scaled or turned image to the middle of
+    // what is drawn, so such an image drawn in part can come out a shade
+    // apart from the same image drawn whole: a box that touches one takes
+    // all of it.
+    std::vector<Box> merged;
+    for (const Box& b : changed) {
+        if (!b.empty()) merged.push_back(b);
+    }
+    std::vector<Box> wholes;
+    for (const Op& o : ops_) {
+        if (o.whole) wholes.push_back(o.box);
+    }
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            for (std::size_t j = i + 1; j < merged.size();) {
+                if (!merged[i].intersection(merged[j]).empty()) {
+                    merged[i] = merged[i].unionWith(merged[j]);
+                    merged.erase(merged.begin() + long(j));
+                    again = true;
+                } else {
+                    ++j;
+                }
+            }
+            for (const Box& whole : wholes) {
+                if (whole.intersection(merged[i]).empty()) continue;
+                Box grown = merged[i].unionWith(whole);
+                if (!(grown == merged[i])) {
+                    merged[i] = grown;
+                    again = true;
+                }
+            }
+        }
+    }
+    if (merged.size() > kMaxBoxes) {
+        Box all;
+        for (const Box& b : merged) all = all.unionWith(b);
+        merged = {all};
+    }
+    return merged;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Matrix.hpp"
+#include "platform/geom/Rectangle.hpp"
+
+namespace platform::render {
+
+// One frame's drawing as a flat list of what reaches the frame: raster
+// paints, scroll-rect clips and isolated groups, each with the device
+// pixels it can change. Comparing the list with the last frame's says which
+// pixels can differ; replaying it inside those pixels alone then gives
+// exactly what replaying all of it would.
+//
+// Why that holds: a pixel's colour depends only on the operations whose
+// boxes hold it, in their order. The comparison pairs off equal operations
+// of the two frames in order; every pixel outside the boxes of the
+// operations left unpaired is touched by the same operations in the same
+// order in both frames, so it keeps its colour.
+class PaintList {
+public:
+    // Device pixels [x0, x1) × [y0, y1).
+    struct Box {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+        Box intersection(const Box& o) const;
+        Box unionWith(const Box& o) const;
+        bool operator==(const Box&) const = default;
+        // The whole pixels covering a device rectangle.
+        static Box covering(const geom::Rectangle& r);
+    };
+
+    PaintList() = default;
+    ~PaintList();
+    PaintList(const PaintList&) = delete;
+    PaintList& operator=(const PaintList&) = delete;
+
+    void clear();
+    bool empty() const { return ops_.empty(); }
+    void swap(PaintList& other) noexcept {
+        ops_.swap(other.ops_);
+        open_.swap(other.open_);
+    }
+
+    // An image painted through `imageToDevice`; `source` names its pixels
+    // (a raster generation), `ct` the tint they carry. Holds a reference to
+    // the image until released.
+    void paint(cairo_surface_t* image, std::uint64_t source, const geom::ColorTransform& ct,
+               const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box);
+    // Clips what follows, up to clipEnd(), to `rect` seen through `toDevice`.
+    void clipBegin(const geom::Matrix& toDevice, const geom::Rectangle& rect, const Box& box);
+    void clipEnd();
+    // Draws what follows, up to groupEnd(), as one group inside `box`, then
+    // paints the group with `alpha` and `op`.
+    void groupBegin(const Box& box);
+    void groupEnd(double alpha, cairo_operator_t op);
+
+    // Replays the operations that can show inside `area` into `cr` (whose
+    // device space is the frame's), clipped to it; the caller has laid the
+    // background there.
+    void replay(cairo_t* cr, const Box& area) const;
+    // The pixels that can differ from the frame `before` drew: a few boxes,
+    // overlapping ones merged.
+    std::vector<Box> changedSince(const PaintList& before) const;
+    // Drops the references to images (the comparison needs none).
+    void releaseImages();
+
+private:
+    enum class Kind : std::uint8_t { Paint, ClipBegin, ClipEnd, GroupBegin, GroupEnd };
+    struct Op {
+        Kind kind = Kind::Paint;
+        cairo_operator_t op = CAIRO_OPERATOR_OVER;
+        bool smooth = true;
+        double alpha = 1;
+        std::uint64_t source = 0;
+        geom::Matrix matrix;
+        geom::Rectangle rect;
+        geom::ColorTransform ct;
+        Box box;
+        cairo_surface_t* image = nullptr;
+        // Scaled or turned: its filtering rounds by how much of it is drawn,
+        // so any redraw of part of it redraws all of it.
+        bool whole = false;
+        std::size_t end = 0;  // ClipBegin, GroupBegin: index of the matching end
+        bool sameAs(const Op& o) const;
+        std::uint64_t hash() const;
+    };
+
+    void push(Op op);
+
+    std::vector<Op> ops_;
+    std::vector<std::size_t> open_;  // begins waiting for their ends
+};
+
+}  // namespace platform::render

@@ -1,0 +1,97 @@
+// The play scene, its pause menu, the main menu and the level map, played
+// frame by frame: every frame drawn again only where it changed must hold
+// exactly what drawing it whole gives.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gui/play/PlayTestSupport.hpp"
+#include "velmora/gui/GuiPatient.hpp"
+#include "velmora/gui/InfoCard.hpp"
+#include "velmora/gui/SceneNames.hpp"
+
+using play_test::FixedGame;
+using play_test::PlayStage;
+using velmora::gui::InfoCard;
+using velmora::gui::SceneNames;
+
+namespace {
+
+class PartialRedrawPlayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // Idle motions from a fixed stream, so that a failure repeats.
+        velmora::gui::GuiPatient::unseededRandom = [n = 0]() mutable { return double((n++ * 7919) % 1000) / 1000.0; };
+        renderer().setKeepLastFrame(true);
+    }
+    void TearDown() override { velmora::gui::GuiPatient::unseededRandom = nullptr; }
+
+    platform::render::Renderer& renderer() { return stage.run.driver->renderer(); }
+
+    // Steps frames, each drawn, and holds each to a whole redraw.
+    void frames(int n, const char* what) {
+        for (int i = 0; i < n; ++i) {
+            stage.run.driver->step();
+            stage.run.driver->render();
+            ASSERT_TRUE(sameAsWholeRedraw()) << what << ", frame " << i;
+            long area = 0;
+            for (const auto& r : renderer().redrawn()) area += long(r.width * r.height);
+            if (!renderer().redrawn().empty() && area < 1200L * 900L) ++partial;
+        }
+    }
+
+    ::testing::AssertionResult sameAsWholeRedraw() {
+        cairo_surface_t* whole = renderer().redrawWhole();
+        cairo_surface_t* frame = renderer().frame();
+        const int w = cairo_image_surface_get_width(frame);
+        const int h = cairo_image_surface_get_height(frame);
+        long differ = 0;
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* a = cairo_image_surface_get_data(frame) + y * cairo_image_surface_get_stride(frame);
+            const unsigned char* b = cairo_image_surface_get_data(whole) + y * cairo_image_surface_get_stride(whole);
+            if (std::memcmp(a, b, std::size_t(w) * 4) != 0) ++differ;
+        }
+        cairo_surface_destroy(whole);
+        if (differ == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << differ << " rows differ";
+    }
+
+    void closeCard() {
+        if (auto card = std::dynamic_pointer_cast<InfoCard>(game->modalObject)) card->eventClick(nullptr);
+    }
+
+    PlayStage stage;
+    std::shared_ptr<FixedGame> game;
+    int partial = 0;
+};
+
+TEST_F(PartialRedrawPlayTest, TurnsMenusAndTheMapMatchWholeRedraws) {
+    game = stage.start();
+    frames(20, "the opening card");
+    closeCard();
+    frames(15, "the card closing");
+    // Turns: patients walk in, are cured, sicken; the phase bar runs.
+    for (int turn = 0; turn < 6; ++turn) {
+        if (!game->hospital->getObject()->passAction()) break;
+        frames(60, "a turn");
+        closeCard();
+    }
+    stage.escape();
+    frames(20, "the pause menu");
+    stage.escape();
+    frames(15, "the pause menu closing");
+    stage.run.driver->resizeWindow(1600, 900);
+    frames(10, "after a resize");
+    stage.run.driver->resizeWindow(1200, 900);
+    frames(5, "after a resize back");
+    stage.manager->setCurrentScene(SceneNames::MAINMENU);
+    frames(40, "sliding to the main menu");
+    stage.manager->setCurrentScene(SceneNames::LEVELSELECT);
+    frames(40, "sliding to the level map");
+    // Most frames change only a part: the comparison covered the partial path.
+    EXPECT_GT(partial, 100);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// Frames drawn again only where they changed must hold exactly the pixels a
+// whole redraw gives, whatever moves, fades, turns, clips, erases or changes
+// places in the display list.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/render/Renderer.hpp"
+
+using namespace platform;
+using display::BlendMode;
+using display::Shape;
+using display::Sprite;
+using display::Stage;
+
+namespace {
+
+std::shared_ptr<Shape> rect(double x, double y, double w, double h, std::uint32_t colour, double alpha = 1) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(colour, alpha);
+    s->graphics().drawRect(x, y, w, h);
+    s->graphics().endFill();
+    return s;
+}
+
+std::shared_ptr<Shape> disc(double x, double y, double r, std::uint32_t colour) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().lineStyle(2, 0x202020);
+    s->graphics().beginFill(colour);
+    s->graphics().drawCircle(x, y, r);
+    s->graphics().endFill();
+    return s;
+}
+
+// The frame against the same frame drawn whole; names the first pixel that
+// differs.
+::testing::AssertionResult sameAsWholeRedraw(render::Renderer& renderer) {
+    cairo_surface_t* whole = renderer.redrawWhole();
+    cairo_surface_t* frame = renderer.frame();
+    cairo_surface_flush(frame);
+    const int w = cairo_image_surface_get_width(frame);
+    const int h = cairo_image_surface_get_height(frame);
+    long differ = 0;
+    int fx = -1;
+    int fy = -1;
+    if (w != cairo_image_surface_get_width(whole) || h != cairo_image_surface_get_height(whole)) {
+        cairo_surface_destroy(whole);
+        return ::testing::AssertionFailure() << "sizes differ";
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(frame) +
+                                                               y * cairo_image_surface_get_stride(frame));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole) +
+                                                               y * cairo_image_surface_get_stride(whole));
+        if (std::memcmp(a, b, std::size_t(w) * 4) == 0) continue;
+        for (int x = 0; x < w; ++x) {
+            if (a[x] == b[x]) continue;
+            if (differ++ == 0) {
+                fx = x;
+                fy = y;
+            }
+        }
+    }
+    cairo_surface_destroy(whole);
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ, the first at " << fx << ", " << fy;
+}
+
+struct Scene {
+    std::string name;
+    // Builds the scene on the stage; returns what each frame changes.
+    std::function<std::function<void(int)>(Stage&)> build;
+};
+
+void PrintTo(const Scene& scene, std::ostream* os) {
+    *os << scene.name;
+}
+
+std::shared_ptr<Sprite> backdrop(Stage& stage) {
+    auto back = std::make_shared<Sprite>();
+    back->addChild(rect(0, 0, 320, 240, 0x3366AA));
+    for (int i = 0; i < 6; ++i) back->addChild(disc(30 + 50 * i, 60 + 20 * (i % 3), 18, 0x22AA44 + 0x101010 * i));
+    stage.addChild(back);
+    return back;
+}
+
+const std::vector<Scene> SCENES{
+    {"moving turning and stretching art",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto mover = std::make_shared<Sprite>();
+         mover->addChild(disc(0, 0, 14, 0xDD3322));
+         mover->addChild(rect(-6, -20, 12, 12, 0xFFEE00));
+         stage.addChild(mover);
+         return std::function<void(int)>([mover](int i) {
+             mover->setX(20 + 6.3 * i);
+             mover->setY(120 + 30 * std::sin(i * 0.4));
+             mover->setRotation(11.5 * i);
+             mover->setScaleX(1 + 0.1 * std::sin(i * 0.7));
+             mover->setScaleY(1 + 0.1 * std::cos(i * 0.7));
+         });
+     }},
+    {"a group fading and a tint pulsing",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto group = std::make_shared<Sprite>();
+         group->addChild(rect(100, 100, 60, 60, 0xFF0000));
+         group->addChild(rect(130, 130, 60, 60, 0x00FF00));
+         stage.addChild(group);
+         auto tinted = disc(250, 180, 30, 0x8080FF);
+         stage.addChild(tinted);
+         return std::function<void(int)>([group, tinted](int i) {
+             group->setAlpha(0.5 + 0.4 * std::sin(i * 0.5));
+             tinted->setColorTransform(geom::ColorTransform::tint(0xFFFFFF, 0.4 * (i % 5) / 4.0));
+         });
+     }},
+    {"scrolling and turning clips",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto window = std::make_shared<Sprite>();
+         for (int i = 0; i < 8; ++i) window->addChild(rect(i * 25, i * 15, 40, 30, 0x991188 + 0x081000 * i));
+         window->setX(40);
+         window->setY(30);
+         stage.addChild(window);
+         auto turned = std::make_shared<Sprite>();
+         turned->addChild(rect(0, 0, 120, 120, 0xEE8800));
+         turned->addChild(disc(60, 60, 25, 0x0088EE));
+         turned->setScrollRect(geom::Rectangle{10, 10, 80, 70});
+         turned->setX(200);
+         turned->setY(60);
+         stage.addChild(turned);
+         return std::function<void(int)>([window, turned](int i) {
+             window->setScrollRect(geom::Rectangle{3.5 * i, 2.0 * i, 120, 90});
+             turned->setRotation(4.5 * i);
+         });
+     }},
+    {"an erase moving through the stage and through a cached layer",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto cutter = disc(0, 0, 20, 0x000000);
+         cutter->setBlendMode(BlendMode::ERASE);
+         stage.addChild(cutter);
+         auto layer = std::make_shared<Sprite>();
+         layer->addChild(rect(0, 0, 100, 80, 0xAA2222));
+         auto inner = rect(0, 0, 30, 30, 0x000000);
+         inner->setBlendMode(BlendMode::ERASE);
+         layer->addChild(inner);
+         layer->setCacheAsBitmap(true);
+         layer->setX(180);
+         layer->setY(120);
+         stage.addChild(layer);
+         return std::function<void(int)>([cutter, inner](int i) {
+             cutter->setX(10 + 9.7 * i);
+             cutter->setY(40 + 4.1 * i);
+             inner->setX(5 + 2 * (i % 20));
+         });
+     }},
+    {"children changing places, leaving and coming back",
+     [](Stage& stage) {
+         backdrop(stage);
+         std::vector<std::shared_ptr<Shape>> cards;
+         for (int i = 0; i < 4; ++i) {
+             cards.push_back(rect(60 + 30 * i, 80 + 10 * i, 80, 60, 0x202080 + 0x302000 * i));
+             stage.addChild(cards.back());
+         }
+         auto blended = rect(150, 90, 70, 70, 0x808080);
+         blended->setBlendMode(BlendMode::HARDLIGHT);
+         stage.addChild(blended);
+         return std::function<void(int)>([&stage, cards, blended](int i) {
+             if (i % 3 == 0) stage.addChild(cards[std::size_t(i / 3) % cards.size()]);  // to the top
+             if (i % 7 == 0) stage.removeChild(cards[0].get());
+             if (i % 7 == 3) stage.addChildAt(cards[0], 1);
+             cards[2]->setVisible(i % 4 != 1);
+             blended->setX(150 + 3 * std::sin(i * 0.3));
+         });
+     }},
+    {"a cached subtree whose inside moves",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto cached = std::make_shared<Sprite>();
+         cached->addChild(rect(0, 0, 90, 90, 0xCCCCCC));
+         auto inside = disc(20, 20, 12, 0xCC0000);
+         cached->addChild(inside);
+         cached->setCacheAsBitmap(true);
+         cached->setX(120);
+         cached->setY(70);
+         stage.addChild(cached);
+         return std::function<void(int)>([cached, inside](int i) {
+             inside->setX(2.5 * (i % 25));
+             if (i % 10 == 5) cached->setAlpha(0.6);
+             if (i % 10 == 0) cached->setAlpha(1);
+         });
+     }},
+};
+
+class PartialRedrawTest : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(PartialRedrawTest, EveryFrameMatchesAWholeRedraw) {
+    auto stage = std::make_shared<Stage>(320, 240);
+    render::Renderer renderer;
+    renderer.setKeepLastFrame(true);
+    auto step = GetParam().build(*stage);
+    int partial = 0;
+    for (int i = 0; i < 60; ++i) {
+        step(i);
+        if (i == 40) stage->resize(300, 250);  // a new size draws everything
+        if (!renderer.render(*stage)) continue;
+        ASSERT_TRUE(sameAsWholeRedraw(renderer)) << "frame " << i;
+        long area = 0;
+        for (const auto& r : renderer.redrawn()) area += long(r.width * r.height);
+        if (area < long(stage->stageWidth()) * stage->stageHeight()) ++partial;
+    }
+    // The frames were drawn in part, or this proves nothing.
+    EXPECT_GT(partial, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PartialRedrawTest, ::testing::ValuesIn(SCENES),
+                         [](const ::testing::TestParamInfo<Scene>& info) {
+                             std::string name;
+                             for (char c : info.param.name)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(PartialRedraw, AStillFrameIsNotDrawnAgainAndAMoveRedrawsOnlyAroundIt) {
+    auto stage = std::make_shared<Stage>(320, 240);
+    render::Renderer renderer;
+    backdrop(*stage);
+    auto dot = rect(100, 100, 10, 10, 0xFF0000);
+    stage->addChild(dot);
+    ASSERT_TRUE(renderer.render(*stage));
+    ASSERT_EQ(renderer.redrawn().size(), 1u);
+    EXPECT_EQ(renderer.redrawn()[0].width, 320);
+    dot->setX(5);
+    ASSERT_TRUE(renderer.render(*stage));
+    ASSERT_EQ(renderer.redrawn().size(), 1u);  // the old and the new place overlap
+    const auto& r = renderer.redrawn()[0];
+    EXPECT_LE(r.x, 100);
+    EXPECT_GE(r.x + r.width, 115);
+    EXPECT_LT(r.width * r.height, 30 * 30);
+    // Moving something without changing a pixel draws nothing.
+    dot->setVisible(false);
+    renderer.render(*stage);
+    dot->setX(50);
+    EXPECT_FALSE(renderer.render(*stage));
+}
+
+TEST(PartialRedraw, SwitchedOffEveryFrameIsDrawnWhole) {
+    auto stage = std::make_shared<Stage>(120, 90);
+    render::Renderer renderer;
+    renderer.setPartialRedraw(false);
+    auto dot = rect(10, 10, 10, 10, 0xFF0000);
+    stage->addChild(dot);
+    renderer.render(*stage);
+    dot->setX(30);
+    ASSERT_TRUE(renderer.render(*stage));
+    ASSERT_EQ(renderer.redrawn().size(), 1u);
+    EXPECT_EQ(renderer.redrawn()[0].width * renderer.redrawn()[0].height, 120 * 90);
+}
+
+}  // namespace
