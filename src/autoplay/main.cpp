@@ -1,7 +1,7 @@
 // quillory-autoplay: plays tutorials to their end through the real map and
 // level scene, headless, and writes each run's gestures as a plan.
 //
-//   quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] FILE...
+//   quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] [--pictures DIR] FILE...
 //
 // FILE is a tutorial as the level-set file names it (levels/intro/...). The
 // assets default to QUILLORY_ASSETS or ./assets, the level set to
@@ -20,7 +20,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] FILE...\n";
+    std::cerr << "usage: quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] [--pictures DIR] FILE...\n";
     return 2;
 }
 
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     if (const char* env = std::getenv("QUILLORY_ASSETS"); env && *env) assets = env;
     std::optional<std::filesystem::path> levelSet;
     std::optional<std::filesystem::path> plans;
+    std::optional<std::filesystem::path> pictures;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
             levelSet = argv[++i];
         } else if (arg == "--plans" && hasValue) {
             plans = argv[++i];
+        } else if (arg == "--pictures" && hasValue) {
+            pictures = argv[++i];
         } else if (arg.starts_with("--")) {
             return usage();
         } else {
@@ -58,11 +61,12 @@ int main(int argc, char** argv) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    if (plans) {
+    for (const auto& folder : {plans, pictures}) {
+        if (!folder) continue;
         std::error_code error;
-        std::filesystem::create_directories(*plans, error);
+        std::filesystem::create_directories(*folder, error);
         if (error) {
-            std::cerr << plans->string() << ": " << error.message() << "\n";
+            std::cerr << folder->string() << ": " << error.message() << "\n";
             return 1;
         }
     }
@@ -70,6 +74,14 @@ int main(int argc, char** argv) {
     velmora::gui::autoplay::TutorialAutoplayer player(assets, text.str());
     int failures = 0;
     for (const auto& file : files) {
+        if (pictures) {
+            // One folder a tutorial, named as its plan.
+            auto folder = *pictures / velmora::gui::autoplay::TutorialAutoplayer::planName(file);
+            folder.replace_extension();
+            std::error_code ignored;
+            std::filesystem::create_directories(folder, ignored);
+            player.setPictures(folder);
+        }
         const auto failure = player.play(file);
         if (plans) {
             const auto path = *plans / velmora::gui::autoplay::TutorialAutoplayer::planName(file);

@@ -24,18 +24,30 @@ public:
     std::optional<std::string> play(const std::string& file);
 
     // The gestures of the last run, one a line: "press X Y", "move X Y",
-    // "release X Y" and "click X Y" in design coordinates, and
-    // "wait NAME SECONDS" for what the player waits for.
+    // "release X Y" and "click X Y" with the design area's centre as origin;
+    // "wait NAME SECONDS" for what the player waits for, followed by up to
+    // four "X Y RRGGBB" pixels that show once the wait is over (the last to
+    // settle, and still); and on the map, before the launch and after the
+    // return, "mark counter X Y WIDTH HEIGHT TEXT" and
+    // "mark node X Y WIDTH HEIGHT FILE done|open|locked pulsing|still" for
+    // the completion count and each level button on screen; at last the
+    // tutorial list, with "wait tutorials" pixels that the play changed on
+    // it and "mark tutorial X Y WIDTH HEIGHT FILE done|open|locked" rows.
     const std::vector<std::string>& plan() const { return plan_; }
 
     // The plan's file name for a tutorial file: its path under levels/ with
     // "/" as "_" and ".plan" for ".xml".
     static std::string planName(const std::string& file);
 
+    // Where to write the stage at the end of every wait as lineNNN.png (NNN
+    // the wait's line in the plan); nothing is written when empty.
+    void setPictures(std::filesystem::path folder) { pictures_ = std::move(folder); }
+
 private:
     std::filesystem::path assets_;
     std::string levelSetText_;
     std::vector<std::string> plan_;
+    std::filesystem::path pictures_;
 };
 
 }  // namespace velmora::gui::autoplay
