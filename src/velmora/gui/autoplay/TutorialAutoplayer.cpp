@@ -252,10 +252,9 @@ std::vector<Probe> chooseProbes(const Picture& before, const std::vector<Picture
             }
             if (!changed || (where == STEADY && (!lasting || settled > quiet))) continue;
             // Away from edges, where a real window's smoothing may differ.
-            const bool flat = distance(last.at(x - 1, y), colour) <= ALIKE &&
-                              distance(last.at(x + 1, y), colour) <= ALIKE &&
-                              distance(last.at(x, y - 1), colour) <= ALIKE &&
-                              distance(last.at(x, y + 1), colour) <= ALIKE;
+            const bool flat =
+                distance(last.at(x - 1, y), colour) <= ALIKE && distance(last.at(x + 1, y), colour) <= ALIKE &&
+                distance(last.at(x, y - 1), colour) <= ALIKE && distance(last.at(x, y + 1), colour) <= ALIKE;
             candidates.push_back({settled, flat, where, x, y});
         }
     }
@@ -348,7 +347,8 @@ public:
         }
         std::string line = "wait " + what + " " + number(seconds);
         char text[48];
-        for (const auto& probe : chooseProbes(before_, samples, later, places ? std::optional<Places>(places()) : std::nullopt)) {
+        for (const auto& probe :
+             chooseProbes(before_, samples, later, places ? std::optional<Places>(places()) : std::nullopt)) {
             std::snprintf(text, sizeof text, " %d %d %06X", probe.x - static_cast<int>(WIDTH / 2),
                           probe.y - static_cast<int>(HEIGHT / 2), static_cast<unsigned>(probe.colour));
             line += text;
@@ -399,7 +399,9 @@ Point centre(const platform::display::DisplayObject& view, const platform::displ
     return Point(r.x + r.width / 2, r.y + r.height / 2);
 }
 
-bool onScreen(Point p) { return std::abs(p.x) < WIDTH / 2 && std::abs(p.y) < HEIGHT / 2; }
+bool onScreen(Point p) {
+    return std::abs(p.x) < WIDTH / 2 && std::abs(p.y) < HEIGHT / 2;
+}
 
 // What the map shows the player: the completion count and every level
 // button on screen with its state.
@@ -658,7 +660,9 @@ void markTutorials(Player& player, LevelSelect& map) {
         if (!status) continue;
         const bool open = gl::levels::Unlock::mayLaunch(map.levelStatuses, file);
         player.mark("tutorial", row->getRect(list.get()),
-                    file + (status->completed ? " done" : open ? " open" : " locked"));
+                    file + (status->completed ? " done"
+                            : open            ? " open"
+                                              : " locked"));
     }
 }
 
@@ -742,8 +746,8 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
                     player.compareWith(listBefore);
                     player.manager->setCurrentScene(SceneNames::TUTORIALS);
                     // What the play changed on the tutorial's own row.
-                    auto list = std::dynamic_pointer_cast<TutorialSelect>(
-                        player.manager->getScene(SceneNames::TUTORIALS));
+                    auto list =
+                        std::dynamic_pointer_cast<TutorialSelect>(player.manager->getScene(SceneNames::TUTORIALS));
                     if (list && list->tutorialButtons.count(file)) {
                         Places places;
                         places.look = list->tutorialButtons.at(file)->getRect(list.get());
