@@ -1,7 +1,7 @@
 // quillory-autoplay: plays tutorials to their end through the real map and
 // level scene, headless, and writes each run's gestures as a plan.
 //
-//   quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] [--pictures DIR] FILE...
+//   quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] [--pictures DIR] [--probes] FILE...
 //
 // FILE is a tutorial as the level-set file names it (levels/intro/...). The
 // assets default to QUILLORY_ASSETS or ./assets, the level set to
@@ -20,7 +20,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] [--pictures DIR] FILE...\n";
+    std::cerr << "usage: quillory-autoplay [--assets DIR] [--level-set FILE] [--plans DIR] [--pictures DIR] [--probes] "
+                 "FILE...\n";
     return 2;
 }
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> levelSet;
     std::optional<std::filesystem::path> plans;
     std::optional<std::filesystem::path> pictures;
+    bool probes = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
             plans = argv[++i];
         } else if (arg == "--pictures" && hasValue) {
             pictures = argv[++i];
+        } else if (arg == "--probes") {
+            probes = true;
         } else if (arg.starts_with("--")) {
             return usage();
         } else {
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
     }
 
     velmora::gui::autoplay::TutorialAutoplayer player(assets, text.str());
+    player.setProbes(probes);
     int failures = 0;
     for (const auto& file : files) {
         if (pictures) {

@@ -208,7 +208,7 @@ class Run:
         env = {k: v for k, v in os.environ.items() if k not in ("QUILLORY_ANALYTICS_ENDPOINT", "DISPLAY")}
         env.update(SDL_AUDIODRIVER="dummy", QUILLORY_ASSETS=self.assets)
         self.player_log = open(os.path.join(self.out, "autoplay.log"), "w")
-        self.player = subprocess.Popen([self.autoplay, "--assets", self.assets, "--plans", self.plans, TUTORIAL],
+        self.player = subprocess.Popen([self.autoplay, "--assets", self.assets, "--plans", self.plans, "--probes", TUTORIAL],
                                        env=env, stdout=self.player_log, stderr=subprocess.STDOUT)
 
     def read_plan(self):

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "TestData.hpp"
 #include "velmora/gui/autoplay/TutorialAutoplayer.hpp"
@@ -36,6 +40,60 @@ TEST(TutorialAutoplayerTest, TheTourIsWonThroughTheMapAndItsPlanKept) {
     for (const char* kind : {"press ", "move ", "release ", "click ", "wait phases 3.0", "wait card 0.5"})
         EXPECT_TRUE(hasLineStarting(plan, kind)) << kind;
     EXPECT_EQ(TutorialAutoplayer::planName(tour), "tut_tutorial_tour.plan");
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// What a player replaying the plan on a real window relies on: the waits
+// name pixels to look for, the map's marks say what its buttons show
+// before and after, and the tutorial list's pixels lie on the played row.
+TEST(TutorialAutoplayerTest, WithProbesTheWaitsNamePixelsAndTheMapIsMarked) {
+    const std::string tour = "levels/tut/tutorial_tour.xml";
+    auto player = autoplayerFor(tour);
+    player.setProbes(true);
+    const auto failure = player.play(tour);
+    ASSERT_FALSE(failure) << *failure;
+    std::vector<std::vector<std::string>> nodes;
+    std::vector<std::string> tutorials;
+    std::vector<std::string> row;
+    for (const auto& line : player.plan()) {
+        const auto w = words(line);
+        if (w[0] == "wait") {
+            // NAME SECONDS, then X Y RRGGBB triples inside the design area.
+            ASSERT_EQ((w.size() - 3) % 3, 0u) << line;
+            // The game moves on by itself in these: a player must see their end.
+            if (w[1] == "phases" || w[1] == "launch" || w[1] == "map" || w[1] == "tutorials") {
+                EXPECT_GE(w.size(), 6u) << "no probe: " << line;
+            }
+            EXPECT_LE(w.size(), 3u + 3 * 5) << line;
+            for (std::size_t i = 3; i + 2 < w.size(); i += 3) {
+                EXPECT_LT(std::abs(std::stoi(w[i])), 600) << line;
+                EXPECT_LT(std::abs(std::stoi(w[i + 1])), 450) << line;
+                EXPECT_EQ(w[i + 2].size(), 6u) << line;
+            }
+            if (w[1] == "tutorials") tutorials = w;
+        } else if (w[0] == "mark" && w[1] == "node" && w[6] == tour) {
+            nodes.push_back(w);
+        } else if (w[0] == "mark" && w[1] == "tutorial" && w[6] == tour) {
+            row = w;
+        }
+    }
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0][7] + " " + nodes[0][8], "open pulsing");
+    EXPECT_EQ(nodes[1][7] + " " + nodes[1][8], "done still");
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row[7], "done");
+    ASSERT_GE(tutorials.size(), 6u);
+    const double x = std::stod(row[2]), y = std::stod(row[3]), w = std::stod(row[4]), h = std::stod(row[5]);
+    for (std::size_t i = 3; i + 2 < tutorials.size(); i += 3) {
+        const double px = std::stod(tutorials[i]), py = std::stod(tutorials[i + 1]);
+        EXPECT_TRUE(px >= x && px < x + w && py >= y && py < y + h) << px << " " << py;
+    }
 }
 
 TEST(TutorialAutoplayerTest, AFileTheMapDoesNotNameIsRefused) {

@@ -334,6 +334,12 @@ public:
     // column X + 600, row Y + 450.
     void wait(const std::string& what, double seconds) {
         const int count = std::max(1, static_cast<int>(seconds * FPS + 0.5));
+        if (!probes) {
+            frames(count);
+            plan_.push_back("wait " + what + " " + number(seconds));
+            writePicture();
+            return;
+        }
         std::vector<Picture> samples;
         for (int i = 1; i <= count; ++i) {
             driver->step();
@@ -354,11 +360,7 @@ public:
             line += text;
         }
         plan_.push_back(line);
-        if (!pictures.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "line%03zu.png", plan_.size());
-            driver->writePng((pictures / name).string());
-        }
+        writePicture();
         before_ = std::move(later.back());
     }
     // The stage after `seconds`, with nothing written to the plan.
@@ -376,6 +378,9 @@ public:
 
     std::unique_ptr<platform::app::HeadlessDriver> driver;
     std::shared_ptr<SceneManager> manager;
+    // Whether the waits name their probes (which takes a look at the stage
+    // every few frames).
+    bool probes = false;
     // When set, the stage at the end of every wait is written here, named
     // by the wait's line in the plan.
     std::filesystem::path pictures;
@@ -386,6 +391,12 @@ public:
 private:
     void frames(int count) {
         for (int i = 0; i < count; ++i) driver->step();
+    }
+    void writePicture() {
+        if (pictures.empty()) return;
+        char name[32];
+        std::snprintf(name, sizeof name, "line%03zu.png", plan_.size());
+        driver->writePng((pictures / name).string());
     }
     void record(const char* kind, Point at) {
         plan_.push_back(std::string(kind) + " " + number(at.x) + " " + number(at.y));
@@ -695,6 +706,7 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
     try {
         Player player(plan_);
         player.pictures = pictures_;
+        player.probes = probes_;
         auto map = std::make_shared<LevelSelect>(player.manager.get());
         player.manager->addScene(SceneNames::LEVELSELECT, map);
         // The tutorial list as it stands before the play, to tell afterwards

@@ -25,9 +25,9 @@ public:
 
     // The gestures of the last run, one a line: "press X Y", "move X Y",
     // "release X Y" and "click X Y" with the design area's centre as origin;
-    // "wait NAME SECONDS" for what the player waits for, followed by up to
-    // four "X Y RRGGBB" pixels that show once the wait is over (the last to
-    // settle, and still); and on the map, before the launch and after the
+    // "wait NAME SECONDS" for what the player waits for, followed (when
+    // probes are asked for) by up to five "X Y RRGGBB" pixels that show once
+    // the wait is over; and on the map, before the launch and after the
     // return, "mark counter X Y WIDTH HEIGHT TEXT" and
     // "mark node X Y WIDTH HEIGHT FILE done|open|locked pulsing|still" for
     // the completion count and each level button on screen; at last the
@@ -42,12 +42,18 @@ public:
     // Where to write the stage at the end of every wait as lineNNN.png (NNN
     // the wait's line in the plan); nothing is written when empty.
     void setPictures(std::filesystem::path folder) { pictures_ = std::move(folder); }
+    // Whether the plan's waits name the pixels that show their end: those
+    // that changed and then held still on the parts of the screen that are
+    // the same in every run (the message panel, the phases, rooms, queue and
+    // cards; not the hand or the ground), those that settled last first.
+    void setProbes(bool on) { probes_ = on; }
 
 private:
     std::filesystem::path assets_;
     std::string levelSetText_;
     std::vector<std::string> plan_;
     std::filesystem::path pictures_;
+    bool probes_ = false;
 };
 
 }  // namespace velmora::gui::autoplay
