@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Shape.hpp"
+
 namespace gfxtest {
 
 // The game's font file: the asset folder's copy, else the system copy of
@@ -72,6 +74,16 @@ inline InkBox inkBox(cairo_surface_t* s, int threshold = 0) {
                 ++box.count;
             }
     return box;
+}
+
+// A shape holding one filled rectangle.
+inline std::shared_ptr<platform::display::Shape> rect(double x, double y, double w, double h, std::uint32_t colour,
+                                                      double alpha = 1) {
+    auto s = std::make_shared<platform::display::Shape>();
+    s->graphics().beginFill(colour, alpha);
+    s->graphics().drawRect(x, y, w, h);
+    s->graphics().endFill();
+    return s;
 }
 
 }  // namespace gfxtest

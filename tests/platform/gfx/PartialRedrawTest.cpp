@@ -18,6 +18,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "platform/gfx/GfxTestSupport.hpp"
 #include "platform/render/Renderer.hpp"
 
 using namespace platform;
@@ -28,13 +29,7 @@ using display::Stage;
 
 namespace {
 
-std::shared_ptr<Shape> rect(double x, double y, double w, double h, std::uint32_t colour, double alpha = 1) {
-    auto s = std::make_shared<Shape>();
-    s->graphics().beginFill(colour, alpha);
-    s->graphics().drawRect(x, y, w, h);
-    s->graphics().endFill();
-    return s;
-}
+using gfxtest::rect;
 
 std::shared_ptr<Shape> disc(double x, double y, double r, std::uint32_t colour) {
     auto s = std::make_shared<Shape>();

@@ -23,13 +23,7 @@ using display::Stage;
 
 namespace {
 
-std::shared_ptr<Shape> rect(double x, double y, double w, double h, std::uint32_t colour, double alpha = 1) {
-    auto s = std::make_shared<Shape>();
-    s->graphics().beginFill(colour, alpha);
-    s->graphics().drawRect(x, y, w, h);
-    s->graphics().endFill();
-    return s;
-}
+using gfxtest::rect;
 
 // Colours compared channel by channel within a small tolerance, since
 // anti-aliasing and premultiplication round.
