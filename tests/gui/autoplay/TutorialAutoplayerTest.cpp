@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +95,20 @@ TEST(TutorialAutoplayerTest, WithProbesTheWaitsNamePixelsAndTheMapIsMarked) {
         const double px = std::stod(tutorials[i]), py = std::stod(tutorials[i + 1]);
         EXPECT_TRUE(px >= x && px < x + w && py >= y && py < y + h) << px << " " << py;
     }
+}
+
+// The first tutorial's script cures its three monsters by itself: each
+// forced build takes the ward its message names (the hand shows the rooms
+// sorted, yellow above red), so the game is won on turn 5, whose message
+// says that the goal is met, and no free turn is needed.
+TEST(TutorialAutoplayerTest, TheFirstTutorialIsWonOnTheTurnThatSaysSo) {
+    const std::string file = "levels/intro/tutorial_fundamental-1.xml";
+    const char* root = std::getenv("QUILLORY_SOURCE_DIR");
+    const std::filesystem::path assets = std::filesystem::path(root ? root : ".") / "assets";
+    TutorialAutoplayer player(assets, test_data::readFile((assets / "levels" / "level_select.xml").string()));
+    const auto failure = player.play(file);
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_EQ(player.endTurn(), 5);
 }
 
 TEST(TutorialAutoplayerTest, AFileTheMapDoesNotNameIsRefused) {

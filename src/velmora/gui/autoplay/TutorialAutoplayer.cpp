@@ -456,6 +456,9 @@ public:
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
+    // The turn on which the game ended, once it has.
+    int endedOn = -1;
+
     std::optional<std::string> play() {
         for (int guard = 0; guard <= MAX_TURNS; ++guard) {
             if (auto error = closeCard()) return error;
@@ -640,6 +643,7 @@ private:
     // The final messages, then the end card's button back to the map.
     std::optional<std::string> finish() {
         const int t = turn();
+        endedOn = t;
         if (!level_->hospital->getObject()->getEndCondition().gameWon()) return fail(t, "the game ended lost");
         for (int guard = 0; guard < 100 && !level_->modalObject; ++guard) {
             if (level_->tutorialPopup->dismissText->text().empty())
@@ -692,6 +696,7 @@ std::string TutorialAutoplayer::planName(const std::string& file) {
 
 std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
     plan_.clear();
+    endTurn_ = -1;
     plan_.push_back("# " + file);
     TemporaryDataHome home;
     platform::assets::AssetLibrary library(assets_);
@@ -747,7 +752,9 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
                 }
             }
             if (level) {
-                result = Run(player, level, file).play();
+                Run run(player, level, file);
+                result = run.play();
+                endTurn_ = run.endedOn;
                 if (!result && player.manager->currentScene == SceneNames::LEVEL)
                     result = file + ": the end card's button did not leave the level";
                 const auto after = gl::levels::Unlock::find(map->levelStatuses, file);

@@ -35,6 +35,9 @@ public:
     // it and "mark tutorial X Y WIDTH HEIGHT FILE done|open|locked" rows.
     const std::vector<std::string>& plan() const { return plan_; }
 
+    // The turn on which the last run's game ended; -1 when it did not end.
+    int endTurn() const { return endTurn_; }
+
     // The plan's file name for a tutorial file: its path under levels/ with
     // "/" as "_" and ".plan" for ".xml".
     static std::string planName(const std::string& file);
@@ -54,6 +57,7 @@ private:
     std::vector<std::string> plan_;
     std::filesystem::path pictures_;
     bool probes_ = false;
+    int endTurn_ = -1;
 };
 
 }  // namespace velmora::gui::autoplay
