@@ -24,6 +24,7 @@
 #include "velmora/external/Storage.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/SoundOutput.hpp"
+#include "velmora/gl/levels/TutorialPlace.hpp"
 #include "velmora/gl/levels/Unlock.hpp"
 #include "velmora/gui/Button.hpp"
 #include "velmora/gui/Confirmation.hpp"
@@ -673,7 +674,9 @@ void markTutorials(Player& player, LevelSelect& map) {
     for (const auto& [file, row] : list->tutorialButtons) {
         const auto status = gl::levels::Unlock::find(map.levelStatuses, file);
         if (!status) continue;
-        const bool open = gl::levels::Unlock::mayLaunch(map.levelStatuses, file);
+        // As the list decides: the map has opened it and the player has
+        // reached its island.
+        const bool open = status->allowedAccess && map.getMaxIsland() >= gl::levels::TutorialPlace::lockIsland(file);
         player.mark("tutorial", row->getRect(list.get()),
                     file + (status->completed ? " done"
                             : open            ? " open"
