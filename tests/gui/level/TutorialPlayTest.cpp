@@ -68,6 +68,19 @@ protected:
     int turn() const { return level->hospital->getObject()->getTurnNumber(); }
     // The phases of one turn and the tutorial's refresh after them.
     void playPhases() { stage.seconds(3); }
+    // The tour without its messages and forced actions, its lobby card closed.
+    void launchUnscripted(velmora::gui::scenes::LevelSelect* map = nullptr) {
+        level = stage.launch(TOUR, map);
+        ASSERT_TRUE(level);
+        level->tutorialMessages.clear();
+        level->forcedActions.clear();
+        stage.closeCard(*level);
+    }
+    void clickSkip() {
+        auto skipButton = level->getSkipButton();
+        ASSERT_TRUE(skipButton);
+        stage.click(skipButton->x(), skipButton->y());
+    }
 
     LevelStage stage;
     std::shared_ptr<Level> level;
@@ -161,12 +174,8 @@ TEST_F(TutorialPlayTest, TheTourIsPlayedToItsEndByThePointer) {
 }
 
 TEST_F(TutorialPlayTest, TheForcedWinEndsTheGameAtTheFirstPhaseStep) {
-    level = stage.launch(TOUR);
-    ASSERT_TRUE(level);
     // Straight to turn 4 through the model, as a replay would.
-    level->tutorialMessages.clear();
-    level->forcedActions.clear();
-    stage.closeCard(*level);
+    ASSERT_NO_FATAL_FAILURE(launchUnscripted());
     auto& model = *level->hospital->getObject();
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(model.passAction());
@@ -244,16 +253,10 @@ TEST_F(TutorialPlayTest, TheEndWithoutFinalMessagesOpensTheLobbyCardAtOnce) {
 }
 
 TEST_F(TutorialPlayTest, SkippingAfterAnActionAsksToQuitAndCancelKeepsTheLevel) {
-    level = stage.launch(TOUR);
-    ASSERT_TRUE(level);
-    level->tutorialMessages.clear();
-    level->forcedActions.clear();
-    stage.closeCard(*level);
+    ASSERT_NO_FATAL_FAILURE(launchUnscripted());
     ASSERT_TRUE(level->drawRooms());
     playPhases();
-    auto skipButton = level->getSkipButton();
-    ASSERT_TRUE(skipButton);
-    stage.click(skipButton->x(), skipButton->y());
+    ASSERT_NO_FATAL_FAILURE(clickSkip());
     auto confirmation = std::dynamic_pointer_cast<Confirmation>(level->modalObject);
     ASSERT_TRUE(confirmation);
     platform::events::MouseEvent click("click");
@@ -290,11 +293,7 @@ protected:
 // The forced win reaches the map once, as the level's own file; a loss or a
 // game still running reports nothing.
 TEST_F(TutorialReportTest, AWonTutorialIsReportedToTheMapOnce) {
-    level = stage.launch(TOUR, map.get());
-    ASSERT_TRUE(level);
-    level->tutorialMessages.clear();
-    level->forcedActions.clear();
-    stage.closeCard(*level);
+    ASSERT_NO_FATAL_FAILURE(launchUnscripted(map.get()));
     auto& model = *level->hospital->getObject();
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(model.passAction());
@@ -308,16 +307,10 @@ TEST_F(TutorialReportTest, AWonTutorialIsReportedToTheMapOnce) {
 
 // The skip is recorded before the quit is confirmed, and Cancel keeps it.
 TEST_F(TutorialReportTest, SkippingRecordsTheSkipBeforeTheQuitIsConfirmed) {
-    level = stage.launch(TOUR, map.get());
-    ASSERT_TRUE(level);
-    level->tutorialMessages.clear();
-    level->forcedActions.clear();
-    stage.closeCard(*level);
+    ASSERT_NO_FATAL_FAILURE(launchUnscripted(map.get()));
     ASSERT_TRUE(level->drawRooms());
     playPhases();
-    auto skipButton = level->getSkipButton();
-    ASSERT_TRUE(skipButton);
-    stage.click(skipButton->x(), skipButton->y());
+    ASSERT_NO_FATAL_FAILURE(clickSkip());
     EXPECT_EQ(map->skipped, std::vector<std::string>{TOUR});
     auto confirmation = std::dynamic_pointer_cast<Confirmation>(level->modalObject);
     ASSERT_TRUE(confirmation);
