@@ -482,7 +482,7 @@ private:
             problems.push_back({"", 0, "", error});
             return;
         }
-        if (!entry.tutorialElement && !file->description) {
+        if (!entry.tutorialElement && !file->description()) {
             report(entry.file, 0, "", "has no \"description\" (the lobby card of a level shows it)");
         }
         pugi::xml_document document;

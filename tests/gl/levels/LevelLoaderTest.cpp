@@ -394,6 +394,30 @@ TEST_F(LevelLoader, EndConditionDescriptionAndFlags) {
     EXPECT_TRUE(l.level->skipLobbyAtStart);
 }
 
+// The end condition and the description act where the file puts them, like
+// every other element: a chapel raises the death limit that stands when it
+// is built, and a later endCondition sets the limit anew.
+TEST_F(LevelLoader, EndConditionAndDescriptionActInFileOrder) {
+    const std::string chapel = R"(<rooms><booster x="1" y="1">deathcap</booster></rooms>)";
+    const std::string lose7 = "<endCondition><lose>7</lose></endCondition>";
+    struct Case {
+        std::string children;
+        int lose;
+    };
+    const Case cases[] = {
+        {lose7 + chapel, 8},
+        {chapel + lose7, 7},
+        {chapel, 10 + 1},
+    };
+    for (const auto& c : cases) {
+        auto l = start(level(c.children));
+        EXPECT_EQ(l.hospital->getEndCondition().getNumPatsToKill(), c.lose) << c.children;
+    }
+    // Two descriptions: the later one stands, wherever the other elements are.
+    auto l = start(level("<description>first</description>" + chapel + "<description>second</description>"));
+    EXPECT_EQ(l.hospital->getDescription(), "second");
+}
+
 TEST_F(LevelLoader, ElementsWithoutTextReadAsMissing) {
     auto l = start(level("<description/><section><duration/><arrivalRate/></section>"));
     EXPECT_EQ(l.hospital->getDescription(), "");

@@ -159,6 +159,28 @@ TEST_F(LevelSceneTest, OnlyATutorialPathGetsTheSkipButton) {
     EXPECT_EQ(backslash->hospital->getObject()->getType(), "TUT/A");
 }
 
+// The scene's model keeps the death limit in the file's order, and so does
+// what the tool prints for the same file.
+TEST_F(LevelSceneTest, AChapelAddsToTheEndConditionThatStandsWhenItIsBuilt) {
+    struct Case {
+        const char* path;
+        int lose;
+    };
+    const Case cases[] = {
+        {"levels/chapel/level_1.xml", 8},
+        {"levels/chapel/level_2.xml", 7},
+        {"levels/chapel/level_3.xml", 10 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto level = stage.launch(c.path);
+        ASSERT_TRUE(level);
+        const auto& model = *level->hospital->getObject();
+        EXPECT_EQ(model.getEndCondition().getNumPatsToKill(), c.lose);
+        EXPECT_EQ(toolJson(c.path, model.getSeed())["lose"], c.lose);
+    }
+}
+
 TEST_F(LevelSceneTest, TheFileSetsTheLevelsFlagsAndFactor) {
     auto level = stage.launch("levels/fixture/level_full.xml");
     ASSERT_TRUE(level);

@@ -19,7 +19,7 @@ TEST(LevelLaunch, ReadsACheckedLevelThroughTheAssetLibrary) {
     const auto file = LevelLaunch::read("levels/tut/tutorial_a.xml", error, testAssets());
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(file->tutorialMessages.size(), 2u);
-    EXPECT_EQ(*file->description, "Build a ward for the red patients.");
+    EXPECT_EQ(*file->description(), "Build a ward for the red patients.");
 }
 
 TEST(LevelLaunch, RefusesBadPathsMissingFilesAndBrokenFiles) {

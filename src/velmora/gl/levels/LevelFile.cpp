@@ -79,9 +79,9 @@ public:
                 handRead = true;
                 level.steps.emplace_back(readHand(child));
             } else if (name == "description") {
-                level.description = textOf(child).value_or("");
+                level.steps.emplace_back(LevelFile::Description{textOf(child).value_or("")});
             } else if (name == "endCondition") {
-                readEndCondition(child, level);
+                level.steps.emplace_back(readEndCondition(child));
             } else if (name == "skipLobbyAtStart") {
                 level.skipLobbyAtStart = true;
             } else if (name == "phasePeriodMultiplier") {
@@ -299,17 +299,19 @@ private:
         return hand;
     }
 
-    void readEndCondition(pugi::xml_node node, LevelFile& level) const {
+    LevelFile::EndCondition readEndCondition(pugi::xml_node node) const {
+        LevelFile::EndCondition end;
         for (auto child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             const std::string_view name = child.name();
             // 0 would end or lock the level before its first action.
             if (name == "win") {
-                level.numPatsToCure = inRange(child, "win", textInteger(child), 1, std::numeric_limits<int>::max());
+                end.numPatsToCure = inRange(child, "win", textInteger(child), 1, std::numeric_limits<int>::max());
             } else if (name == "lose") {
-                level.numPatsToKill = inRange(child, "lose", textInteger(child), 1, std::numeric_limits<int>::max());
+                end.numPatsToKill = inRange(child, "lose", textInteger(child), 1, std::numeric_limits<int>::max());
             }
         }
+        return end;
     }
 
     // "room X Y" with a cell of the grid, or "patient I".
@@ -421,6 +423,14 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::string> LevelFile::description() const {
+    std::optional<std::string> text;
+    for (const auto& step : steps) {
+        if (const auto* description = std::get_if<Description>(&step)) text = description->text;
+    }
+    return text;
+}
 
 std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::string& path, std::string& error,
                                           int gridSize) {

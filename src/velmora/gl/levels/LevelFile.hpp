@@ -74,9 +74,19 @@ public:
         bool preventBadLuck = true;
         std::vector<RoomSpec> forced;
     };
+    struct Description {
+        std::string text;
+    };
+    // Each target the element gives; a missing one leaves the model's.
+    struct EndCondition {
+        std::optional<int> numPatsToCure;
+        std::optional<int> numPatsToKill;
+    };
     // The elements that act on the model, in file order: their order decides
-    // the random draws and which generator a section extends.
-    using Step = std::variant<Rooms, Hallways, QueueStart, Section, Hand>;
+    // the random draws, which generator a section extends, and whether a
+    // chapel's extra death is added to the death limit that the file sets or
+    // set over by it.
+    using Step = std::variant<Rooms, Hallways, QueueStart, Section, Hand, Description, EndCondition>;
 
     struct PatientSpec {
         DiseaseType colour = DiseaseType::RED;
@@ -88,11 +98,11 @@ public:
     static std::optional<LevelFile> parse(const std::string& text, const std::string& path, std::string& error,
                                           int gridSize = 5);
 
+    // The description the level ends up with: the last one in the file.
+    std::optional<std::string> description() const;
+
     std::string levelName;
     std::vector<Step> steps;
-    std::optional<std::string> description;
-    std::optional<int> numPatsToCure;
-    std::optional<int> numPatsToKill;
     bool skipLobbyAtStart = false;
     std::optional<double> phasePeriodMultiplier;
     std::map<int, std::vector<TutorialMessage>> tutorialMessages;

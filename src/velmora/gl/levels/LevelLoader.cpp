@@ -67,6 +67,11 @@ struct StepApplier {
         tableau.setGenerator(generator);
         tableau.init(hand.handSize);
     }
+    void operator()(const LevelFile::Description& description) const { hospital.setDescription(description.text); }
+    void operator()(const LevelFile::EndCondition& end) const {
+        if (end.numPatsToCure) hospital.getEndCondition().setNumPatsToCure(*end.numPatsToCure);
+        if (end.numPatsToKill) hospital.getEndCondition().setNumPatsToKill(*end.numPatsToKill);
+    }
 };
 
 }  // namespace
@@ -76,9 +81,6 @@ LoadedLevel LevelLoader::apply(const LevelFile& file, const std::string& path, H
     level.levelName = file.levelName;
     const StepApplier applier{hospital, tableau};
     for (const auto& step : file.steps) std::visit(applier, step);
-    if (file.description) hospital.setDescription(*file.description);
-    if (file.numPatsToCure) hospital.getEndCondition().setNumPatsToCure(*file.numPatsToCure);
-    if (file.numPatsToKill) hospital.getEndCondition().setNumPatsToKill(*file.numPatsToKill);
     level.skipLobbyAtStart = file.skipLobbyAtStart;
     level.phasePeriodMultiplier = file.phasePeriodMultiplier;
     level.tutorialMessages = file.tutorialMessages;

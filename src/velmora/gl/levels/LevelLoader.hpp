@@ -22,8 +22,8 @@ namespace velmora::gl::levels {
 class LevelLoader {
 public:
     // Builds what a checked file describes, element by element in file
-    // order: rooms, hallways, the patient generator and its sections, the
-    // hand's generator and starting hand, end condition, description, and
+    // order (rooms, hallways, the patient generator and its sections, the
+    // hand's generator and starting hand, end condition, description), then
     // the fixed arrivals of the tutorial turns. Each booster with an area
     // takes one draw from the hospital's stream as it is built. Cannot fail.
     static LoadedLevel apply(const LevelFile& file, const std::string& path, Hospital& hospital, Tableau& tableau);
