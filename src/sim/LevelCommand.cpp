@@ -12,8 +12,8 @@
 #include "sim/JsonText.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
+#include "sim/Sim.hpp"
 #include "velmora/Enum.hpp"
-#include "velmora/external/Analytics.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/PatientGenerator.hpp"
@@ -48,12 +48,6 @@ bool readFile(const std::string& path, std::string& text) {
     if (file.bad()) return false;
     text = content.str();
     return true;
-}
-
-void quietAnalytics() {
-    if (velmora::external::Analytics::isInitialised()) return;
-    velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
-    velmora::external::Analytics::init("1.0.1");
 }
 
 // A level file read and checked, with the seed and type text of its board.

@@ -75,13 +75,6 @@ bool readScript(const std::string& path, std::string& text, std::ostream& err) {
     return true;
 }
 
-// The rules report to analytics; without a screen every hit is dropped.
-void quietAnalytics() {
-    if (velmora::external::Analytics::isInitialised()) return;
-    velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
-    velmora::external::Analytics::init("1.0.1");
-}
-
 // The generator's state after seeding from TEXT, then its first N values.
 int rng(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     long long n = 0;
@@ -173,6 +166,12 @@ const std::map<std::string, Command>& commands() {
 }
 
 }  // namespace
+
+void quietAnalytics() {
+    if (velmora::external::Analytics::isInitialised()) return;
+    velmora::external::Analytics::setTransport(std::make_shared<velmora::external::NullAnalyticsTransport>());
+    velmora::external::Analytics::init("1.0.1");
+}
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) return usage(err);

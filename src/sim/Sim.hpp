@@ -11,4 +11,8 @@ namespace sim {
 // run it in-process.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// The rules report to analytics; without a screen every hit is dropped.
+// Sets the reporter up once, unless it already is.
+void quietAnalytics();
+
 }  // namespace sim

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "sim/TutorialWording.hpp"
 #include "velmora/Trace.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
@@ -484,6 +485,9 @@ private:
         }
         if (!entry.tutorialElement && !file->description()) {
             report(entry.file, 0, "", "has no \"description\" (the lobby card of a level shows it)");
+        }
+        if (entry.tutorialElement) {
+            for (auto& problem : checkTutorialWording(text, *file, entry.file)) problems.push_back(std::move(problem));
         }
         pugi::xml_document document;
         document.load_buffer(text.data(), text.size());

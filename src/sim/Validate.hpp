@@ -22,8 +22,9 @@ struct ContentProblem {
 // level file it names against what the game needs beyond what its readers
 // refuse: nine islands with their arrows, every entry placed, file names the
 // map and the tutorial list understand, the tutorial list's places each
-// filled once, a map whose icons and labels fit their screens, and level
-// files that load, describe themselves and keep a chapel's extra death.
+// filled once, a map whose icons and labels fit their screens, level files
+// that load, describe themselves and keep a chapel's extra death, and
+// tutorials whose words agree with their game (checkTutorialWording).
 // Problems in the order found; none when the content is sound.
 std::vector<ContentProblem> validateContent(const std::filesystem::path& assets);
 

@@ -217,6 +217,13 @@ const std::vector<BrokenCase>& brokenCases() {
              c.replace(LEVEL2, "</rooms>\n", "</rooms>\n" + end);
          },
          {"levels/island2/level_2.xml: line 9: <endCondition>: comes after the chapel placed on line 7"}},
+        {"a tutorial says what the board shows",
+         [](const Content& c) {
+             c.replace("levels/intro/tutorial_fundamental-1.xml", "Patients wait in the **queue**.",
+                       "The red ward heals **8** a turn.");
+         },
+         {"levels/intro/tutorial_fundamental-1.xml: line 18: <message>: turn 0, message 1: \"the red ward heals 8 a "
+          "turn\", but the red ward at (3, 2) heals 5 a turn"}},
     };
     return cases;
 }

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/TutorialWording.hpp"
+#include "velmora/gl/levels/LevelFile.hpp"
+
+namespace {
+
+using velmora::gl::levels::LevelFile;
+
+const std::string PATH = "levels/tut/tutorial_words.xml";
+
+// The problems of a tutorial made of `setup` and `turns`, one a line.
+std::string problemsOf(const std::string& setup, const std::string& turns) {
+    const std::string text = "<tutorial><description>Words.</description>" + setup + turns + "</tutorial>";
+    std::string error;
+    const auto file = LevelFile::parse(text, PATH, error);
+    EXPECT_TRUE(file) << error;
+    if (!file) return error;
+    std::string lines;
+    for (const auto& problem : sim::checkTutorialWording(text, *file, PATH)) lines += problem.text() + "\n";
+    return lines;
+}
+
+void expectProblem(const std::string& problems, const std::string& expected, const std::string& what) {
+    if (expected.empty()) {
+        EXPECT_EQ(problems, "") << what;
+    } else {
+        EXPECT_NE(problems.find(expected), std::string::npos) << what << "\n" << problems;
+    }
+}
+
+// A fixed hand: one red ward dealt from the weights, then the forced rooms.
+// The hand view shows it sorted (yellow, red, blue), not in deal order.
+const std::string WARDS = R"(<queueStart><arrivalRate>0</arrivalRate></queueStart>
+    <tableau><handSize>3</handSize><diseaseWeights><red>1</red></diseaseWeights>
+    <force><ward>yellow</ward><ward>blue</ward></force></tableau>)";
+// Shown as the red ward, then the row and the column capacity boosters.
+const std::string BOOSTERS = R"(<queueStart><arrivalRate>0</arrivalRate></queueStart>
+    <tableau><handSize>3</handSize><diseaseWeights><red>1</red></diseaseWeights>
+    <force><booster shape="ROW">capacity</booster><booster shape="COLUMN">capacity</booster></force></tableau>)";
+
+std::string buildTurn(const std::string& messages, int id) {
+    return "<tutorialTurn>" + messages + "<action type=\"build\" id=\"" + std::to_string(id) +
+           "\" x=\"3\" y=\"2\"/></tutorialTurn>";
+}
+
+TEST(TutorialWording, AForcedBuildTakesTheRoomItsWordsName) {
+    struct Case {
+        const std::string& hand;
+        std::string messages;
+        int id;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Counted as the hand view shows the rooms.
+        {WARDS, "<message>Drag the **yellow ward** onto the marked spot.</message>", 0, ""},
+        {WARDS, "<message>Drag the **red ward** onto the marked spot.</message>", 0,
+         "turn 0, message 1: the messages name the red ward, but the hand room the player can lift is the yellow ward"},
+        // The room dragged, not the one it lands on.
+        {WARDS, "<message>Drag the **green ward** onto the **blue ward**.</message>", 2,
+         "the messages name the green ward, but the hand room the player can lift is the blue ward"},
+        // "it" is what the words named last, also in an earlier message.
+        {WARDS, "<message>A **blue** ward has two beds.</message><message>Build it here.</message>", 2, ""},
+        {WARDS, "<message>A **blue** ward has two beds.</message><message>Build it here.</message>", 1,
+         "turn 0, message 2: the messages name the blue ward, but the hand room the player can lift is the red ward"},
+        // Without an instruction, the room the messages last named.
+        {WARDS, "<message>Now the **blue** monsters: blue wards have two beds.</message>", 2, ""},
+        // A booster named by its kind in one sentence and its shape in the next.
+        {BOOSTERS,
+         "<message>A **Capacity Booster** adds a bed. This one boosts its **column**. Build it above the "
+         "ward.</message>",
+         2, ""},
+        {BOOSTERS,
+         "<message>A **Capacity Booster** adds a bed. This one boosts its **column**. Build it above the "
+         "ward.</message>",
+         1,
+         "the messages name a column capacity booster, but the hand room the player can lift is a row capacity "
+         "booster"},
+        {BOOSTERS, "<message>Build the **Waiting Room** here.</message>", 1,
+         "the messages name a waiting room, but the hand room the player can lift is a row capacity booster"},
+        {WARDS, "<message>Build a **hallway** on the marked edge.</message>", 0,
+         "the messages ask for a hallway, but the turn forces a build"},
+        {WARDS, "<message>Well done.</message>", 0, "the messages never say what to do, and the turn forces a build"},
+        {WARDS, "<message>Drag the **blue ward** onto the marked spot.</message>", 5,
+         "the forced build takes hand room 5, but the hand holds 3"},
+    };
+    for (const auto& c : cases) expectProblem(problemsOf(c.hand, buildTurn(c.messages, c.id)), c.expected, c.messages);
+}
+
+// A blue ward boosted to cure rate 5 beside an adjacent cure rate booster;
+// two red monsters wait, one of them at 1 health.
+const std::string BOARD = R"(<rooms><ward x="3" y="2">blue</ward>
+    <booster x="3" y="3" shape="ADJACENT">curerate</booster></rooms>
+    <queueStart><arrivalRate>0</arrivalRate></queueStart>)";
+
+TEST(TutorialWording, NumbersHoldOnTheBoardTheMessageIsShownWith) {
+    struct Case {
+        std::string message;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"<message>The ward heals **5** a turn.</message>", ""},
+        {"<message>The ward heals **8** a turn now.</message>",
+         "turn 0, message 1: \"the ward heals 8 a turn now\", but the blue ward at (3, 2) heals 5 a turn"},
+        {R"(<message highlight="room" hlx="3" hly="2">This blue ward has **2 beds**.</message>)", ""},
+        {"<message>The blue ward had 3 beds and now has only **1**.</message>",
+         "\"the blue ward had 3 beds and now has only 1\", but the blue ward at (3, 2) has 2 beds"},
+        {"<message>Each of your wards has only **1 bed**.</message>", "but the blue ward at (3, 2) has 2 beds"},
+        // Limits, changes and colours with no ward on the board state nothing to hold.
+        {"<message>A ward never has more than **3 beds**; a booster gives 1 more bed.</message>", ""},
+        {"<message>**Red** wards heal **5** a turn, blue wards have **2 beds**.</message>", ""},
+        {R"(<message highlight="queue">These monsters have only **1 health** left.</message>)",
+         "\"these monsters have only 1 health left\", but the red monster has 5 health"},
+        {R"(<message click="patient 1">__Click__ the **red** monster: it has only **1 health**.</message>)", ""},
+        {"<message>**2** monsters cured!</message>", "\"2 monsters cured\" is shown with 0 cured"},
+        {R"(<message click="room 3 2">__Click__ the **red ward**.</message>)",
+         "\"click the red ward\" names the red ward, but the room to click (room 3 2) is the blue ward"},
+        {R"(<message highlight="room" hlx="3" hly="2">Nobody needs this **purple ward**.</message>)",
+         "\"nobody needs this purple ward\" is about the purple ward, but the room it marks is the blue ward"},
+        {R"(<message click="patient 0">__Click__ the **yellow** monster.</message>)",
+         "\"click the yellow monster\" names a yellow monster, but the monster to click (patient 0) is red"},
+    };
+    for (const auto& c : cases) {
+        const auto turn =
+            "<tutorialTurn>" + c.message + "<patients><red/><red health=\"1\"/></patients></tutorialTurn>";
+        expectProblem(problemsOf(BOARD, turn), c.expected, c.message);
+    }
+}
+
+// Forced cures name the monster they take; the closing messages come on the
+// turn the game ends.
+TEST(TutorialWording, CuresAndTheEndFollowTheWords) {
+    const std::string setup = R"(<queueStart><arrivalRate>0</arrivalRate></queueStart>
+        <endCondition><win>1</win><lose>3</lose></endCondition>)";
+    const std::string start = R"(<tutorialTurn><message highlight="queue">Two monsters wait.</message>
+        <patients><red/><purple/></patients>)";
+    struct Case {
+        std::string turns;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {start + R"(<message>Drag the **cure** onto the **purple** monster.</message><action type="cure" id="1"/>
+            </tutorialTurn><tutorialTurn><message>**1** monster cured.</message></tutorialTurn>)",
+         ""},
+        {start + R"(<message>Drag the **cure** onto the **purple** monster.</message><action type="cure" id="0"/>
+            </tutorialTurn><tutorialTurn><message>**1** monster cured.</message></tutorialTurn>)",
+         "the messages say to cure the purple monster, but the forced cure is the red one"},
+        {start + R"(<message>Drag the **cure** onto it.</message><action type="cure" id="0"/>
+            </tutorialTurn><tutorialTurn><message>**1** monster cured.</message></tutorialTurn>)",
+         ""},
+        {start + R"(<message>Drag the **cure** onto it.</message><action type="cure" id="0"/>
+            </tutorialTurn><tutorialTurn turn="2"><message>**1** monster cured.</message></tutorialTurn>)",
+         "turn 2, message 1: the turn's messages are never shown: the game ends on turn 1"},
+        {start + R"(<message>Draw a new hand.</message><action type="cure" id="0"/></tutorialTurn>)",
+         "the messages ask for a new hand, but the turn forces a cure"},
+        {start + R"(<message>Drag the **cure** onto it.</message><action type="cure" id="4"/></tutorialTurn>)",
+         "the forced cure names queue place 4, where nobody waits"},
+    };
+    for (const auto& c : cases) expectProblem(problemsOf(setup, c.turns), c.expected, c.turns);
+}
+
+TEST(TutorialWording, AProblemNamesTheFileAndTheMessagesLine) {
+    const std::string problems = problemsOf(WARDS,
+                                            "\n<tutorialTurn>\n<message>Drag the **red ward**.</message>\n"
+                                            "<action type=\"build\" id=\"0\" x=\"3\" y=\"2\"/></tutorialTurn>");
+    EXPECT_EQ(problems.rfind(PATH + ": line 5: <message>: turn 0, message 1: ", 0), 0u) << problems;
+}
+
+}  // namespace
