@@ -230,6 +230,41 @@ TEST_F(TutorialDisplayTest, ARoomClickTargetOpensOnlyThatRoomAndMovesOn) {
     EXPECT_EQ(card->titleText->text(), "Lobby");
 }
 
+// The marker of a room target lies over the monsters in its beds, so a click
+// there must move the tutorial on as a click on the room does.
+TEST_F(TutorialDisplayTest, AClickOnAPatientInTheTargetRoomIsAClickOnTheRoom) {
+    auto level = start({});
+    ASSERT_TRUE(level);
+    // One turn: the front patient moves into the ward at (3, 2).
+    ASSERT_TRUE(level->drawRooms());
+    stage.seconds(4);
+    ASSERT_EQ(level->hospital->getObject()->getTurnNumber(), 1);
+    auto ward = roomAt(*level, 3, 2);
+    ASSERT_TRUE(ward);
+    auto inWard = ward->guiPatientIterator();
+    ASSERT_TRUE(inWard.hasNext());
+    auto patient = inWard.next();
+    level->tutorialMessages[1] = {clickOn("Click the ward.", "room 3 2"), plain("Well done.")};
+    level->tutorialMessageLast = {};
+    level->setTutorialMessage();
+    stage.seconds(0.6);
+
+    // A waiting patient is still no click on the room.
+    level->addInfoCard(level->queuePatientAt(0));
+    EXPECT_FALSE(level->modalObject);
+    EXPECT_EQ(level->currentMsg, 0);
+
+    const auto at = scenePointOf(*patient, *level);
+    stage.click(at.x, at.y);
+    stage.seconds(0.5);
+    EXPECT_EQ(level->currentMsg, 1);
+    auto card = std::dynamic_pointer_cast<InfoCard>(level->modalObject);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleText->text(), "Ward");
+    stage.closeCard(*level);
+    EXPECT_EQ(panelText(*level), "Well done.");
+}
+
 TEST_F(TutorialDisplayTest, APatientTargetIsCircledAndOneThatIsNotThereCountsAsNone) {
     auto level = start({clickOn("Click the first patient.", "patient 0"), plain("Next.")});
     ASSERT_TRUE(level);

@@ -6,6 +6,7 @@
 #include "platform/tween/Tween.hpp"
 #include "velmora/Trace.hpp"
 #include "velmora/gl/Hospital.hpp"
+#include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Room.hpp"
 #include "velmora/gl/Tableau.hpp"
 #include "velmora/gl/levels/LevelLoader.hpp"
@@ -13,6 +14,7 @@
 #include "velmora/gl/levels/LevelValues.hpp"
 #include "velmora/gl/levels/LoadedLevel.hpp"
 #include "velmora/gl/rooms/Lobby.hpp"
+#include "velmora/gl/rooms/Ward.hpp"
 #include "velmora/gui/Button.hpp"
 #include "velmora/gui/GuiHospital.hpp"
 #include "velmora/gui/GuiPatient.hpp"
@@ -177,6 +179,13 @@ std::shared_ptr<GuiPatient> Level::queuePatientAt(int position) const {
     const int index = queue->numChildren() - 1 - position;
     if (position < 0 || index < 0) return nullptr;
     return std::dynamic_pointer_cast<GuiPatient>(queue->getChildAt(index));
+}
+
+std::shared_ptr<GuiRoom> Level::roomViewOf(const gl::Room* room) const {
+    for (const auto& view : hospital->getRooms()) {
+        if (room && view->getObject().get() == room) return view;
+    }
+    return nullptr;
 }
 
 std::optional<Level::ClickTarget> Level::clickTarget(const TutorialMessage* message) const {
@@ -389,16 +398,24 @@ void Level::tutorialPopupClicked() {
 }
 
 void Level::addInfoCard(const std::shared_ptr<DisplayObject>& view) {
+    std::shared_ptr<DisplayObject> shown = view;
     if (const auto target = clickTarget(shownMessage(turn()))) {
         if (target->room) {
-            auto room = std::dynamic_pointer_cast<GuiRoom>(view);
-            if (!room || room->getObject() != hospital->getObject()->getRoom(target->x, target->y)) return;
+            const auto room = hospital->getObject()->getRoom(target->x, target->y);
+            // The marker lies over the monsters in the room's beds: a click
+            // on one of them is a click on the room.
+            if (auto patient = std::dynamic_pointer_cast<GuiPatient>(view);
+                patient && patient->getObject() && patient->getObject()->getCurrentWard() == room.get()) {
+                shown = roomViewOf(room.get());
+            }
+            auto roomView = std::dynamic_pointer_cast<GuiRoom>(shown);
+            if (!roomView || roomView->getObject() != room) return;
         } else {
             if (view != queuePatientAt(target->position)) return;
         }
         advanceTutorialPopup();
     }
-    Game::addInfoCard(view);
+    Game::addInfoCard(shown);
     tutorialPopup->setVisible(false);
     tutorialHighlight->setVisible(false);
 }

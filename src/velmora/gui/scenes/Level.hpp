@@ -165,6 +165,8 @@ public:
     std::shared_ptr<GuiPatient> queuePatientAt(int position) const;
 
 private:
+    // The board's view of a room, or null.
+    std::shared_ptr<GuiRoom> roomViewOf(const gl::Room* room) const;
     // What a message's click value names, when it names something there is.
     struct ClickTarget {
         bool room = false;
