@@ -217,8 +217,9 @@ void InfoCard::lobbyInfo(const std::shared_ptr<GuiRoom>& view) {
     const auto& e = h->getEndCondition();
     std::string stats = "Cured: " + num(h->getCureCount()) + "/" + num(e.getNumPatsToCure()) +
                         "\nDeaths: " + num(h->getDeathCount()) + "/" + num(e.getNumPatsToKill());
-    const int c = h->getPredictedCured();
-    const int d = h->getPatientQueue().getPredictedDeaths();
+    // Once the game is over no turn follows: nothing is foretold.
+    const int c = e.gameOver() ? 0 : h->getPredictedCured();
+    const int d = e.gameOver() ? 0 : h->getPatientQueue().getPredictedDeaths();
     if (c > 0 || d > 0) stats += "\n";
     if (c > 1) stats += "\n" + num(c) + " monsters will be fully cured this turn.";
     if (c == 1) stats += "\n" + num(c) + " monster will be fully cured this turn.";

@@ -256,6 +256,34 @@ TEST_F(EndButtonsTest, ALostTutorialOffersRestartAndSkip) {
     EXPECT_NE(stage.manager->currentScene, velmora::gui::SceneNames::GAME);
 }
 
+// No turn follows the end, so the card foretells none: only the counts.
+TEST_F(EndButtonsTest, TheLobbyCardOfAFinishedGameForetellsNothing) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        // Blue monsters and no blue ward: none of them can move in.
+        auto g = finished<FixedLevelGame>(won, [](FixedLevelGame& level) {
+            level.customLevel = [](velmora::gui::scenes::Game& game) {
+                game.hospital->getObject()->getPatientQueue().setGenerator(
+                    velmora::gl::PatientGenerator::create(std::map<DiseaseType, double>{{DiseaseType::BLUE, 1}}, 3));
+            };
+        });
+        auto& model = *g->hospital->getObject();
+        auto& queue = model.getPatientQueue();
+        ASSERT_FALSE(queue.getPatients().empty());
+        // At death's door: the model still foresees their deaths.
+        for (const auto& patient : queue.getPatients()) patient->setHealth(1);
+        queue.updatePatientPredictions();
+        ASSERT_GT(queue.getPredictedDeaths(), 0);
+        auto card = std::make_shared<InfoCard>(g.get(), g->hospital->getGuiLobby(), [] {});
+        const auto& end = model.getEndCondition();
+        EXPECT_EQ(card->statsText->text(), "Cured: " + std::to_string(model.getCureCount()) + "/" +
+                                               std::to_string(end.getNumPatsToCure()) +
+                                               "\nDeaths: " + std::to_string(model.getDeathCount()) + "/" +
+                                               std::to_string(end.getNumPatsToKill()));
+        EXPECT_FALSE(card->buttons.empty());
+    }
+}
+
 TEST_F(EndButtonsTest, ALostLevelThatCannotBeSkippedOffersRestartOnly) {
     auto g = finished<FixedLevelGame>(false, [](FixedLevelGame& level) { level.skippable = false; });
     using B = std::pair<std::string, double>;
