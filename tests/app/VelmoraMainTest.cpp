@@ -264,6 +264,8 @@ TEST_F(VelmoraMainTest, TheSceneHearsAKeyBeforeTheFTest) {
     auto spy = std::make_shared<KeySpy>(main().manager.get());
     main().manager->addScene(SceneNames::OPTIONS, spy);
     main().manager->setCurrentScene(SceneNames::OPTIONS);
+    // Keys reach a scene once it has slid in.
+    run->seconds(0.5);
     run->driver->pressKey(KeyboardEvent::F);
     EXPECT_EQ(spy->stateSeen, std::vector<StageDisplayState>{StageDisplayState::NORMAL});
     EXPECT_EQ(run->stage->displayState(), StageDisplayState::FULL_SCREEN);

@@ -226,20 +226,50 @@ TEST_F(SceneManagerTest, ShowingANameWithNoSceneIsRefused) {
     EXPECT_EQ(manager->currentScene, SceneNames::MAINMENU);
 }
 
-TEST_F(SceneManagerTest, InputReachesOnlyTheCurrentScene) {
+TEST_F(SceneManagerTest, InputReachesOnlyTheCurrentSceneAndNoneWhileTheyChange) {
     auto menu = record(SceneNames::MAINMENU);
     manager->setCurrentScene(SceneNames::MAINMENU);
     auto options = record(SceneNames::OPTIONS);
     manager->setCurrentScene(SceneNames::OPTIONS);
     log.clear();
 
-    // Mid-slide, the leaving scene hears nothing.
+    // Mid-slide nobody hears the input: not the scene that leaves, nor the
+    // one that arrives; frames go to the arriving one.
+    EXPECT_TRUE(manager->isChanging());
+    options->graphics().beginFill(0x000000, 1);
+    options->graphics().drawRect(-600, -450, 1200, 900);
+    options->graphics().endFill();
+    int targeted = 0;
+    auto listener = options->listen(platform::events::MouseEvent::CLICK, [&](platform::events::Event&) { ++targeted; });
     run.driver->keyDown('A');
     run.driver->click(600, 450);
     run.frames(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"key OPTIONS 65", "click OPTIONS"}));
+    EXPECT_EQ(log, std::vector<std::string>{});
+    EXPECT_EQ(targeted, 0);
     EXPECT_EQ(options->frames, 2);
     EXPECT_EQ(menu->frames, 0);
+
+    // Once it stands still, the arriving scene hears everything.
+    run.seconds(SceneManager::SLIDE_SECONDS);
+    EXPECT_FALSE(manager->isChanging());
+    run.driver->keyDown('A');
+    run.driver->click(600, 450);
+    EXPECT_EQ(log, (std::vector<std::string>{"key OPTIONS 65", "click OPTIONS"}));
+    EXPECT_EQ(targeted, 1);
+}
+
+TEST_F(SceneManagerTest, AChangeWhoseSlideIsStoppedEndsAnyway) {
+    record(SceneNames::MAINMENU);
+    manager->setCurrentScene(SceneNames::MAINMENU);
+    record(SceneNames::OPTIONS);
+    manager->setCurrentScene(SceneNames::OPTIONS);
+    // Whatever stops every tween must not leave the game deaf.
+    Tween::reset();
+    run.frames(1);
+    EXPECT_FALSE(manager->isChanging());
+    log.clear();
+    run.driver->click(600, 450);
+    EXPECT_EQ(log, std::vector<std::string>{"click OPTIONS"});
 }
 
 TEST_F(SceneManagerTest, EscapeGoesBackInMenusAndQuitsFromTheMainMenu) {

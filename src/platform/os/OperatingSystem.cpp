@@ -62,14 +62,9 @@ bool OperatingSystem::openUrl(const std::string& url) {
         PLATFORM_TRACE("Not opening \"" + url + "\": only http and https addresses are opened");
         return false;
     }
-    if (urlOpener()) {
-        urlOpener()(url);
-    } else {
-        // The result is not ours to act on: a machine without a browser
-        // just shows nothing.
-        SDL_OpenURL(url.c_str());
-    }
-    return true;
+    const bool opened = urlOpener() ? urlOpener()(url) : SDL_OpenURL(url.c_str()) == 0;
+    if (!opened) PLATFORM_TRACE("Could not open \"" + url + "\": the desktop has no way to open it");
+    return opened;
 }
 
 void OperatingSystem::setUrlOpener(UrlOpener opener) {

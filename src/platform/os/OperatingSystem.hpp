@@ -27,10 +27,12 @@ public:
 
     // Opens an http or https address in the desktop's browser, handing it
     // over as one argument (never through a shell). Other addresses are
-    // refused; returns whether the address was handed over.
+    // refused; returns whether the desktop took the address (false also when
+    // it has no way to open one).
     static bool openUrl(const std::string& url);
-    // Replaces the browser, for tests; an empty function restores it.
-    using UrlOpener = std::function<void(const std::string& url)>;
+    // Replaces the browser, for tests; it answers whether it opened the
+    // address. An empty function restores the browser.
+    using UrlOpener = std::function<bool(const std::string& url)>;
     static void setUrlOpener(UrlOpener opener);
 
     // Seconds since the epoch, for clock-seeded generators.

@@ -49,6 +49,7 @@ void Menu::updateGui() {
 void Menu::show(bool show) {
     auto self = shared_from_this();
     TweenOptions fade;
+    fade.group = tweenGroup_;
     // Visibility is ours to switch: shown at once, hidden only when a fade
     // out really ends (a fade in that replaces it must leave it shown).
     fade.autoVisible = false;
@@ -64,6 +65,7 @@ void Menu::show(bool show) {
     setScaleX(1);
     setScaleY(1);
     TweenOptions grow;
+    grow.group = tweenGroup_;
     grow.autoVisible = false;
     Tween::to(self, FADE_SECONDS, {{"scaleX", SCALE_END}, {"scaleY", SCALE_END}}, grow);
     onShowOrHide(show);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/display/Sprite.hpp"
+#include "platform/tween/TweenGroup.hpp"
 
 namespace velmora::gui {
 
@@ -27,6 +29,13 @@ public:
 
     // True after showing, false after hiding, also when nothing changed.
     std::function<void(bool)> onShowOrHide = [](bool) {};
+
+    // The fades run in the creator's group (the scene's), so that they
+    // pause and stop with its other animations; null is the default group.
+    void setTweenGroup(std::shared_ptr<platform::tween::TweenGroup> group) { tweenGroup_ = std::move(group); }
+
+private:
+    std::shared_ptr<platform::tween::TweenGroup> tweenGroup_;
 };
 
 }  // namespace velmora::gui

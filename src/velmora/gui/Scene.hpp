@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/display/Sprite.hpp"
 #include "platform/events/Event.hpp"
 #include "platform/events/KeyboardEvent.hpp"
@@ -34,7 +37,19 @@ public:
     virtual void eventKeyDown(platform::events::KeyboardEvent&) {}
     virtual void eventKeyUp(platform::events::KeyboardEvent&) {}
 
+    // A question or message this scene puts up over itself, with its cover.
+    // It goes when its answer takes it away, or at the latest when the scene
+    // is left: nothing the player left open, still armed, waits for the
+    // next visit.
+    void addTransient(const std::shared_ptr<platform::display::DisplayObject>& piece);
+    // Takes every transient piece still shown off the scene; the scene
+    // manager does it right after sceneLeave.
+    void closeTransients();
+
     SceneManager* manager;
+
+private:
+    std::vector<std::weak_ptr<platform::display::DisplayObject>> transients_;
 };
 
 }  // namespace velmora::gui

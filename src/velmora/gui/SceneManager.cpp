@@ -143,6 +143,7 @@ void SceneManager::setCurrentScene(SceneNames name, bool reverse) {
     if (hadCurrent) {
         if (auto old = getCurrentScene()) {
             old->sceneLeave();
+            old->closeTransients();
             if (changed) {
                 slideOut(old, direction);
             } else if (old->parent() == this) {
@@ -159,10 +160,31 @@ void SceneManager::setCurrentScene(SceneNames name, bool reverse) {
     addChild(scene);
     if (changed && hadCurrent) {
         scene->setX(WIDTH * direction);
-        Tween::to(scene, SLIDE_SECONDS, {{"x", 0}});
+        TweenOptions options;
+        std::weak_ptr<platform::display::DisplayObject> self = weak_from_this();
+        // Replaced by the slide of a later change, this completion does not
+        // run; that change ends the change instead.
+        options.onComplete = [self] {
+            if (auto manager = std::static_pointer_cast<SceneManager>(self.lock())) manager->endChange();
+        };
+        arriving_ = Tween::to(scene, SLIDE_SECONDS, {{"x", 0}}, std::move(options));
+        // Hit tests stop at the manager, so not even the scenes' own buttons
+        // and icons hear the pointer until the change ends.
+        setMouseChildren(false);
     } else {
+        Tween::stop(scene.get(), {"x"});
         scene->setX(0);
+        endChange();
     }
+}
+
+bool SceneManager::isChanging() const {
+    return arriving_.active();
+}
+
+void SceneManager::endChange() {
+    arriving_ = {};
+    setMouseChildren(true);
 }
 
 void SceneManager::popCurrentScene() {
@@ -181,30 +203,41 @@ void SceneManager::quitProgram() {
 }
 
 void SceneManager::eventClick(MouseEvent& event) {
+    if (isChanging()) return;
     if (auto scene = getCurrentScene()) scene->eventClick(event);
 }
 void SceneManager::eventMouseDown(MouseEvent& event) {
+    if (isChanging()) return;
     if (auto scene = getCurrentScene()) scene->eventMouseDown(event);
 }
 void SceneManager::eventMouseUp(MouseEvent& event) {
+    if (isChanging()) return;
     if (auto scene = getCurrentScene()) scene->eventMouseUp(event);
 }
 void SceneManager::eventRightMouseDown(MouseEvent& event) {
+    if (isChanging()) return;
     if (auto scene = getCurrentScene()) scene->eventRightMouseDown(event);
 }
 void SceneManager::eventRightMouseUp(MouseEvent& event) {
+    if (isChanging()) return;
     if (auto scene = getCurrentScene()) scene->eventRightMouseUp(event);
 }
 void SceneManager::eventMouseMove(MouseEvent& event) {
+    if (isChanging()) return;
     if (auto scene = getCurrentScene()) scene->eventMouseMove(event);
 }
 void SceneManager::eventKeyDown(KeyboardEvent& event) {
+    if (isChanging()) return;
     if (auto scene = getCurrentScene()) scene->eventKeyDown(event);
 }
 void SceneManager::eventKeyUp(KeyboardEvent& event) {
+    if (isChanging()) return;
     if (auto scene = getCurrentScene()) scene->eventKeyUp(event);
 }
 void SceneManager::eventEnterFrame(Event& event) {
+    // A slide stopped by anything but its end (every tween stopped at once)
+    // must not leave the scenes deaf.
+    if (!mouseChildren() && !isChanging()) endChange();
     if (auto scene = getCurrentScene()) scene->eventEnterFrame(event);
 }
 

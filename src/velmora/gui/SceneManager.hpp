@@ -13,6 +13,7 @@
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/events/ListenerHandle.hpp"
 #include "platform/events/MouseEvent.hpp"
+#include "platform/tween/TweenHandle.hpp"
 #include "velmora/gui/Scene.hpp"
 #include "velmora/gui/SceneNames.hpp"
 
@@ -22,7 +23,10 @@ namespace velmora::gui {
 // shows one current scene at a time, slides scenes in and out when the
 // current one changes, keeps the back stack, clips everything to the
 // 1200 x 900 design area (whose origin is its centre) and draws the design
-// area's backdrop. Input and frame events reach the current scene only.
+// area's backdrop. Input and frame events reach the current scene only, and
+// while the scenes slide no input reaches any scene: a key or click meant for
+// the screen that is leaving must not act on it, nor on the one arriving
+// before the player can see it.
 //
 // Build it with std::make_shared once a stage exists: it listens on the
 // stage for as long as it lives, and shows the main menu before the
@@ -49,6 +53,9 @@ public:
     virtual void setCurrentScene(SceneNames name, bool reverse = false);
     // Back to the previous name; from the first scene the program ends.
     virtual void popCurrentScene();
+    // A scene change is under way: from the start of its slides until the
+    // arriving scene stands still.
+    bool isChanging() const;
 
     virtual void eventClick(platform::events::MouseEvent& event);
     virtual void eventMouseDown(platform::events::MouseEvent& event);
@@ -73,12 +80,16 @@ private:
     // The scene object cached for the current name, without building one.
     std::shared_ptr<Scene> cachedCurrent() const;
     void slideOut(const std::shared_ptr<Scene>& old, double direction);
+    // Input reaches the scenes again.
+    void endChange();
     // Ends the program normally, through the platform.
     static void quitProgram();
     template <typename E>
     void listenOnStage(const std::string& type, void (SceneManager::*forward)(E&));
 
     std::vector<platform::events::ListenerHandle> stageListeners_;
+    // The arriving scene's slide.
+    platform::tween::TweenHandle arriving_;
 };
 
 }  // namespace velmora::gui

@@ -321,4 +321,19 @@ TEST_F(TutorialReportTest, SkippingRecordsTheSkipBeforeTheQuitIsConfirmed) {
     EXPECT_TRUE(map->completed.empty());
 }
 
+// A progress reset drops the map and builds a new one on its next use; a
+// level still running then has no map to tell its result to, and says so.
+TEST_F(TutorialReportTest, AWinAfterTheMapIsGoneIsToldToNoMap) {
+    ASSERT_NO_FATAL_FAILURE(launchUnscripted(map.get()));
+    map.reset();
+    game_test::TraceRecorder traces;
+    auto& model = *level->hospital->getObject();
+    for (int i = 0; i < 5 && !model.getEndCondition().gameOver(); ++i) {
+        ASSERT_TRUE(model.passAction());
+        playPhases();
+    }
+    ASSERT_TRUE(model.getEndCondition().gameWon());
+    EXPECT_TRUE(traces.contains("no level select")) << "the result went nowhere without a word";
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/menus/MenuTestSupport.hpp"
+#include "platform/os/OperatingSystem.hpp"
+#include "velmora/gui/Popup.hpp"
 #include "velmora/gui/scenes/About.hpp"
 
 using menu_test::MenuRun;
@@ -135,23 +137,46 @@ TEST_F(AboutTest, CancelRemovesBothAndOpensNothing) {
     EXPECT_EQ(about->getChildAt(1), about->exitIcon);
 }
 
-TEST_F(AboutTest, EscapeLeavesAnOpenQuestionForTheNextVisit) {
+TEST_F(AboutTest, LeavingClosesAnOpenQuestionSoTheNextVisitStartsClean) {
     game.clickOn(*about->releasesLink);
     ASSERT_TRUE(confirmation());
     game.key(KeyboardEvent::ESCAPE);
     EXPECT_EQ(game.manager().currentScene, SceneNames::MAINMENU);
     game.settle();
     EXPECT_EQ(about->parent(), nullptr);
-    ASSERT_TRUE(confirmation());
+    EXPECT_FALSE(confirmation());
 
     game.manager().setCurrentScene(SceneNames::ABOUT);
     game.settle();
     EXPECT_EQ(game.scene<About>(SceneNames::ABOUT), about);
+    EXPECT_FALSE(confirmation());
+    EXPECT_EQ(about->numChildren(), 2);
+    // The links ask afresh, and only the new question is answered.
+    game.clickOn(*about->sourceLink);
     auto asked = confirmation();
     ASSERT_TRUE(asked);
     game.clickOn(*asked->confirmButton);
-    EXPECT_EQ(game.opened, std::vector<std::string>{"https://quillory.example/releases"});
+    EXPECT_EQ(game.opened, std::vector<std::string>{"https://quillory.example/source"});
     EXPECT_EQ(about->numChildren(), 2);
+}
+
+TEST_F(AboutTest, ALinkThatCannotBeOpenedIsToldWithItsAddress) {
+    platform::os::OperatingSystem::setUrlOpener([](const std::string&) { return false; });
+    game.clickOn(*about->issuesLink);
+    game.clickOn(*confirmation()->confirmButton);
+    EXPECT_FALSE(confirmation());
+    std::vector<std::shared_ptr<velmora::gui::Popup>> told;
+    for (const auto& popup : MenuRun::childrenOf<velmora::gui::Popup>(*about)) {
+        if (!std::dynamic_pointer_cast<Confirmation>(popup)) told.push_back(popup);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    const std::string text = told[0]->textField->text();
+    EXPECT_NE(text.find("could not be opened"), std::string::npos) << text;
+    EXPECT_NE(text.find("https://quillory.example/issues"), std::string::npos) << text;
+    // A click on the message takes it, and its cover, away.
+    game.clickOn(*told[0]);
+    EXPECT_EQ(about->numChildren(), 2);
+    EXPECT_EQ(game.manager().currentScene, SceneNames::ABOUT);
 }
 
 TEST_F(AboutTest, IconClicksReachNoOtherStageListener) {

@@ -55,7 +55,10 @@ public:
         const auto& known = driver.textEngine()->families();
         if (!font->file.empty() && std::find(known.begin(), known.end(), font->fontName) == known.end())
             driver.textEngine()->addFontFile(font->file.string());
-        platform::os::OperatingSystem::setUrlOpener([this](const std::string& url) { opened.push_back(url); });
+        platform::os::OperatingSystem::setUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
         velmora::gui::scenes::MainMenu::gameFactory = nullptr;
         sounds = std::make_shared<game_test::RecordingSoundOutput>();
         // The map and the tutorial list read a fixture level set, not the

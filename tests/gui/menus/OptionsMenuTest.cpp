@@ -278,20 +278,39 @@ TEST_F(OptionsMenuTest, ResetClearsTheProgressAndKeepsRandomMode) {
     EXPECT_EQ(game.manager().currentScene, SceneNames::OPTIONS);
 }
 
-TEST_F(OptionsMenuTest, EscapeLeavesAnOpenQuestionThereForTheNextVisit) {
+// Left open by Escape, the question would come back armed in the options
+// of a game, where the reset is out of reach.
+TEST_F(OptionsMenuTest, LeavingClosesAnOpenQuestionSoNoLaterVisitFindsItArmed) {
+    storeProgress();
     auto options = open(false);
+    game.manager().getScene(SceneNames::LEVELSELECT);
+    const std::string progress = MenuRun::onDisk("progress");
     game.clickOn(*options->resetButton);
     ASSERT_TRUE(question(*options));
     game.key(KeyboardEvent::ESCAPE);
     game.settle();
     EXPECT_EQ(game.manager().currentScene, SceneNames::MAINMENU);
-    open(false);
-    auto asked = question(*options);
-    ASSERT_TRUE(asked);
-    // The cover keeps the exit icon out of reach.
+    EXPECT_FALSE(question(*options));
+    EXPECT_EQ(options->numChildren(), 2);
+
+    startStandInGame();
+    open(true);
+    EXPECT_FALSE(question(*options));
+    game.clickOn(*options->resetButton);
+    EXPECT_FALSE(question(*options));
+    // Nothing covers the exit icon.
     game.clickOn(*options->exitIcon);
-    EXPECT_EQ(game.manager().currentScene, SceneNames::OPTIONS);
-    game.clickOn(*asked->cancelButton);
+    EXPECT_EQ(game.manager().currentScene, SceneNames::GAME);
+    EXPECT_EQ(MenuRun::onDisk("progress"), progress);
+    EXPECT_TRUE(game.manager().scenes.at("LEVELSELECT"));
+}
+
+TEST_F(OptionsMenuTest, InAGameTheResetAsksNothingEvenWhenItsButtonIsReached) {
+    startStandInGame();
+    auto options = open(true);
+    platform::events::MouseEvent click(platform::events::MouseEvent::CLICK);
+    options->resetButton->dispatchEvent(click);
+    EXPECT_FALSE(question(*options));
     EXPECT_EQ(options->numChildren(), 2);
 }
 

@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -293,6 +294,75 @@ TEST_F(GameSceneTest, OptionsRoundTripPausesTheScenesAnimationsAndKeepsTheMusic)
     EXPECT_FALSE(game->getTweenGroup()->paused());
     EXPECT_EQ(game->modalObject, game->menu);
     EXPECT_TRUE(game->menu->visible());
+}
+
+TEST_F(GameSceneTest, ThePauseMenusFadesStandStillWhileTheOptionsAreShown) {
+    auto game = startClosed();
+    stage.escape();
+    stage.frames(1);
+    const double alpha = game->menu->alpha();
+    ASSERT_GT(alpha, 0);
+    ASSERT_LT(alpha, 1);
+    auto optionsButton = std::static_pointer_cast<platform::display::DisplayObjectContainer>(game->menu)->getChildAt(2);
+    platform::events::MouseEvent click("click");
+    optionsButton->dispatchEvent(click);
+    stage.seconds(1);
+    EXPECT_DOUBLE_EQ(game->menu->alpha(), alpha);
+    stage.manager->popCurrentScene();
+    stage.seconds(0.5);
+    EXPECT_DOUBLE_EQ(game->menu->alpha(), 1);
+    EXPECT_EQ(game->modalObject, game->menu);
+}
+
+TEST_F(GameSceneTest, HidingTheMenuTwiceGivesTheCardBackOnce) {
+    auto game = stage.start();
+    auto card = game->modalObject;
+    stage.escape();
+    stage.escape();
+    // Still fading out, so still visible: Escape hides it again.
+    ASSERT_TRUE(game->menu->visible());
+    stage.escape();
+    EXPECT_EQ(game->modalObject, card);
+    stage.seconds(0.5);
+    EXPECT_FALSE(game->menu->visible());
+    EXPECT_EQ(game->modalObject, card);
+    // A click anywhere still closes the card, and only then is the board free.
+    stage.click(-580, -430);
+    EXPECT_FALSE(game->modalObject);
+    EXPECT_EQ(game->cardsClosed, 1);
+}
+
+TEST_F(GameSceneTest, AClickThatHidesTheMenuLeavesTheCardUnderItOpen) {
+    auto game = stage.start();
+    auto card = game->modalObject;
+    stage.escape();
+    stage.seconds(0.5);
+    stage.click(-580, -430);
+    EXPECT_EQ(game->modalObject, card);
+    EXPECT_EQ(card->parent(), game.get());
+    EXPECT_EQ(game->cardsClosed, 0);
+}
+
+TEST_F(GameSceneTest, TheDrawButtonsFrameIsDarkerInsideThanOnItsRing) {
+    auto game = startClosed();
+    game->drawButton->setVisible(false);
+    auto& driver = *stage.run.driver;
+    auto brightness = [&](double x, double y) {
+        driver.render();
+        cairo_surface_t* frame = driver.frame();
+        cairo_surface_flush(frame);
+        const int stride = cairo_image_surface_get_stride(frame);
+        const unsigned char* row = cairo_image_surface_get_data(frame) + static_cast<int>(y + 450) * stride;
+        const unsigned char* p = row + 4 * static_cast<int>(x + 600);
+        return p[0] + p[1] + p[2];
+    };
+    const double x = game->drawButton->x();
+    const double y = game->drawButton->y() + Game::ACTION_SIZE / 2;
+    const int outside = brightness(x - 10, y);
+    const int ring = brightness(x, y);
+    const int inside = brightness(x + Game::ACTION_SIZE / 2, y);
+    EXPECT_LT(ring, outside);
+    EXPECT_LT(inside, ring);
 }
 
 TEST_F(GameSceneTest, LeavingForGoodStopsOnlyTheScenesAnimations) {

@@ -69,9 +69,22 @@ TEST(OperatingSystem, LanguageFromTheFirstSetLocaleVariable) {
     }
 }
 
+TEST(OperatingSystem, AnAddressTheDesktopCannotOpenIsReportedAsNotOpened) {
+    OperatingSystem::setUrlOpener([](const std::string&) { return false; });
+    testing::internal::CaptureStderr();
+    const bool opened = OperatingSystem::openUrl("https://quillory.example/");
+    const std::string message = testing::internal::GetCapturedStderr();
+    OperatingSystem::setUrlOpener(nullptr);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(message.find("https://quillory.example/"), std::string::npos) << message;
+}
+
 TEST(OperatingSystem, OnlyWebAddressesAreOpened) {
     std::vector<std::string> opened;
-    OperatingSystem::setUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    OperatingSystem::setUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     testing::internal::CaptureStderr();
     EXPECT_TRUE(OperatingSystem::openUrl("https://quillory.example/about?x=1&y=2"));
     EXPECT_TRUE(OperatingSystem::openUrl("http://quillory.example/"));

@@ -93,7 +93,11 @@ void About::back() {
 void About::openLink(const std::string& address) {
     MenuParts::ask(
         *this, "Continue to web link? \r\n(" + address + ")",
-        [address] { platform::os::OperatingSystem::openUrl(address); }, nullptr);
+        [this, address] {
+            // A machine without a browser would otherwise show nothing at all.
+            if (!platform::os::OperatingSystem::openUrl(address)) MenuParts::tell(*this, LINK_FAILED_TEXT + address);
+        },
+        nullptr);
 }
 
 void About::eventKeyDown(KeyboardEvent& event) {

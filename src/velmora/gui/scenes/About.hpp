@@ -12,7 +12,7 @@ namespace velmora::gui::scenes {
 // The credits: a light panel with the makers and the bundled libre assets,
 // the maker's logo, three link icons that open the project's pages after a
 // confirmation, and the exit icon. Built once and kept in the scene cache;
-// a confirmation left open stays open for the next visit.
+// a question left open goes with the visit, so the next one starts clean.
 class About : public Scene {
 public:
     static constexpr double WIDTH = 810;
@@ -24,6 +24,10 @@ public:
     static inline const std::string ISSUES_ADDRESS = "https://quillory.example/issues";
     static inline const std::string RELEASES_ADDRESS = "https://quillory.example/releases";
 
+    // Told, with the address after it, when the desktop cannot open a link.
+    static inline const std::string LINK_FAILED_TEXT =
+        "The web link could not be opened.\nPlease open it in your web browser:\n";
+
     // The panel's texts, in the HTML subset of the text fields.
     static std::string creditsHtml();
     static std::string footerHtml();
@@ -31,7 +35,8 @@ public:
     explicit About(SceneManager* manager);
 
     virtual void back();
-    // Asks first; the address goes to the desktop's browser only on Confirm.
+    // Asks first; the address goes to the desktop's browser only on Confirm,
+    // and when the desktop cannot open it the player is told where to go.
     virtual void openLink(const std::string& address);
 
     void eventKeyDown(platform::events::KeyboardEvent& event) override;

@@ -1,5 +1,6 @@
 #include "velmora/gui/scenes/Game.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/tween/Tween.hpp"
@@ -121,7 +122,7 @@ void Game::init(const std::string& type, bool newSeed) {
     tweenGroup->stop();
     modelConnections.clear();
     listeners.clear();
-    panelUnderMenu.reset();
+    openPanels.clear();
     while (numChildren() > 0) removeChildAt(0);
 
     std::weak_ptr<Game> weak = self();
@@ -187,6 +188,7 @@ void Game::init(const std::string& type, bool newSeed) {
         [clicked](const std::shared_ptr<GuiRoom>& view, MouseEvent& event) { clicked(view, event); });
     hospital->draw(true);
 
+    openPanels.clear();
     modalObject.reset();
     movedClick = false;
     dragPrevIndex = -1;
@@ -198,14 +200,15 @@ void Game::init(const std::string& type, bool newSeed) {
 
 void Game::buildPauseMenu() {
     menu = std::make_shared<Menu>();
+    menu->setTweenGroup(tweenGroup);
+    // A card or confirmation the menu opens over waits under it: the menu
+    // comes on top, where the player sees the panel that takes the input.
     menu->onShowOrHide = [this](bool shown) {
         if (shown) {
-            // A card or confirmation the menu opens over waits for it to close.
-            if (modalObject && modalObject != menu) panelUnderMenu = modalObject;
-            modalObject = menu;
+            if (menu->parent() == this) addChild(menu);
+            openPanel(menu);
         } else {
-            modalObject = panelUnderMenu;
-            panelUnderMenu.reset();
+            closePanel(menu.get());
         }
     };
     auto addButton = [this](const std::string& label, std::function<void()> action) {
@@ -267,10 +270,14 @@ void Game::buildActionIcons() {
     buildHallwaySprite = holder(Resources::getHallwayActionIcon(), slotY(1));
     buildHallwayPoint = Point(column, slotY(1));
 
+    // Two fills, one over the other, so the inner square is darker; drawn in
+    // one fill the even-odd rule would cut it out instead.
     auto frame = std::make_shared<Sprite>();
     frame->graphics().beginFill(0x000000, SOCKET_ALPHA);
     frame->graphics().drawRoundRect(-SOCKET_MARGIN, -SOCKET_MARGIN, ACTION_SIZE + 2 * SOCKET_MARGIN,
                                     ACTION_SIZE + 2 * SOCKET_MARGIN, SOCKET_CORNER);
+    frame->graphics().endFill();
+    frame->graphics().beginFill(0x000000, SOCKET_ALPHA);
     frame->graphics().drawRoundRect(SOCKET_MARGIN, SOCKET_MARGIN, ACTION_SIZE - 2 * SOCKET_MARGIN,
                                     ACTION_SIZE - 2 * SOCKET_MARGIN, SOCKET_CORNER);
     frame->graphics().endFill();
@@ -405,9 +412,15 @@ std::shared_ptr<Sprite> Game::addBackdrop() {
     return cover;
 }
 
-void Game::releasePanel(const DisplayObject* panel) {
-    if (modalObject.get() == panel) modalObject.reset();
-    if (panelUnderMenu.get() == panel) panelUnderMenu.reset();
+void Game::openPanel(const std::shared_ptr<DisplayObject>& panel) {
+    std::erase(openPanels, panel);
+    openPanels.push_back(panel);
+    modalObject = panel;
+}
+
+void Game::closePanel(const DisplayObject* panel) {
+    std::erase_if(openPanels, [panel](const auto& open) { return open.get() == panel; });
+    modalObject = openPanels.empty() ? nullptr : openPanels.back();
 }
 
 void Game::confirm(const std::string& text, std::function<void()> onConfirm, std::function<void()> onCancel,
@@ -420,7 +433,7 @@ void Game::confirm(const std::string& text, std::function<void()> onConfirm, std
         auto shown = panel->lock();
         if (auto c = weakCover.lock(); c && c->parent() == this) removeChild(c.get());
         if (shown && shown->parent() == this) removeChild(shown.get());
-        releasePanel(shown.get());
+        closePanel(shown.get());
     };
     auto confirmation = std::make_shared<Confirmation>(
         text,
@@ -436,7 +449,7 @@ void Game::confirm(const std::string& text, std::function<void()> onConfirm, std
     *panel = confirmation;
     confirmation->draw();
     addChild(confirmation);
-    modalObject = confirmation;
+    openPanel(confirmation);
 }
 
 void Game::back() {
@@ -517,14 +530,14 @@ void Game::addInfoCard(const std::shared_ptr<DisplayObject>& view) {
             };
             Tween::to(card, CARD_SECONDS, {{"x", CARD_OFFSTAGE_X}}, gone);
         }
-        releasePanel(card.get());
+        closePanel(card.get());
         infoCardClicked();
     };
     auto card = std::make_shared<InfoCard>(this, view, close);
     *holder = card;
     card->draw();
     addChild(card);
-    modalObject = card;
+    openPanel(card);
 
     cover->setAlpha(0);
     Tween::to(cover, CARD_SECONDS, {{"alpha", 1}}, sceneTween());
@@ -548,10 +561,13 @@ void Game::sceneEnter() {
 }
 
 void Game::sceneLeave() {
-    if (visitingOptions)
+    if (visitingOptions) {
         tweenGroup->pause();
-    else
-        tweenGroup->stop();
+        return;
+    }
+    tweenGroup->stop();
+    // A menu fading out when its fade was stopped is gone all the same.
+    if (menu && std::find(openPanels.begin(), openPanels.end(), menu) == openPanels.end()) menu->setVisible(false);
 }
 
 void Game::eventKeyDown(KeyboardEvent& event) {
@@ -566,6 +582,11 @@ void Game::eventRightMouseDown(MouseEvent&) {}
 void Game::eventRightMouseUp(MouseEvent&) {}
 
 void Game::eventClick(MouseEvent& event) {
+    // A click on the pause menu is the menu's own: it hid the menu, and the
+    // card it uncovered must not take it too.
+    for (auto* on = dynamic_cast<DisplayObject*>(event.target()); on; on = on->parent()) {
+        if (on == menu.get()) return;
+    }
     if (auto popup = std::dynamic_pointer_cast<Popup>(modalObject)) popup->eventClick(&event);
 }
 

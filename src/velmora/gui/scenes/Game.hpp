@@ -174,10 +174,10 @@ public:
 
     // The scene's animations and timers.
     const std::shared_ptr<platform::tween::TweenGroup>& getTweenGroup() const { return tweenGroup; }
-    // The panel that the pause menu covers while it is shown over it (an
-    // information card or a confirmation); it is the modal panel again once
-    // the menu hides.
-    const std::shared_ptr<platform::display::DisplayObject>& getPanelUnderMenu() const { return panelUnderMenu; }
+    // The panels on screen that keep the player's input from the board,
+    // bottom first: an information card or a confirmation and, over it, the
+    // pause menu. The top one is `modalObject`.
+    const std::vector<std::shared_ptr<platform::display::DisplayObject>>& getOpenPanels() const { return openPanels; }
 
     // The grid rectangle in frame coordinates, for the grid highlight.
     struct FrameRect {
@@ -202,9 +202,13 @@ protected:
     void confirm(const std::string& text, std::function<void()> onConfirm, std::function<void()> onCancel,
                  std::optional<std::string> confirmLabel = std::nullopt,
                  std::optional<std::string> cancelLabel = std::nullopt);
-    // Lets go of an open panel: it is no longer the modal one, nor the one
-    // waiting under the pause menu.
-    void releasePanel(const platform::display::DisplayObject* panel);
+    // The one place where the modal state changes. An opened panel goes on
+    // top of the open ones (opened again, it moves there); a closed one
+    // leaves them, and the panel under it is the modal one again. Closing a
+    // panel that is not open changes nothing: a menu hidden twice, or hidden
+    // again while it fades, gives the card under it back once.
+    void openPanel(const std::shared_ptr<platform::display::DisplayObject>& panel);
+    void closePanel(const platform::display::DisplayObject* panel);
     // Model point of a pointer event, in scene coordinates.
     static platform::geom::Point pointerOf(const platform::events::MouseEvent& event);
     // An SVG picture drawn at its natural size and then sized side x side.
@@ -221,7 +225,7 @@ private:
     void playPhaseSound();
 
     std::shared_ptr<platform::tween::TweenGroup> tweenGroup;
-    std::shared_ptr<platform::display::DisplayObject> panelUnderMenu;
+    std::vector<std::shared_ptr<platform::display::DisplayObject>> openPanels;
     // The next scene change is the pause menu's visit to the options.
     bool visitingOptions = false;
     // The edge model behind the hallway preview; the preview view keeps a

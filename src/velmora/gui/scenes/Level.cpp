@@ -71,6 +71,15 @@ int numberIn(const std::vector<std::string>& parts, std::size_t index) {
 }
 }  // namespace
 
+namespace {
+// The map as a weak link; a map no shared pointer holds (none in the game)
+// gives an empty one.
+std::weak_ptr<LevelSelect> weakMap(LevelSelect* map) {
+    if (!map) return {};
+    return std::dynamic_pointer_cast<LevelSelect>(map->weak_from_this().lock());
+}
+}  // namespace
+
 Level::LaunchResult Level::create(SceneManager* manager, const std::string& path, LevelSelect* levelSelect) {
     return createFrom(manager, path, levelSelect, platform::assets::AssetLibrary::shared());
 }
@@ -88,9 +97,10 @@ Level::Level(SceneManager* manager, std::string currentLevel, LevelSelect* level
              platform::assets::AssetLibrary& assets, std::optional<gl::levels::LevelFile> launchFile)
     : Game(manager),
       currentLevel(std::move(currentLevel)),
-      levelSelect(levelSelect),
+      levelSelect(weakMap(levelSelect)),
       assets(&assets),
-      launchFile(std::move(launchFile)) {
+      launchFile(std::move(launchFile)),
+      launchedFromMap(levelSelect != nullptr) {
     forcedArea = std::make_shared<Sprite>();
     tutorialHighlight = std::make_shared<Sprite>();
     tutorialHighlight->setMouseEnabled(false);
@@ -636,11 +646,17 @@ void Level::skip() {
 }
 
 void Level::reportToLevelSelect(bool won) {
-    if (!levelSelect) return;
+    if (!launchedFromMap) return;
+    auto map = levelSelect.lock();
+    if (!map) {
+        TRACE("no level select to tell that " + currentLevel + (won ? " was won" : " was skipped") +
+              "; it was dropped while the level ran");
+        return;
+    }
     if (won) {
-        levelSelect->completedLevel(currentLevel);
+        map->completedLevel(currentLevel);
     } else {
-        levelSelect->skipLevel(currentLevel);
+        map->skipLevel(currentLevel);
     }
 }
 

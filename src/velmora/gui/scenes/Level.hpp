@@ -145,7 +145,10 @@ public:
     std::string currentLevel;
     // The root's "name" attribute; nothing reads it.
     std::string levelName;
-    LevelSelect* levelSelect = nullptr;
+    // The map the level was launched from, told of a win or a skip. Held
+    // weakly: a progress reset drops the map and builds a new one, and this
+    // one must not be reached after it has gone.
+    std::weak_ptr<LevelSelect> levelSelect;
     std::map<int, gl::levels::ForcedAction> forcedActions;
     std::shared_ptr<platform::display::Sprite> forcedArea;
     std::map<int, std::vector<gl::levels::TutorialMessage>> tutorialMessages;
@@ -197,6 +200,8 @@ private:
 
     platform::assets::AssetLibrary* assets;
     std::optional<gl::levels::LevelFile> launchFile;
+    // Launched by a map at all (tests and tools launch without one).
+    bool launchedFromMap = false;
     std::shared_ptr<Button> skipButton;
 };
 

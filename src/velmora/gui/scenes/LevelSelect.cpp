@@ -151,7 +151,7 @@ LevelSelect::LevelSelect(SceneManager* manager) : Scene(manager), tweenGroup(Twe
     exitIcon->setCacheAsBitmap(true);
     exitIcon->addEventListener(MouseEvent::CLICK, [this](Event& event) {
         event.stopImmediatePropagation();
-        this->manager->popCurrentScene();
+        back();
     });
     addChild(exitIcon);
 
@@ -399,6 +399,13 @@ LevelSelect::LaunchResult LevelSelect::buildLevel(SceneManager* manager, const s
 }
 
 void LevelSelect::launch(const std::string& file) {
+    // The map left meanwhile takes nobody anywhere.
+    const auto shown = manager->scenes.find(enumString(SceneNames::LEVELSELECT));
+    if (manager->currentScene != SceneNames::LEVELSELECT || shown == manager->scenes.end() ||
+        shown->second.get() != this) {
+        haveClicked = false;
+        return;
+    }
     const LaunchResult result = buildLevel(manager, file, this);
     const auto* level = std::get_if<std::shared_ptr<Scene>>(&result);
     if (!level) {
@@ -519,7 +526,14 @@ void LevelSelect::sceneEnter() {
 }
 
 void LevelSelect::eventKeyDown(KeyboardEvent& event) {
-    if (event.keyCode == KeyboardEvent::ESCAPE) manager->popCurrentScene();
+    if (event.keyCode == KeyboardEvent::ESCAPE) back();
+}
+
+void LevelSelect::back() {
+    // A level button clicked a moment ago is on its way to its level: the
+    // key or click that follows is meant for that level, not for the map.
+    if (haveClicked) return;
+    manager->popCurrentScene();
 }
 
 std::shared_ptr<Popup> LevelSelect::slideInMessage(const std::string& text, bool keep) {

@@ -72,6 +72,9 @@ public:
 
     void sceneEnter() override;
     void eventKeyDown(platform::events::KeyboardEvent& event) override;
+    // Back to the previous scene (Escape and the exit icon), unless a level
+    // is on its way.
+    virtual void back();
 
     virtual void clickButton(const std::shared_ptr<platform::display::Sprite>& button, const std::string& file);
     virtual void goToIsland(int island);

@@ -171,10 +171,25 @@ void MainMenu::unavailable(MouseEvent* event, const std::shared_ptr<DisplayObjec
     popup->setY(anchor->y());
     popup->draw();
     addChild(popup);
+    addTransient(circle);
+    addTransient(popup);
+}
+
+bool MainMenu::isStill() const {
+    if (haveClicked || manager->isChanging()) return false;
+    // Looked up without building anything: a dropped menu is not the one shown.
+    const auto shown = manager->scenes.find(enumString(SceneNames::MAINMENU));
+    if (manager->currentScene != SceneNames::MAINMENU || shown == manager->scenes.end() || shown->second.get() != this)
+        return false;
+    for (const auto& button : {menuPlay, menuRandom, menuHelp, menuOptions}) {
+        if (button && button->haveClicked) return false;
+    }
+    return true;
 }
 
 void MainMenu::quit(MouseEvent* event) {
     stop(event);
+    if (!isStill()) return;
     manager->popCurrentScene();
 }
 

@@ -20,7 +20,9 @@ namespace velmora::gui::scenes {
 // record, so the random button shows whether random mode is open yet.
 //
 // A scene change started here is guarded by `haveClicked` until the menu is
-// shown again, so a double click changes the scene once.
+// shown again, so a double click changes the scene once. Escape and the exit
+// icon end the game only while the menu stands still: a key pressed right
+// after a click is meant for the screen that click opens.
 class MainMenu : public Scene {
 public:
     static inline const std::string UNAVAILABLE_TEXT = "This feature is unavailable";
@@ -51,6 +53,9 @@ public:
     // The options button's action: the options scene, opened as from the
     // menu (its progress reset available).
     virtual void options(platform::events::MouseEvent* event);
+
+    // Shown, at rest, and no click on its way to another scene.
+    bool isStill() const;
 
     // Random mode is open: reads the "unlocks" record and writes it back,
     // repaired when it was damaged.

@@ -1,5 +1,8 @@
 #include "velmora/gui/scenes/MenuParts.hpp"
 
+#include <vector>
+
+#include "platform/events/MouseEvent.hpp"
 #include "velmora/gui/Resources.hpp"
 #include "velmora/gui/SceneManager.hpp"
 
@@ -86,32 +89,68 @@ std::shared_ptr<Sprite> MenuParts::cover() {
     return sprite;
 }
 
-MenuParts::Question MenuParts::ask(Sprite& scene, const std::string& text, std::function<void()> confirm,
+namespace {
+
+// The pieces of one question or message, held weakly: a panel owns the
+// actions that would hold it, and a strong hold from there would keep it
+// alive for ever.
+struct Pieces {
+    std::vector<std::weak_ptr<platform::display::DisplayObject>> list;
+
+    // Takes them off whatever shows them.
+    void remove() const {
+        for (const auto& weak : list) {
+            auto piece = weak.lock();
+            if (piece && piece->parent()) piece->parent()->removeChild(piece.get());
+        }
+    }
+};
+
+}  // namespace
+
+MenuParts::Question MenuParts::ask(Scene& scene, const std::string& text, std::function<void()> confirm,
                                    std::function<void()> cancel, std::optional<std::string> confirmLabel,
                                    std::optional<std::string> cancelLabel) {
     Question question;
     question.cover = cover();
     scene.addChild(question.cover);
 
-    // The answers hold the two panels weakly: the confirmation owns its
-    // buttons, and a strong hold from there would keep it alive for ever.
-    auto shared = std::make_shared<std::pair<std::weak_ptr<Sprite>, std::weak_ptr<Sprite>>>();
-    auto answer = [shared](const std::function<void()>& action) {
-        return [shared, action] {
-            for (const auto& weak : {shared->first, shared->second}) {
-                auto piece = weak.lock();
-                if (piece && piece->parent()) piece->parent()->removeChild(piece.get());
-            }
+    auto pieces = std::make_shared<Pieces>();
+    auto answer = [pieces](const std::function<void()>& action) {
+        return [pieces, action] {
+            pieces->remove();
             if (action) action();
         };
     };
     question.confirmation = std::make_shared<Confirmation>(text, answer(confirm), answer(cancel),
                                                            std::move(confirmLabel), std::move(cancelLabel));
-    shared->first = question.cover;
-    shared->second = question.confirmation;
+    pieces->list = {question.cover, question.confirmation};
     question.confirmation->draw();
     scene.addChild(question.confirmation);
+    scene.addTransient(question.cover);
+    scene.addTransient(question.confirmation);
     return question;
+}
+
+MenuParts::Message MenuParts::tell(Scene& scene, const std::string& text, double y) {
+    Message message;
+    message.cover = cover();
+    message.popup = std::make_shared<Popup>(text, nullptr);
+    auto pieces = std::make_shared<Pieces>();
+    pieces->list = {message.cover, message.popup};
+    message.popup->click = [pieces] { pieces->remove(); };
+    message.cover->addEventListener(platform::events::MouseEvent::CLICK, [pieces](platform::events::Event& event) {
+        event.stopImmediatePropagation();
+        pieces->remove();
+    });
+    message.popup->draw();
+    message.popup->setX(0);
+    message.popup->setY(y);
+    scene.addChild(message.cover);
+    scene.addChild(message.popup);
+    scene.addTransient(message.cover);
+    scene.addTransient(message.popup);
+    return message;
 }
 
 }  // namespace velmora::gui::scenes

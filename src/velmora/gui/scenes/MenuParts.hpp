@@ -9,6 +9,8 @@
 #include "platform/display/TextField.hpp"
 #include "platform/svg/SvgDocument.hpp"
 #include "velmora/gui/Confirmation.hpp"
+#include "velmora/gui/Popup.hpp"
+#include "velmora/gui/Scene.hpp"
 
 namespace velmora::gui::scenes {
 
@@ -56,11 +58,20 @@ public:
         std::shared_ptr<Confirmation> confirmation;
     };
     // Adds the cover and then the confirmation, at the origin, to `scene`.
-    // Either answer takes both away again and then runs its action; until
-    // then they stay, also while the scene is not shown.
-    static Question ask(platform::display::Sprite& scene, const std::string& text, std::function<void()> confirm,
+    // Either answer takes both away again and then runs its action; leaving
+    // the scene takes them away unanswered.
+    static Question ask(Scene& scene, const std::string& text, std::function<void()> confirm,
                         std::function<void()> cancel, std::optional<std::string> confirmLabel = std::nullopt,
                         std::optional<std::string> cancelLabel = std::nullopt);
+
+    struct Message {
+        std::shared_ptr<platform::display::Sprite> cover;
+        std::shared_ptr<Popup> popup;
+    };
+    // Adds the cover and then a message popup centred on (0, y) to `scene`,
+    // so that the message stands out from a panel of its own colour. A click
+    // on either takes both away, and so does leaving the scene.
+    static Message tell(Scene& scene, const std::string& text, double y = 0);
 };
 
 }  // namespace velmora::gui::scenes

@@ -197,7 +197,10 @@ void OptionsMenu::sceneLeave() {
 }
 
 void OptionsMenu::setInGame(bool inGame) {
+    inGame_ = inGame;
     fadeoutSprite->setVisible(inGame);
+    // Whatever was asked before is not for this showing.
+    if (inGame) closeTransients();
 }
 
 void OptionsMenu::toggleFullscreen() {
@@ -213,9 +216,11 @@ void OptionsMenu::eventKeyDown(KeyboardEvent& event) {
 }
 
 void OptionsMenu::resetProgress() {
+    if (inGame_) return;
     MenuParts::ask(
         *this, RESET_QUESTION,
         [this] {
+            if (inGame_) return;
             // The level select is built again on its next use, from the
             // level-set file and the cleared record, as on a first start.
             manager->addScene(SceneNames::LEVELSELECT, nullptr);

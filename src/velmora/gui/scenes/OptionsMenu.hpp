@@ -20,8 +20,10 @@ namespace velmora::gui::scenes {
 // the volumes and the phase period of that moment; afterwards only its own
 // controls change them, so it never needs to read them again.
 //
-// Opened from a game, the reset is covered and out of reach: resetting the
+// Opened from a game, the reset is covered and does nothing: resetting the
 // progress under a running level would pull the level select from under it.
+// A reset question left open goes when the scene is left, so it never comes
+// back armed in the options of a game.
 class OptionsMenu : public Scene {
 public:
     static constexpr double WIDTH = 780;
@@ -41,8 +43,8 @@ public:
     void eventEnterFrame(platform::events::Event& event) override;
     void eventKeyDown(platform::events::KeyboardEvent& event) override;
 
-    // Covers the reset (true, from a game) or uncovers it (false, from the
-    // main menu). Called just before the scene is shown.
+    // Covers and disarms the reset (true, from a game) or uncovers it
+    // (false, from the main menu). Called just before the scene is shown.
     virtual void setInGame(bool inGame);
     virtual void toggleFullscreen();
     virtual void back();
@@ -84,6 +86,7 @@ private:
     void resetProgress();
 
     platform::events::ListenerHandle stageRelease_;
+    bool inGame_ = false;
 };
 
 }  // namespace velmora::gui::scenes

@@ -73,7 +73,9 @@ void MenuButton::eventClick(const MouseEvent& event) {
                             eased(Ease::QuadIn, [weak, click]() mutable {
                                 auto button = weak.lock();
                                 if (!button) return;
-                                if (button->callback_) button->callback_(&click);
+                                // The menu may have been left meanwhile (by
+                                // its other icons); the click is then void.
+                                if (button->callback_ && button->onCurrentScene()) button->callback_(&click);
                                 button->haveClicked = false;
                             }));
               }));
