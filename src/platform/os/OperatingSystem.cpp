@@ -1,7 +1,9 @@
 #include "platform/os/OperatingSystem.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,23 @@ namespace {
 OperatingSystem::UrlOpener& urlOpener() {
     static OperatingSystem::UrlOpener opener;
     return opener;
+}
+
+// SDL hands the address to the desktop's opener in a process whose end it
+// does not wait for, so a desktop without one looks like success from here:
+// look for the opener first.
+bool desktopOpenerFound() {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    const std::string dirs = path;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 bool allOf(const std::string& s, int (*test)(int)) {
@@ -62,7 +81,7 @@ bool OperatingSystem::openUrl(const std::string& url) {
         PLATFORM_TRACE("Not opening \"" + url + "\": only http and https addresses are opened");
         return false;
     }
-    const bool opened = urlOpener() ? urlOpener()(url) : SDL_OpenURL(url.c_str()) == 0;
+    const bool opened = urlOpener() ? urlOpener()(url) : desktopOpenerFound() && SDL_OpenURL(url.c_str()) == 0;
     if (!opened) PLATFORM_TRACE("Could not open \"" + url + "\": the desktop has no way to open it");
     return opened;
 }

@@ -420,6 +420,31 @@ TEST_F(LevelSelectTest, EscapeAndTheExitIconGoBack) {
     EXPECT_EQ(manager->currentScene, SceneNames::MAINMENU);
 }
 
+// A level button pops before its level opens: a key or click in between is
+// meant for the level, and must not send the map back while the level is on
+// its way.
+TEST_F(LevelSelectTest, EscapeOrTheExitIconDuringAButtonsPopLeaveTheLevelToOpen) {
+    for (const bool withEscape : {true, false}) {
+        SCOPED_TRACE(withEscape ? "Escape" : "the exit icon");
+        auto m = show();
+        clickOn(m->levelButtons.at(TUTORIAL0));
+        if (withEscape) {
+            stage.driver.pressKey(platform::events::KeyboardEvent::ESCAPE);
+        } else {
+            const auto centre = m->localToGlobal({550, -400});
+            stage.driver.click(centre.x, centre.y);
+        }
+        stage.seconds(0.5);
+        EXPECT_EQ(manager->currentScene, SceneNames::LEVEL);
+        EXPECT_EQ(std::vector<SceneNames>(manager->stack.begin(), manager->stack.end()),
+                  (std::vector<SceneNames>{SceneNames::LEVEL, SceneNames::LEVELSELECT, SceneNames::MAINMENU}));
+        manager->popCurrentScene();
+        stage.seconds(0.5);
+        manager->popCurrentScene();
+        stage.seconds(0.5);
+    }
+}
+
 TEST_F(LevelSelectTest, Screenshots) {
     auto m = show();
     m->completedLevel(TUTORIAL0);

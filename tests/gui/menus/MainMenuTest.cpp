@@ -162,6 +162,22 @@ TEST_F(MainMenuTest, LockedRandomShowsItsPopupOverACircleUntilClicked) {
     EXPECT_EQ(game.manager().currentScene, SceneNames::LEVELSELECT);
 }
 
+TEST_F(MainMenuTest, TheLockedMessageGoesWhenTheMenuIsLeft) {
+    game.launch();
+    auto m = menu();
+    clickButton(m->menuRandom);
+    ASSERT_EQ(MenuRun::childrenOf<Popup>(*m).size(), 1u);
+    clickButton(m->menuPlay);
+    EXPECT_EQ(game.manager().currentScene, SceneNames::LEVELSELECT);
+    EXPECT_TRUE(MenuRun::childrenOf<Popup>(*m).empty());
+    EXPECT_EQ(m->numChildren(), 8);
+    game.settle();
+    game.key(KeyboardEvent::ESCAPE);
+    game.settle();
+    EXPECT_EQ(game.current(), m);
+    EXPECT_EQ(m->numChildren(), 8);
+}
+
 TEST_F(MainMenuTest, ASecondPlayClickDuringTheSlideDoesNothing) {
     game.launch();
     auto m = menu();

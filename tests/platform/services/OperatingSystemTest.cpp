@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,20 @@ TEST(OperatingSystem, AnAddressTheDesktopCannotOpenIsReportedAsNotOpened) {
     const bool opened = OperatingSystem::openUrl("https://quillory.example/");
     const std::string message = testing::internal::GetCapturedStderr();
     OperatingSystem::setUrlOpener(nullptr);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(message.find("https://quillory.example/"), std::string::npos) << message;
+}
+
+TEST(OperatingSystem, ADesktopWithoutAnOpenerOpensNothing) {
+    const char* before = std::getenv("PATH");
+    const std::string saved = before ? before : "";
+    const auto empty = std::filesystem::path(testing::TempDir()) / "quillory-no-opener";
+    std::filesystem::create_directories(empty);
+    setenv("PATH", empty.c_str(), 1);
+    testing::internal::CaptureStderr();
+    const bool opened = OperatingSystem::openUrl("https://quillory.example/");
+    const std::string message = testing::internal::GetCapturedStderr();
+    setenv("PATH", saved.c_str(), 1);
     EXPECT_FALSE(opened);
     EXPECT_NE(message.find("https://quillory.example/"), std::string::npos) << message;
 }
