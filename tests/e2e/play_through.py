@@ -40,6 +40,10 @@ PLAN_LIMIT = 240
 # A probe matches when no colour channel is further off than this: the same
 # drawing code draws both, but a real window may smooth edges differently.
 PROBE_TOLERANCE = 24
+# The game takes no key or click while its scenes slide (0.3 s), and a
+# screen known by its pixels may still be sliding in: a key or click that
+# follows a change waits this long first.
+SLIDE_WAIT = 0.6
 # The main menu is known by these design points: the faces of the Play,
 # Help and Options buttons and the backdrop.
 MENU_POINTS = [(510, 495), (600, 495), (560, 760), (645, 750), (770, 720), (20, 20), (1180, 880), (300, 450)]
@@ -414,6 +418,7 @@ class Run:
         return all(alike(self.at(screen, x, y), want) for (x, y), want in menu.items())
 
     def escape(self):
+        time.sleep(SLIDE_WAIT)
         self.x("xdotool", "windowfocus", "--sync", self.window)
         self.x("xdotool", "key", "Escape")
 
@@ -508,6 +513,7 @@ class Run:
         self.wait_for("the main menu", lambda: self.menu_shows(menu), 60)
 
         self.begin("tutorial list")
+        time.sleep(SLIDE_WAIT)
         self.x("xdotool", "mousemove", "--window", self.window, *map(str, self.window_point(*HELP)), "click", "1")
         listing = plan.lines[tutorials[-1]]
         row = self.find_mark(plan.marks_after(tutorials[-1]), "tutorial", TUTORIAL)

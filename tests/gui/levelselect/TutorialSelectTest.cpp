@@ -242,6 +242,18 @@ TEST_F(TutorialSelectTest, EscapeAndTheExitIconGoBack) {
     EXPECT_EQ(manager->currentScene, SceneNames::MAINMENU);
 }
 
+TEST_F(TutorialSelectTest, AMessageLeftOpenGoesWithTheList) {
+    brokenFile = FUNDAMENTAL1;
+    auto list = show();
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.5);
+    ASSERT_EQ(list->popup->parent(), list.get());
+    stage.driver.pressKey(KeyboardEvent::ESCAPE);
+    EXPECT_EQ(manager->currentScene, SceneNames::MAINMENU);
+    EXPECT_EQ(list->popup ? list->popup->parent() : nullptr, nullptr);
+    EXPECT_EQ(list->numChildren(), 2);
+}
+
 TEST_F(TutorialSelectTest, APathOutsideThePatternTakesTheTopPlaceWithAWarning) {
     text =
         "<levelset><levels>"

@@ -108,6 +108,15 @@ public:
     }
     // The pause menu's buttons, in their column at the scene's origin.
     void clickPauseMenuButton(int index) { run.click(0, -172.5 + index * 115); }
+    // The pause menu's "Options" in a game whose card is closed; the scenes
+    // start to slide.
+    void openTheOptionsFromAGame() {
+        startGame();
+        closeCard();
+        escapes(1);
+        settle();
+        clickPauseMenuButton(2);
+    }
 
     velmora::gl::Hospital& model() { return *game()->hospital->getObject(); }
     // A hand room dragged onto the first cell it may go on.
@@ -184,22 +193,11 @@ const std::vector<Sequence>& sequences() {
              p.escapes(1);
          },
          SceneNames::GAME, [](int) { return Panel::CARD; }},
-        {"DuringTheSlideToTheOptions",
-         [](QuickPlayer& p) {
-             p.startGame();
-             p.closeCard();
-             p.escapes(1);
-             p.settle();
-             p.clickPauseMenuButton(2);
-         },
-         SceneNames::OPTIONS, [](int) { return Panel::MENU; }},
+        {"DuringTheSlideToTheOptions", [](QuickPlayer& p) { p.openTheOptionsFromAGame(); }, SceneNames::OPTIONS,
+         [](int) { return Panel::MENU; }},
         {"DuringTheSlideBackToTheGame",
          [](QuickPlayer& p) {
-             p.startGame();
-             p.closeCard();
-             p.escapes(1);
-             p.settle();
-             p.clickPauseMenuButton(2);
+             p.openTheOptionsFromAGame();
              p.settle();
              p.escapes(1);
          },

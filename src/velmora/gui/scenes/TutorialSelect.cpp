@@ -139,6 +139,8 @@ void TutorialSelect::showMessage(const std::string& text, const Sprite& row) {
     popup->setX(0);
     popup->setY(row.y());
     addChild(popup);
+    addTransient(popupCover);
+    addTransient(popup);
 }
 
 void TutorialSelect::removePopup() {
