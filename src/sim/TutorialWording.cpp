@@ -53,6 +53,7 @@
 //     "heal/heals [only] N"        the cure rate of the ward(s)
 //     "has/have [only] N health"   the health of the monster(s)
 //     "N monster(s) cured"         the cures so far
+//     "will die"                   the monster(s) die this turn as things stand
 //   After "had M beds", "has only N" in the same clause counts beds; "N
 //   more" and "more than N" state no number. A clause is about: a colour
 //   ward named in it before the number (the message's room when it has that
@@ -481,7 +482,7 @@ void readSentence(const Words& sentence, Reading& reading) {
 
 // ---------------------------------------------------------------- numbers
 
-enum class Measure { BEDS, CURE_RATE, HEALTH, CURED };
+enum class Measure { BEDS, CURE_RATE, HEALTH, CURED, DIES };
 
 struct Statement {
     Measure measure;
@@ -507,7 +508,7 @@ std::vector<Statement> statementsIn(const Words& clause) {
             for (const auto& [at, named] : before.things) {
                 if (named.kind == Named::Kind::WARD && named.colour) statement.colour = named.colour;
             }
-            if (statement.measure == Measure::HEALTH) {
+            if (statement.measure == Measure::HEALTH || statement.measure == Measure::DIES) {
                 statement.monsters = true;
                 if (!before.monsters.empty()) statement.colour = before.monsters.front().second;
             }
@@ -519,6 +520,10 @@ std::vector<Statement> statementsIn(const Words& clause) {
         if (const auto n = numberIn(word);
             n && i + 2 < clause.size() && isAny(clause[i + 1], {"monster", "monsters"}) && clause[i + 2] == "cured") {
             statements.push_back({Measure::CURED, *n, std::nullopt, false, clause});
+            continue;
+        }
+        if (word == "will" && i + 1 < clause.size() && clause[i + 1] == "die") {
+            about({Measure::DIES, 0, std::nullopt, false, {}});
             continue;
         }
         const bool states = isAny(word, {"has", "have", "heal", "heals"});
@@ -739,7 +744,13 @@ private:
                         }
                     } else if (statement.monsters) {
                         for (const auto& p : monstersAbout(game, statement, patient)) {
-                            if (p->getHealth() != statement.value) {
+                            if (statement.measure == Measure::DIES) {
+                                if (!p->willDie()) {
+                                    report(turn, index,
+                                           said + ", but the " + colourWord(p->getDiseaseType()) +
+                                               " monster will not die this turn");
+                                }
+                            } else if (p->getHealth() != statement.value) {
                                 report(turn, index,
                                        said + ", but the " + colourWord(p->getDiseaseType()) + " monster has " +
                                            std::to_string(p->getHealth()) + " health");
