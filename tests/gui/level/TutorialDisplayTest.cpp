@@ -360,6 +360,27 @@ TEST_F(TutorialDisplayTest, AForcedBuildMarksTheHandRoomThenTheCell) {
     stage.release(0, 0);
 }
 
+// A forced room dropped over another waits for the replace confirmation
+// outside the hand: the marker must not slide onto the next hand room.
+TEST_F(TutorialDisplayTest, WhileAReplaceIsConfirmedTheMarkerStaysOnTheCell) {
+    auto level = start({plain("Replace the ward.")}, ForcedAction::build(1, 3, 2, N));
+    ASSERT_TRUE(level);
+    auto room = level->tableau->getChildAt(2);
+    const auto r = room->getRect(level.get());
+    const double cellX = level->hospital->x() + (3 - 2.5) * 175;
+    const double cellY = level->hospital->y() + (2 - 2.5) * 175;
+    stage.press(r.x + r.width / 2, r.y + r.height / 2);
+    stage.seconds(0.2);
+    stage.move(cellX + 87.5, cellY + 87.5);
+    stage.release(cellX + 87.5, cellY + 87.5);
+    stage.seconds(0.6);
+    ASSERT_TRUE(std::dynamic_pointer_cast<velmora::gui::Confirmation>(level->modalObject));
+    auto box = markerBox(*level);
+    EXPECT_NEAR(box.x, cellX, 1e-9);
+    EXPECT_NEAR(box.y, cellY, 1e-9);
+    EXPECT_NEAR(box.width, 175, 1e-9);
+}
+
 TEST_F(TutorialDisplayTest, MarkersGrowInShrinkAwayAndPulse) {
     auto level = start({plain("Draw.")}, ForcedAction::draw());
     ASSERT_TRUE(level);

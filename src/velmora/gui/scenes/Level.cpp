@@ -370,7 +370,12 @@ void Level::markForcedAction(const ForcedAction& forced) {
         }
         case Action::BUILD: {
             const int p = forced.param;
-            if (buildSelect) {
+            // A room away from the hand view, dragged or waiting for the
+            // replace confirmation, is on its way to the cell: the hand's
+            // children no longer count the hand.
+            const bool roomAway =
+                static_cast<std::size_t>(tableau->numChildren() - 1) < tableau->getObject()->getHand().size();
+            if (buildSelect || roomAway) {
                 const int x = p % n;
                 const int y = (p % (n * n) - x) / n;
                 forceRect(bx + (x - half) * cell, by + (y - half) * cell, cell, cell);
