@@ -374,11 +374,22 @@ TEST_F(TutorialDisplayTest, WhileAReplaceIsConfirmedTheMarkerStaysOnTheCell) {
     stage.move(cellX + 87.5, cellY + 87.5);
     stage.release(cellX + 87.5, cellY + 87.5);
     stage.seconds(0.6);
-    ASSERT_TRUE(std::dynamic_pointer_cast<velmora::gui::Confirmation>(level->modalObject));
+    auto confirmation = std::dynamic_pointer_cast<velmora::gui::Confirmation>(level->modalObject);
+    ASSERT_TRUE(confirmation);
     auto box = markerBox(*level);
     EXPECT_NEAR(box.x, cellX, 1e-9);
     EXPECT_NEAR(box.y, cellY, 1e-9);
     EXPECT_NEAR(box.width, 175, 1e-9);
+
+    // Cancelled, the room is back in the hand and marked there again.
+    platform::events::MouseEvent click("click");
+    confirmation->cancelButton->dispatchEvent(click);
+    stage.seconds(1);
+    ASSERT_EQ(level->tableau->getChildAt(2), room);
+    const auto home = room->getRect(level.get());
+    box = markerBox(*level);
+    EXPECT_NEAR(box.x, home.x, 1e-6);
+    EXPECT_NEAR(box.y, home.y, 1e-6);
 }
 
 TEST_F(TutorialDisplayTest, MarkersGrowInShrinkAwayAndPulse) {

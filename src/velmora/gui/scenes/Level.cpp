@@ -191,6 +191,10 @@ std::shared_ptr<GuiPatient> Level::queuePatientAt(int position) const {
     return std::dynamic_pointer_cast<GuiPatient>(queue->getChildAt(index));
 }
 
+bool Level::roomAwayFromHand() const {
+    return static_cast<std::size_t>(tableau->numChildren() - 1) < tableau->getObject()->getHand().size();
+}
+
 std::shared_ptr<GuiRoom> Level::roomViewOf(const gl::Room* room) const {
     for (const auto& view : hospital->getRooms()) {
         if (room && view->getObject().get() == room) return view;
@@ -246,7 +250,7 @@ void Level::setTutorialMessage() {
     auto& model = *hospital->getObject();
     if (!model.canAct() && model.getPhase() != gl::Phases::GAMEOVER) return;
     const int t = turn();
-    const MessageState state{t, currentMsg, currentAction};
+    const MessageState state{t, currentMsg, currentAction, roomAwayFromHand()};
     if (state == tutorialMessageLast) return;
     tutorialMessageLast = state;
 
@@ -370,12 +374,9 @@ void Level::markForcedAction(const ForcedAction& forced) {
         }
         case Action::BUILD: {
             const int p = forced.param;
-            // A room away from the hand view, dragged or waiting for the
-            // replace confirmation, is on its way to the cell: the hand's
-            // children no longer count the hand.
-            const bool roomAway =
-                static_cast<std::size_t>(tableau->numChildren() - 1) < tableau->getObject()->getHand().size();
-            if (buildSelect || roomAway) {
+            // A room away from the hand view is on its way to the cell, and
+            // the hand's children no longer count the hand.
+            if (buildSelect || roomAwayFromHand()) {
                 const int x = p % n;
                 const int y = (p % (n * n) - x) / n;
                 forceRect(bx + (x - half) * cell, by + (y - half) * cell, cell, cell);

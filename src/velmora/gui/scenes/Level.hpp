@@ -138,6 +138,9 @@ public:
         int turn = -1;
         int msg = -1;
         std::optional<Action> action;
+        // A hand room is away from the hand view (dragged, or waiting for
+        // the replace confirmation): the marker follows it to its cell.
+        bool roomAway = false;
         bool operator==(const MessageState&) const = default;
     };
 
@@ -168,6 +171,8 @@ public:
     std::shared_ptr<GuiPatient> queuePatientAt(int position) const;
 
 private:
+    // Whether a room of the hand is away from the hand view.
+    bool roomAwayFromHand() const;
     // The board's view of a room, or null.
     std::shared_ptr<GuiRoom> roomViewOf(const gl::Room* room) const;
     // What a message's click value names, when it names something there is.
