@@ -17,6 +17,7 @@
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/levels/LevelSet.hpp"
+#include "velmora/gl/levels/LevelSetCheck.hpp"
 #include "velmora/gl/levels/TutorialPlace.hpp"
 #include "velmora/gl/rooms/BoostType.hpp"
 
@@ -24,6 +25,7 @@ namespace sim {
 namespace {
 
 using velmora::gl::levels::LevelSet;
+using velmora::gl::levels::LevelSetCheck;
 using velmora::gl::levels::LevelSetError;
 using velmora::gl::levels::TutorialPlace;
 
@@ -33,13 +35,11 @@ using velmora::gl::levels::TutorialPlace;
 constexpr int ISLANDS = 9;
 constexpr int RANDOM_UNLOCK_ISLAND = 6;
 
-// An island's own screen, origin at its centre.
-constexpr double HALF_WIDTH = 600;
-constexpr double HALF_HEIGHT = 450;
-// Level and arrow icons are 70 units square, optional puzzles 0.8 of that;
-// no two icons of an island may stand closer than one icon.
-constexpr double ICON = 70;
-constexpr double OPTIONAL_ICON = 0.8 * ICON;
+constexpr double HALF_WIDTH = LevelSetCheck::HALF_WIDTH;
+constexpr double HALF_HEIGHT = LevelSetCheck::HALF_HEIGHT;
+constexpr double ICON = LevelSetCheck::ICON;
+constexpr double OPTIONAL_ICON = LevelSetCheck::OPTIONAL_ICON;
+// No two icons of an island may stand closer than one icon.
 constexpr double MIN_DISTANCE = ICON;
 // The exit icon: 60 x 60 centred on (550, -400).
 constexpr double EXIT_X = 550;
@@ -106,7 +106,7 @@ std::string number(double value) {
 }
 
 std::string at(double x, double y) {
-    return "(" + number(x) + ", " + number(y) + ")";
+    return LevelSetCheck::at(x, y);
 }
 
 bool readText(const std::filesystem::path& path, std::string& text) {
@@ -206,6 +206,14 @@ public:
             report(setFile, 0, "", error.problem());
             return problems;
         }
+        // What the game itself refuses before it builds the map.
+        for (const auto& problem : LevelSetCheck::problems(set)) {
+            reportSet(problem.line, problem.element, problem.problem);
+        }
+        if (set.numSets() == 0) return problems;  // nothing more to look at
+        for (const auto& entry : set.entries) {
+            entries.push_back({entry.file, "", entry.tutorialElement, entry.puzzle, entry.island, entry.line});
+        }
         pugi::xml_document document;
         document.load_buffer(setText.data(), setText.size(), pugi::parse_default | pugi::parse_fragment);
         const auto islands = elementChildren(document);
@@ -237,11 +245,14 @@ private:
             if (name == "puzzles") puzzles = child;
             if (name == "structure") structure = child;
         }
-        const std::size_t firstLevel = entries.size();
-        for (auto entry : elementChildren(levels)) addEntry(entry, island, false);
-        const std::size_t firstPuzzle = entries.size();
-        for (auto entry : elementChildren(puzzles)) addEntry(entry, island, true);
-        const std::size_t end = entries.size();
+        // The island's entries, levels before puzzles, as the reader listed them.
+        auto firstWhere = [&](auto&& is) {
+            return static_cast<std::size_t>(std::find_if(entries.begin(), entries.end(), is) - entries.begin());
+        };
+        const std::size_t firstLevel = firstWhere([&](const Entry& e) { return e.island >= island; });
+        const std::size_t firstPuzzle =
+            firstWhere([&](const Entry& e) { return e.island > island || (e.island == island && e.puzzle); });
+        const std::size_t end = firstWhere([&](const Entry& e) { return e.island > island; });
 
         std::size_t nextLevel = firstLevel;
         std::size_t nextPuzzle = firstPuzzle;
@@ -271,7 +282,7 @@ private:
                 }
                 place(entries[nextPuzzle++], read.buttons[button++], line, islandIcons, "optional");
             } else if (name == "arrow") {
-                const auto& a = read.arrows[arrow++];
+                const auto& a = read.arrows[arrow++].arrow;
                 islandIcons.push_back({"arrow", "", line, a.x, a.y, ICON});
                 if (a.isForward()) {
                     forwardArrows[island] = line;
@@ -282,16 +293,6 @@ private:
             }
         }
         islandLines.push_back(lineOf(setText, levelset));
-    }
-
-    void addEntry(const pugi::xml_node& element, int island, bool puzzle) {
-        Entry entry;
-        entry.file = element.attribute("file").value();
-        entry.tutorialElement = std::string_view(element.name()) == "tutorial";
-        entry.puzzle = puzzle;
-        entry.island = island;
-        entry.line = lineOf(setText, element);
-        entries.push_back(entry);
     }
 
     void place(Entry& entry, const LevelSet::Placed& button, int line, std::vector<Icon>& islandIcons,
@@ -305,7 +306,8 @@ private:
     }
 
     void checkIslands(int count) {
-        if (count != ISLANDS) {
+        // No island at all is the game's own refusal, reported above.
+        if (count != ISLANDS && count > 0) {
             reportSet(0, "levelset",
                       std::to_string(count) + " islands; the game needs exactly " + std::to_string(ISLANDS) +
                           " (random mode unlocks on arriving at island " + std::to_string(RANDOM_UNLOCK_ISLAND) +
@@ -328,16 +330,9 @@ private:
     }
 
     void checkEntries() {
-        std::map<std::string, int> seen;
         for (const auto& entry : entries) {
             const std::string element = entry.puzzle ? "puzzles" : "levels";
             if (entry.file.empty()) continue;  // the map's reader refuses it first
-            if (auto it = seen.find(entry.file); it != seen.end()) {
-                reportSet(entry.line, element,
-                          "\"" + entry.file + "\" is listed twice (first on line " + std::to_string(it->second) + ")");
-            } else {
-                seen[entry.file] = entry.line;
-            }
             if (!isContentPath(entry.file)) {
                 reportSet(entry.line, element,
                           "\"" + entry.file + "\" is not of the form levels/<folder>/<name>_<id>.xml");
@@ -403,11 +398,6 @@ private:
                 const Box box = Box::around(icon.x, icon.y, icon.side);
                 const std::string which =
                     icon.file.empty() ? "the arrow at " + at(icon.x, icon.y) : "\"" + icon.file + "\"";
-                if (!box.insideScreen()) {
-                    reportSet(icon.line, icon.what,
-                              which + " at " + at(icon.x, icon.y) + " reaches outside island " +
-                                  std::to_string(island) + "'s screen (x -600 to 600, y -450 to 450)");
-                }
                 if (box.overlaps(exit)) {
                     reportSet(icon.line, icon.what,
                               which + " at " + at(icon.x, icon.y) + " covers the exit icon at (550, -400)");

@@ -98,6 +98,9 @@ const std::vector<BrokenCase>& brokenCases() {
         {"the map's reader refuses the set",
          [](const Content& c) { c.replaceOnIsland(2, "<structure>", "<structure>\n    <optional x=\"1\" y=\"1\"/>"); },
          {"levels/level_select.xml: An \"optional\" element may not be the first element."}},
+        {"at least one island",
+         [](const Content& c) { c.write(SET, "these words are not the islands\n"); },
+         {"levels/level_select.xml: holds no island (no \"levelset\" element)"}},
         {"nine islands",
          [](const Content& c) {
              const std::string last = c.island(8);

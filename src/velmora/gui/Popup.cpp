@@ -77,6 +77,12 @@ void Popup::setText(const std::string& text) {
     draw();
 }
 
+void Popup::setPlainText(const std::string& text) {
+    textField->setText(text);
+    updateElementPositions();
+    draw();
+}
+
 void Popup::draw() {
     graphics().clear();
     const bool shown = !textField->text().empty();

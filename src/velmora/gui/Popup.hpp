@@ -18,7 +18,8 @@ namespace velmora::gui {
 //
 // The panel's text comes from the game's texts and from level files: it is
 // HTML, and the text fields escape and check it, so no text can break the
-// panel.
+// panel. An error's text is shown as plain text instead (setPlainText): it
+// quotes files, whose "<element>" names would otherwise read as markup.
 //
 // Derived panels replace the layout, size and drawing below; every call of
 // one operation to another is virtual, so theirs runs. They build the popup
@@ -44,6 +45,8 @@ public:
     virtual void eventClick(platform::events::MouseEvent* event);
     // HTML.
     virtual void setText(const std::string& text);
+    // Plain text, shown as written.
+    virtual void setPlainText(const std::string& text);
     virtual double getWidth();
     virtual double getHeight();
     // The background, W x H around the origin; nothing at all, texts hidden,

@@ -167,9 +167,9 @@ TEST(LevelSetReader, AnArrowBeforeAnyNodeIsABackArrowAndTheLaterArrowIsKept) {
         island(level("a"), "", "<arrow x=\"0\" y=\"300\"/>" + node(0, 0) + "<arrow x=\"0\" y=\"-300\"/>"));
     const auto& arrows = set.islands[0].arrows;
     ASSERT_EQ(arrows.size(), 2u);
-    EXPECT_FALSE(arrows[0].isForward());
-    EXPECT_EQ(arrows[1].requiredLevel, "levels/a.xml");
-    EXPECT_EQ(set.levelArrows.at(0), arrows[1]);
+    EXPECT_FALSE(arrows[0].arrow.isForward());
+    EXPECT_EQ(arrows[1].arrow.requiredLevel, "levels/a.xml");
+    EXPECT_EQ(set.levelArrows.at(0), arrows[1].arrow);
     EXPECT_TRUE(set.statuses.at("levels/a.xml")->allowedAccess);
 }
 

@@ -49,7 +49,11 @@ protected:
         LevelSelect::levelLauncher = &velmora::gui::scenes::Level::create;
     }
 
-    static std::string brokenMessage(const std::string& file) { return file + ": no \"level\" element."; }
+    // As a loader error reads: it names an element, which the popup must
+    // show as written rather than read as markup.
+    static std::string brokenMessage(const std::string& file) {
+        return file + ": line 11: <arrivalRate>: \"99\" is above 30 & <b>not</b> allowed";
+    }
 
     std::shared_ptr<velmora::gui::scenes::LevelSelect> map() {
         return std::dynamic_pointer_cast<velmora::gui::scenes::LevelSelect>(

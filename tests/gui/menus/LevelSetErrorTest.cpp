@@ -37,3 +37,53 @@ TEST(LevelSetErrorTest, PlayAndHelpTellTheErrorAndTheMenuStaysUsable) {
     game.settle();
     EXPECT_EQ(manager->currentScene, SceneNames::LEVELSELECT);
 }
+
+// Level sets the map's reader accepts but no map can be shown from: the main
+// menu says what is wrong, as for any broken level set, and stays.
+TEST(LevelSetErrorTest, ALevelSetTheMapCannotShowIsRefusedBeforeTheMapIsBuilt) {
+    const std::string set = test_data::readFile(test_data::dataPath("levelset/nine_islands.xml"));
+    const auto firstArrow = set.find("<arrow x=\"");
+    ASSERT_NE(firstArrow, std::string::npos);
+    const auto firstFile = set.find("file=\"levels/");
+    const auto secondFile = set.find("file=\"levels/", firstFile + 1);
+    ASSERT_NE(secondFile, std::string::npos);
+    const auto fileEnd = set.find('"', firstFile + 6);
+    const std::string first = set.substr(firstFile, fileEnd + 1 - firstFile);
+    const auto lineOf = [&](std::size_t at) { return std::to_string(1 + std::count(set.begin(), set.begin() + at, '\n')); };
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    std::string farArrow = set;
+    farArrow.replace(firstArrow, std::string("<arrow x=\"").size(), "<arrow x=\"1e308\" old-x=\"");
+    std::string twice = set;
+    twice.replace(secondFile, set.find('"', secondFile + 6) + 1 - secondFile, first);
+    const std::vector<Case> cases = {
+        {"not XML at all", "these are not the islands", "levels/level_select.xml: holds no island (no \"levelset\" element)"},
+        {"an arrow far off its screen", farArrow,
+         "levels/level_select.xml: line " + lineOf(firstArrow) +
+             ": <arrow>: the arrow at (1e+308, "},
+        {"a level file named twice", twice,
+         "levels/level_select.xml: line " + lineOf(secondFile) + ": <levels>: \"" +
+             first.substr(6, first.size() - 7) + "\" is listed twice (first on line " + lineOf(firstFile) + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuRun game;
+        game.levelSet = c.text;
+        game.launch();
+        auto menu = game.scene<MainMenu>(SceneNames::MAINMENU);
+        ASSERT_TRUE(menu);
+        for (const auto& button : {menu->menuPlay, menu->menuHelp}) {
+            game.click(button->x(), button->y());
+            game.settle();
+            EXPECT_EQ(game.manager().currentScene, SceneNames::MAINMENU);
+            auto popups = MenuRun::childrenOf<Popup>(*menu);
+            ASSERT_EQ(popups.size(), 1u);
+            EXPECT_EQ(popups[0]->textField->text().substr(0, c.message.size()), c.message);
+            game.clickOn(*popups[0]);
+        }
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "velmora/Trace.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
+#include "velmora/gl/levels/SourceLines.hpp"
 
 namespace velmora::gl::levels {
 
@@ -77,7 +78,8 @@ std::vector<pugi::xml_node> elementChildren(const pugi::xml_node& node) {
 
 class IslandReader {
 public:
-    IslandReader(LevelSet& set, const std::string& file, int index) : set_(set), file_(file), index_(index) {}
+    IslandReader(LevelSet& set, const std::string& file, const SourceLines& lines, int index)
+        : set_(set), file_(file), lines_(lines), index_(index) {}
 
     void read(const pugi::xml_node& levelset) {
         pugi::xml_node levels, puzzles, structure;
@@ -90,11 +92,14 @@ public:
         if (!levels || !puzzles || !structure) fail(LevelSet::MISSING_CHILDREN);
         levels_ = elementChildren(levels);
         puzzles_ = elementChildren(puzzles);
+        for (const auto& entry : levels_) addEntry(entry, false);
+        for (const auto& entry : puzzles_) addEntry(entry, true);
         const auto elements = elementChildren(structure);
         if (elements.empty()) fail(where() + "the \"structure\" has no elements.");
         if (std::string_view(elements.front().name()) == "optional") fail(LevelSet::OPTIONAL_FIRST);
 
         LevelSet::Island island;
+        island.line = lines_.lineOf(levelset);
         for (const auto& element : elements) {
             const std::string_view name = element.name();
             if (name == "node") {
@@ -160,11 +165,17 @@ private:
         return path;
     }
 
+    void addEntry(const pugi::xml_node& element, bool puzzle) {
+        set_.entries.push_back({element.attribute("file").value(), index_, puzzle,
+                                std::string_view(element.name()) == "tutorial", lines_.lineOf(element)});
+    }
+
     std::shared_ptr<LevelStatus> addButton(LevelSet::Island& island, const std::string& file, const LevelStatus& status,
-                                           Point at) {
+                                           Point at, const pugi::xml_node& element, const pugi::xml_node& entry) {
         auto stored = std::make_shared<LevelStatus>(status);
         set_.statuses[file] = stored;
-        island.buttons.push_back({file, at, status.optional, status.tutorial, status.name});
+        island.buttons.push_back(
+            {file, at, status.optional, status.tutorial, status.name, lines_.lineOf(element), lines_.lineOf(entry)});
         return stored;
     }
 
@@ -184,7 +195,7 @@ private:
         } else {
             status.allowedAccess = true;
         }
-        lastNodeStatus_ = addButton(island, file, status, at);
+        lastNodeStatus_ = addButton(island, file, status, at, element, entry);
         island.path.push_back({at, {}});
         lastNode_ = file;
     }
@@ -200,7 +211,7 @@ private:
         status.name = name ? name.value() : puzzleName(static_cast<int>(k + 1));
         status.setNum = index_;
         const Point at = position(island, element);
-        addButton(island, file, status, at);
+        addButton(island, file, status, at, element, entry);
         auto& hangsFrom = island.path.back().optionals;
         hangsFrom.insert(hangsFrom.begin(), at);
         lastNodeStatus_->allowsAccessTo.insert(lastNodeStatus_->allowsAccessTo.begin(), file);
@@ -209,13 +220,14 @@ private:
     void readArrow(LevelSet::Island& island, const pugi::xml_node& element) {
         const Point at = position(island, element);
         IslandArrow arrow{at.x, at.y, lastNode_};
-        island.arrows.push_back(arrow);
+        island.arrows.push_back({arrow, lines_.lineOf(element)});
         set_.levelArrows[index_] = arrow;
         island.path.push_back({at, {}});
     }
 
     LevelSet& set_;
     const std::string& file_;
+    const SourceLines& lines_;
     int index_;
     std::vector<pugi::xml_node> levels_;
     std::vector<pugi::xml_node> puzzles_;
@@ -237,10 +249,11 @@ LevelSet LevelSet::read(const std::string& text, const std::string& file) {
         throw LevelSetError(file, std::string("not readable as XML (") + result.description() + " at byte " +
                                       std::to_string(result.offset) + ").");
     }
+    const SourceLines lines(text);
     LevelSet set;
     for (const auto& element : elementChildren(document)) {
         if (std::string_view(element.name()) != "levelset") throw LevelSetError(file, INVALID_FORMAT);
-        IslandReader(set, file, set.numSets()).read(element);
+        IslandReader(set, file, lines, set.numSets()).read(element);
     }
     return set;
 }

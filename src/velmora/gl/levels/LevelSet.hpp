@@ -37,6 +37,24 @@ public:
         bool optional = false;
         bool tutorial = false;
         std::string name;
+        // Lines of the structure element that placed it and of its entry.
+        int line = 0;
+        int entryLine = 0;
+    };
+
+    // One arrow of the map with the line of its element.
+    struct PlacedArrow {
+        IslandArrow arrow;
+        int line = 0;
+    };
+
+    // One entry of a `levels` or `puzzles` list, placed on the map or not.
+    struct Entry {
+        std::string file;  // empty when the entry has no "file"
+        int island = 0;
+        bool puzzle = false;
+        bool tutorialElement = false;
+        int line = 0;
     };
 
     // One point of an island's path (a node or an arrow), with the
@@ -48,8 +66,9 @@ public:
 
     struct Island {
         std::vector<Placed> buttons;      // in reading order
-        std::vector<IslandArrow> arrows;  // in reading order
+        std::vector<PlacedArrow> arrows;  // in reading order
         std::vector<PathPoint> path;
+        int line = 0;  // of its `levelset`
     };
 
     // Reads the file's text; throws LevelSetError naming `file` at the first
@@ -63,6 +82,9 @@ public:
     LevelStatusMap freshStatuses() const { return copyStatuses(statuses); }
 
     std::vector<Island> islands;
+    // Every entry of every island's lists, island by island, levels before
+    // puzzles, in file order.
+    std::vector<Entry> entries;
     // Level file -> status. A file listed twice keeps the later status.
     LevelStatusMap statuses;
     // Island -> its arrow; a later arrow of an island replaces an earlier

@@ -8,6 +8,7 @@
 #include "platform/events/MouseEvent.hpp"
 #include "platform/tween/Tween.hpp"
 #include "velmora/external/Storage.hpp"
+#include "velmora/gl/levels/LevelSetCheck.hpp"
 #include "velmora/gl/levels/Progress.hpp"
 #include "velmora/gui/Resources.hpp"
 #include "velmora/gui/SceneManager.hpp"
@@ -18,6 +19,7 @@ namespace velmora::gui::scenes {
 using gl::Point;
 using gl::levels::IslandArrow;
 using gl::levels::LevelSet;
+using gl::levels::LevelSetCheck;
 using gl::levels::LevelSetError;
 using gl::levels::Progress;
 using gl::levels::Unlock;
@@ -96,6 +98,13 @@ LevelSelect::LevelSelect(SceneManager* manager) : Scene(manager), tweenGroup(Twe
     const auto text = levelSetSource ? levelSetSource() : std::nullopt;
     if (!text) throw LevelSetError(LevelSet::FILE, "the file is missing or cannot be read.");
     const LevelSet set = LevelSet::read(*text);
+    // What the reader lets through but no map can be built on is refused the
+    // same way, before anything is drawn.
+    if (const auto problems = LevelSetCheck::problems(set); !problems.empty()) {
+        std::string message = problems.front().text();
+        if (problems.size() > 1) message += " (and " + std::to_string(problems.size() - 1) + " more)";
+        throw LevelSetError(LevelSet::FILE, message);
+    }
 
     viewport = std::make_shared<Sprite>();
     viewport->setX(-600);
@@ -181,7 +190,7 @@ void LevelSelect::buildMap(const LevelSet& set) {
         const auto& island = set.islands[s];
         const double offset = ISLAND_MARGIN + ISLAND_HEIGHT * s;
         for (const auto& placed : island.buttons) addLevelButton(placed, offset);
-        for (const auto& arrow : island.arrows) addArrow(s, arrow, offset);
+        for (const auto& placed : island.arrows) addArrow(s, placed.arrow, offset);
         drawPath(island, offset);
         ++numSets;
     }
@@ -413,7 +422,7 @@ void LevelSelect::launch(const std::string& file) {
         // pick another level.
         haveClicked = false;
         removePopup();
-        popup = slideInMessage(std::get<std::string>(result), true);
+        popup = slideInMessage(std::get<std::string>(result), true, true);
         return;
     }
     manager->addScene(SceneNames::LEVEL, *level);
@@ -536,8 +545,9 @@ void LevelSelect::back() {
     manager->popCurrentScene();
 }
 
-std::shared_ptr<Popup> LevelSelect::slideInMessage(const std::string& text, bool keep) {
-    auto panel = std::make_shared<Popup>(text, nullptr);
+std::shared_ptr<Popup> LevelSelect::slideInMessage(const std::string& text, bool keep, bool plain) {
+    auto panel = std::make_shared<Popup>(plain ? "" : text, nullptr);
+    if (plain) panel->setPlainText(text);
     std::weak_ptr<Popup> weakPanel = panel;
     panel->click = [this, weakPanel, keep] {
         auto p = weakPanel.lock();

@@ -122,7 +122,8 @@ private:
     void pop(const std::shared_ptr<platform::display::Sprite>& button, std::function<void()> then);
     void launch(const std::string& file);
     // A message sliding in from the left; `keep` makes it the scene's popup.
-    std::shared_ptr<Popup> slideInMessage(const std::string& text, bool keep);
+    // `plain` shows the text as written (an error's text), not as HTML.
+    std::shared_ptr<Popup> slideInMessage(const std::string& text, bool keep, bool plain = false);
     void removePopup();
     void setIcon(const std::shared_ptr<platform::display::Sprite>& button,
                  std::shared_ptr<const platform::svg::SvgDocument> art, double size, bool pulse);

@@ -161,7 +161,9 @@ void MainMenu::unavailable(MouseEvent* event, const std::shared_ptr<DisplayObjec
 
     // The popup owns its click action: hold both pieces weakly from there.
     std::weak_ptr<Sprite> weakCircle = circle;
-    auto popup = std::make_shared<Popup>(text, nullptr);
+    // Plain text: the message may be an error quoting a file.
+    auto popup = std::make_shared<Popup>("", nullptr);
+    popup->setPlainText(text);
     std::weak_ptr<DisplayObject> weakPopup = popup;
     popup->click = [this, weakPopup, weakCircle] {
         if (auto shown = weakPopup.lock(); shown && shown->parent() == this) removeChild(shown.get());

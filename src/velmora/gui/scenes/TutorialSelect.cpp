@@ -133,7 +133,9 @@ void TutorialSelect::showMessage(const std::string& text, const Sprite& row) {
         removePopup();
     });
     addChild(popupCover);
-    popup = std::make_shared<Popup>(text, nullptr);
+    // The text is why the level cannot start, quoting its file: plain text.
+    popup = std::make_shared<Popup>("", nullptr);
+    popup->setPlainText(text);
     popup->click = [this] { removePopup(); };
     popup->draw();
     popup->setX(0);
