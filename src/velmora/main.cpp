@@ -1,8 +1,13 @@
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/app/Application.hpp"
+#include "platform/app/MessageBox.hpp"
 #include "platform/app/TopLevel.hpp"
+#include "platform/app/Window.hpp"
 #include "platform/app/WindowSettings.hpp"
+#include "platform/assets/AssetLibrary.hpp"
 #include "platform/os/OperatingSystem.hpp"
 #include "velmora/VelmoraMain.hpp"
 #include "velmora/external/Analytics.hpp"
@@ -19,7 +24,19 @@ class ApplicationMain {
 public:
     ApplicationMain() = delete;
 
+    // Start-up that cannot go on: the reason on standard error, and in a
+    // box for a player who started the game from a desktop menu.
+    static constexpr int CANNOT_START = 1;
+
     static int main() {
+        // Without its art the game would open a black window with nothing
+        // in it but the version.
+        if (const auto problem = platform::assets::AssetLibrary::rootProblem()) {
+            std::fprintf(stderr, "quillory: %s\n", problem->c_str());
+            platform::app::MessageBox::showError("Quillory cannot start",
+                                                 "Quillory cannot find its pictures and levels:\n" + *problem);
+            return CANNOT_START;
+        }
         platform::app::WindowSettings settings;
         settings.width = 1200;
         settings.height = 900;
@@ -28,9 +45,16 @@ public:
         settings.hardware = true;
         settings.resizable = true;
         settings.title = "Quillory";
-        platform::app::Application application(settings);
-        startUp(application);
-        const int status = application.run();
+        std::unique_ptr<platform::app::Application> application;
+        try {
+            application = std::make_unique<platform::app::Application>(settings);
+        } catch (const platform::app::NoDisplay& noDisplay) {
+            // Nobody would see a box either.
+            std::fprintf(stderr, "quillory: %s\n", noDisplay.what());
+            return CANNOT_START;
+        }
+        startUp(*application);
+        const int status = application->run();
         shutDown();
         return status;
     }

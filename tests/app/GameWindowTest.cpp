@@ -14,13 +14,18 @@
 #include <thread>
 #include <vector>
 
+#include "app/ProgramRun.hpp"
 #include "gui/GameTestSupport.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/app/PngFile.hpp"
 
-extern char** environ;
-
 using game_test::FreshRun;
+using program_run::buildDir;
+using program_run::Finished;
+using program_run::gameEnvironment;
+using program_run::output;
+using program_run::pointers;
+using program_run::runProgram;
 using game_test::RecordingSoundOutput;
 using platform::display::StageDisplayState;
 using platform::storage::Value;
@@ -37,90 +42,6 @@ protected:
             GTEST_SKIP() << "no X display (DISPLAY is unset); run the window tests under xvfb-run";
     }
 };
-
-std::filesystem::path testsDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path();
-}
-
-std::filesystem::path buildDir() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
-
-struct Finished {
-    std::string out;
-    int status = -1;
-};
-
-// Runs a program (no shell) with an environment, and gives its standard
-// output and exit status.
-Finished runProgram(const std::vector<std::string>& argv, char** envp = environ) {
-    Finished result;
-    int fds[2];
-    if (pipe(fds) != 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    // A program that does not end in time is stopped, so a test fails
-    // instead of hanging.
-    int status = 0;
-    bool ended = rc != 0;
-    for (int waited = 0; !ended && waited < 30000; waited += 20) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        status = -1;
-    }
-    char buffer[4096];
-    ssize_t n = 0;
-    while (rc == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, std::size_t(n));
-    close(fds[0]);
-    if (rc == 0 && status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    return result;
-}
-
-std::string output(const std::vector<std::string>& argv) {
-    return runProgram(argv).out;
-}
-
-// This environment with the game's leak suppressions, no sound device and
-// the given changes ("NAME=value" sets, "NAME" alone removes).
-std::vector<std::string> gameEnvironment(const std::vector<std::string>& changes = {}) {
-    std::vector<std::string> env;
-    auto changed = [&](const std::string& entry) {
-        const std::string name = entry.substr(0, entry.find('='));
-        for (const auto& c : changes) {
-            if (c.substr(0, c.find('=')) == name) return true;
-        }
-        return name == "LSAN_OPTIONS" || name == "SDL_AUDIODRIVER";
-    };
-    for (char** e = environ; *e; ++e) {
-        if (!changed(*e)) env.emplace_back(*e);
-    }
-    env.push_back("LSAN_OPTIONS=suppressions=" + (testsDir() / "lsan.supp").string());
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    for (const auto& c : changes) {
-        if (c.find('=') != std::string::npos) env.push_back(c);
-    }
-    return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (auto& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
 
 std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
     const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);

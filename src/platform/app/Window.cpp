@@ -3,9 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "platform/trace/Trace.hpp"
 
 namespace platform::app {
 
@@ -26,11 +30,31 @@ bool gpuPresent() {
     return std::filesystem::exists("/dev/nvidia0", ec);
 }
 
+// Why SDL found no display, from what the environment names.
+std::string noDisplayReason() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const auto quoted = [](const char* v) { return "\"" + trace::printable(v) + "\""; };
+    if (x && *x) return "no display: the X display that DISPLAY names (" + quoted(x) + ") does not answer";
+    if (wayland && *wayland) {
+        return "no display: the Wayland display that WAYLAND_DISPLAY names (" + quoted(wayland) + ") does not answer";
+    }
+    return "no display: DISPLAY is not set (start the game from a desktop session)";
+}
+
 }  // namespace
 
 Window::Window(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    // With no display SDL settles for its window-less drivers; only a player
+    // who names one gets it.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplay(noDisplayReason());
+    }
     const bool hardware = settings.hardware && gpuPresent();
     // With no GPU the software renderer must not go through emulated OpenGL
     // for the window surface either.

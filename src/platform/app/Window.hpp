@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "platform/app/WindowSettings.hpp"
@@ -13,11 +14,20 @@ struct SDL_Texture;
 
 namespace platform::app {
 
+// No display to open a window on: SDL would fall back to drawing into
+// memory, and the game would run where nobody can see it.
+class NoDisplay : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The SDL window the stage is shown in, through one streaming texture the
 // size of the frame.
 class Window {
 public:
-    // Throws std::runtime_error with SDL's reason when no window can be made.
+    // Throws NoDisplay when there is no display (unless SDL_VIDEODRIVER asks
+    // for a window-less driver by name), std::runtime_error with SDL's
+    // reason when no window can be made.
     explicit Window(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <sstream>
+#include <vector>
 
 #include "platform/trace/Trace.hpp"
 
@@ -34,6 +35,18 @@ std::filesystem::path sourceTreeOf(const std::filesystem::path& buildFolder) {
     return {};
 }
 
+// Where an asset folder is looked for when QUILLORY_ASSETS is not set, in
+// order: beside the executable, the source tree of the build tree it sits
+// in, the installed data folder.
+std::vector<std::filesystem::path> searchedFolders() {
+    const auto exe = executableFolder();
+    if (exe.empty()) return {};
+    std::vector<std::filesystem::path> folders{exe / "assets"};
+    if (const auto source = sourceTreeOf(exe); !source.empty()) folders.push_back(source / "assets");
+    folders.push_back(exe.parent_path() / "share" / "quillory" / "assets");
+    return folders;
+}
+
 std::string readWhole(const std::filesystem::path& file, bool& ok) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream buffer;
@@ -51,14 +64,35 @@ AssetLibrary& AssetLibrary::shared() {
 
 std::filesystem::path AssetLibrary::findRoot() {
     if (const char* env = std::getenv("QUILLORY_ASSETS"); env && *env) return env;
-    const auto exe = executableFolder();
-    if (exe.empty()) return {};
-    if (isFolder(exe / "assets")) return exe / "assets";
-    if (const auto source = sourceTreeOf(exe); isFolder(source / "assets")) return source / "assets";
-    if (const auto installed = exe.parent_path() / "share" / "quillory" / "assets"; isFolder(installed)) {
-        return installed;
+    for (const auto& candidate : searchedFolders()) {
+        if (isFolder(candidate)) return candidate;
     }
     return {};
+}
+
+std::optional<std::string> AssetLibrary::rootProblem() {
+    const auto quoted = [](const std::filesystem::path& p) { return "\"" + platform::trace::printable(p.string()) + "\""; };
+    const char* env = std::getenv("QUILLORY_ASSETS");
+    const bool set = env && *env;
+    const auto root = findRoot();
+    if (root.empty()) {
+        std::string looked;
+        for (const auto& candidate : searchedFolders()) looked += (looked.empty() ? "" : ", ") + quoted(candidate);
+        if (looked.empty()) looked = "nowhere (the program's own path is unknown)";
+        return "no asset folder: QUILLORY_ASSETS is not set and none of " + looked +
+               " exists; set QUILLORY_ASSETS to the game's assets folder";
+    }
+    const std::string whose = set ? " (QUILLORY_ASSETS)" : "";
+    std::error_code ec;
+    if (!std::filesystem::exists(root, ec)) {
+        return "the asset folder " + quoted(root) + whose + " does not exist; set QUILLORY_ASSETS to the game's assets folder";
+    }
+    if (!isFolder(root)) return "the asset folder " + quoted(root) + whose + " is not a folder";
+    if (!isFolder(root / "gfx")) {
+        return "the asset folder " + quoted(root) + whose +
+               " has no gfx/ folder: it is not the game's assets folder (gfx/, fonts/, sounds/, levels/)";
+    }
+    return std::nullopt;
 }
 
 AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) {}

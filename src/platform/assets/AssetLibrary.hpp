@@ -26,6 +26,10 @@ public:
     // data folder (../share/quillory/assets from the executable). The
     // current directory is never consulted. Empty when none exists.
     static std::filesystem::path findRoot();
+    // Why the folder findRoot() gives cannot serve as the asset folder (it
+    // is not there, or holds no gfx/ folder), naming the folder or, when
+    // none was found, every place looked in; nothing when it can.
+    static std::optional<std::string> rootProblem();
 
     explicit AssetLibrary(std::filesystem::path root);
     AssetLibrary(const AssetLibrary&) = delete;

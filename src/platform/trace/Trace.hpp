@@ -23,7 +23,17 @@ public:
     static Sink setSink(Sink sink);
     // The file name without its folders, as trace lines show it.
     static std::string_view fileName(std::string_view path);
+    // Text from outside the program (a file, the environment) as a message
+    // may quote it: control characters, newlines included, and bytes that
+    // are not UTF-8 are written as \xNN, so a quote can neither drive the
+    // terminal nor split one message over two lines.
+    static std::string printable(std::string_view text);
 };
+
+// Short for Trace::printable.
+inline std::string printable(std::string_view text) {
+    return Trace::printable(text);
+}
 
 }  // namespace platform::trace
 

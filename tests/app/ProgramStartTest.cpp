@@ -1,0 +1,97 @@
+// Start-up where the game cannot run: it says why on standard error and
+// ends with status 1, instead of a black window or an invisible game.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ProgramRun.hpp"
+#include "platform/services/ScopedDataHome.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_run::buildDir;
+using program_run::gameEnvironment;
+using program_run::pointers;
+using program_run::runProgram;
+
+// A temporary folder for the life of the object.
+struct TempFolder {
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quillory-start-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+struct StartCase {
+    const char* what;
+    std::vector<std::string> environment;
+    // Parts of the one line on standard error, in order.
+    std::vector<std::string> said;
+};
+
+void expectRefusedStart(const fs::path& program, const StartCase& c) {
+    SCOPED_TRACE(c.what);
+    quillory_test::ScopedDataHome home;
+    auto env = gameEnvironment(c.environment);
+    auto envp = pointers(env);
+    const auto finished = runProgram({program.string()}, envp.data(), std::chrono::seconds(20));
+    ASSERT_TRUE(finished.ended) << "the game kept running; standard error: " << finished.err;
+    EXPECT_EQ(finished.status, 1) << finished.err;
+    std::size_t from = 0;
+    for (const auto& part : c.said) {
+        const auto at = finished.err.find(part, from);
+        EXPECT_NE(at, std::string::npos) << "\"" << part << "\" not in: " << finished.err;
+        if (at != std::string::npos) from = at + part.size();
+    }
+    // Nothing is stored by a game that never started.
+    EXPECT_FALSE(fs::exists(home.store() / "velmora.options.json"));
+}
+
+TEST(ProgramStartTest, WithoutADisplayTheGameSaysSoAndEnds) {
+    const auto program = buildDir() / "quillory";
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    const std::vector<StartCase> cases = {
+        {"DISPLAY unset", {"DISPLAY", "WAYLAND_DISPLAY"}, {"quillory: ", "no display", "DISPLAY is not set"}},
+        {"DISPLAY naming no server",
+         {"DISPLAY=:4711", "WAYLAND_DISPLAY"},
+         {"quillory: ", "no display", "\":4711\""}},
+    };
+    for (const auto& c : cases) expectRefusedStart(program, c);
+}
+
+TEST(ProgramStartTest, WithoutItsAssetFolderTheGameNamesWhereItLookedAndEnds) {
+    const auto program = buildDir() / "quillory";
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    TempFolder empty;
+    TempFolder moved;
+    // A build moved away from its source tree: no assets beside it, no
+    // build tree to find them through.
+    std::error_code ec;
+    fs::create_hard_link(program, moved.path / "quillory", ec);
+    if (ec) fs::copy_file(program, moved.path / "quillory");
+    // The message box cannot show without a display, so the run ends by
+    // itself; the line on standard error is the same either way.
+    const std::vector<StartCase> cases = {
+        {"a folder that does not exist",
+         {"QUILLORY_ASSETS=" + (empty.path / "nowhere").string(), "DISPLAY"},
+         {"quillory: ", (empty.path / "nowhere").string(), "QUILLORY_ASSETS"}},
+        {"a folder without the art",
+         {"QUILLORY_ASSETS=" + empty.path.string(), "DISPLAY"},
+         {"quillory: ", "\"" + empty.path.string() + "\"", "gfx/"}},
+    };
+    for (const auto& c : cases) expectRefusedStart(program, c);
+    expectRefusedStart(moved.path / "quillory",
+                       {"a moved build", {"QUILLORY_ASSETS", "DISPLAY"},
+                        {"quillory: ", (moved.path / "assets").string(), "QUILLORY_ASSETS"}});
+}
+
+}  // namespace
