@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "gui/GameTestSupport.hpp"
@@ -102,6 +103,51 @@ TEST_F(SoundManagerTest, AStoredVolumesRecordMissingAFieldGivesWayToTheDefaults)
     EXPECT_DOUBLE_EQ(manager->getMusicVolume(), 0.5);
     EXPECT_TRUE(trace.contains("\"volumes\" is damaged")) << testing::PrintToString(trace.lines);
     EXPECT_EQ(Storage::getData("options").get("volumes").asText(), Storage::objectToString(Storage::defaultVolumes()));
+}
+
+TEST_F(SoundManagerTest, StoredVolumesOutsideTheSlidersRangeAreRepairedNamedAndWrittenBack) {
+    struct Case {
+        double effect;
+        double music;
+        // After the repair.
+        double effectRead;
+        double musicRead;
+        const char* named;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {-5, 0.7, 0, 0.7, "effect -5"},
+        {0.2, 2, 0.2, 1, "music 2"},
+        {nan, 0.7, 0.5, 0.7, "effect nan"},
+        {0.2, -1e300, 0.2, 0, "music -1e+300"},
+        {-inf, inf, 0, 1, "effect -inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        FreshRun::newRunOfStore();
+        storeVolumesText(Storage::objectToString(Value::record({{"effect", c.effect}, {"music", c.music}})));
+        game_test::TraceRecorder trace;
+        auto manager = makeManager();
+        EXPECT_DOUBLE_EQ(manager->getEffectVolume(), c.effectRead);
+        EXPECT_DOUBLE_EQ(manager->getMusicVolume(), c.musicRead);
+        EXPECT_TRUE(trace.contains("\"volumes\"")) << testing::PrintToString(trace.lines);
+        EXPECT_TRUE(trace.contains(c.named)) << testing::PrintToString(trace.lines);
+        // On disk for the next run, which has nothing more to repair.
+        FreshRun::newRunOfStore();
+        const Value back = Storage::stringToObject(Storage::getData("options").get("volumes").asText(), Value());
+        EXPECT_DOUBLE_EQ(back.get("effect").asNumber(), c.effectRead);
+        EXPECT_DOUBLE_EQ(back.get("music").asNumber(), c.musicRead);
+        game_test::TraceRecorder quiet;
+        makeManager();
+        EXPECT_TRUE(quiet.lines.empty()) << testing::PrintToString(quiet.lines);
+    }
+    // The ends of the range are sound.
+    FreshRun::newRunOfStore();
+    storeVolumesText(Storage::objectToString(Value::record({{"effect", 0.0}, {"music", 1.0}})));
+    game_test::TraceRecorder trace;
+    makeManager();
+    EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
 }
 
 TEST_F(SoundManagerTest, AMissingVolumeFieldReadsZeroButPlaysAtFullVolume) {

@@ -1,10 +1,15 @@
 #include "velmora/gl/SoundManager.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/audio/Sound.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/Event.hpp"
 #include "platform/tween/Tween.hpp"
+#include "velmora/Trace.hpp"
 #include "velmora/external/Storage.hpp"
 
 namespace velmora::gl {
@@ -66,7 +71,27 @@ SoundManager::SoundManager(std::shared_ptr<SoundOutput> output)
     volumes = Storage::readField("options", "volumes", Storage::defaultVolumes());
     // Only a record holds volumes; a stored list or text would read as zeros.
     if (!volumes.isRecord()) volumes = Storage::defaultVolumes();
+    repairVolumes();
     storeVolumes();
+}
+
+bool SoundManager::repairVolumes() {
+    bool repaired = false;
+    for (const char* field : {"effect", "music"}) {
+        const double volume = volumes.get(field).asNumber();
+        if (volume >= 0 && volume <= 1) continue;
+        // Out of range is clamped like any bad value of the game; a volume
+        // that is no number at all has no nearest end and takes its default.
+        const double fixed =
+            std::isnan(volume) ? Storage::defaultVolumes().get(field).asNumber() : std::clamp(volume, 0.0, 1.0);
+        std::ostringstream said;
+        said << "Stored record \"options\": the field \"volumes\" holds " << field << " " << volume
+             << ", outside 0 to 1; " << fixed << " is used and written back";
+        TRACE(said.str());
+        volumes[field] = fixed;
+        repaired = true;
+    }
+    return repaired;
 }
 
 SoundManager::~SoundManager() = default;

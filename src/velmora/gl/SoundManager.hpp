@@ -85,6 +85,9 @@ private:
     std::optional<double> volumeOf(const std::string& field) const;
     void startTrack(int number);
     void storeVolumes();
+    // Brings stored volumes back into 0 to 1, with a trace line for each
+    // one changed; true when any was.
+    bool repairVolumes();
     void checkMusicTimer();
 
     std::shared_ptr<SoundOutput> output_;
