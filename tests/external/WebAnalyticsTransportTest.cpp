@@ -156,3 +156,18 @@ TEST_F(WebAnalyticsTransportTest, EndpointOtherThanAWebAddressIsRefused) {
     EXPECT_EQ(transport.sender(), nullptr);
     EXPECT_NE(message.find("file:///tmp/analytics"), std::string::npos);
 }
+
+TEST_F(WebAnalyticsTransportTest, ARefusedEndpointIsNamedWithoutItsSecrets) {
+    for (const char* endpoint : {"http:/alice:S3cretPW@stats.example/collect?key=Qk9",
+                                 "alice:S3cretPW@stats.example?key=Qk9",
+                                 "https//alice:S3cretPW@stats.example/collect?key=Qk9"}) {
+        testing::internal::CaptureStderr();
+        WebAnalyticsTransport transport(endpoint);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(transport.sender(), nullptr) << endpoint;
+        EXPECT_NE(message.find("stats.example"), std::string::npos) << message;
+        for (const char* secret : {"alice", "S3cretPW", "Qk9"}) {
+            EXPECT_EQ(message.find(secret), std::string::npos) << secret << " in: " << message;
+        }
+    }
+}

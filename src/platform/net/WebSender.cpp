@@ -2,11 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/trace/Trace.hpp"
@@ -161,19 +164,46 @@ WebSender::~WebSender() {
 }
 
 std::string WebSender::shownAddress(const std::string& url) {
-    // scheme://user:password@host/... : the user information ends at the
-    // last '@' before the path starts.
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos) return url;
-    const auto hostStart = scheme + 3;
-    const auto pathStart = url.find_first_of("/?#", hostStart);
-    const auto at = url.rfind('@', pathStart == std::string::npos ? std::string::npos : pathStart);
-    if (at == std::string::npos || at < hostStart) return url;
-    return url.substr(0, hostStart) + url.substr(at + 1);
+    // A query or a fragment may carry a key.
+    std::string_view rest(url);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    // "user:password@" may stand anywhere in a malformed address: everything
+    // before the last '@' goes, except a scheme that a '/' follows. A path
+    // holding an '@' is cut short too; better a short address in a message
+    // than a password.
+    std::string_view scheme;
+    if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
+        const auto colon = rest.find(':');
+        const auto isSchemeChar = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        };
+        if (colon != std::string_view::npos && colon > 0 && colon + 1 < rest.size() && rest[colon + 1] == '/' &&
+            std::isalpha(static_cast<unsigned char>(rest[0])) &&
+            std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(colon), isSchemeChar)) {
+            const auto slashes = rest.find_first_not_of('/', colon + 1);
+            scheme = rest.substr(0, std::min(slashes, at));
+        }
+        rest = rest.substr(at + 1);
+    }
+    return trace::printable(std::string(scheme) + std::string(rest));
 }
 
 bool WebSender::isWebAddress(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    std::string_view rest(url);
+    if (rest.starts_with("http://")) {
+        rest.remove_prefix(7);
+    } else if (rest.starts_with("https://")) {
+        rest.remove_prefix(8);
+    } else {
+        return false;
+    }
+    // Blanks and control characters have no place in an address.
+    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }))
+        return false;
+    // A host after any user information.
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    return !authority.empty();
 }
 
 bool WebSender::post(const std::string& url, const std::string& body) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "platform/net/WebSender.hpp"
 #include "platform/services/LoopbackHttpServer.hpp"
@@ -102,4 +104,35 @@ TEST(WebSender, OnlyWebAddressesAreAccepted) {
     EXPECT_EQ(sender.dropped(), 5u);
     EXPECT_TRUE(sender.waitUntilIdle(1s));
     EXPECT_EQ(sender.sent() + sender.failed(), 0u);
+}
+
+// Addresses in messages: no user, password, query or fragment, whether the
+// address is well formed or not, and no byte that would drive the terminal.
+TEST(WebSender, ShownAddressesKeepNoSecret) {
+    struct Case {
+        std::string url;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"https://stats.example/collect", "https://stats.example/collect"},
+        {"https://alice:S3cretPW@stats.example/collect?key=Qk9#frag", "https://stats.example/collect"},
+        {"http:/alice:S3cretPW@stats.example/collect", "http:/stats.example/collect"},
+        {"http://alice:S3c/retPW@stats.example/collect", "http://stats.example/collect"},
+        {"alice:S3cretPW@stats.example/collect", "stats.example/collect"},
+        {"https//alice:S3cretPW@stats.example", "stats.example"},
+        {"ftp://alice:S3cretPW@stats.example/?key=Qk9", "ftp://stats.example/"},
+        {"stats.example/collect?key=Qk9", "stats.example/collect"},
+        {"http://stats.example/\x1b[2J\n", "http://stats.example/\\x1B[2J\\x0A"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WebSender::shownAddress(c.url), c.shown) << c.url;
+}
+
+TEST(WebSender, AWebAddressNamesAHostAndHoldsNoBlankOrControl) {
+    for (const char* url : {"https://stats.example/collect", "http://127.0.0.1:8080/c?x=1", "http://u:p@h/"}) {
+        EXPECT_TRUE(WebSender::isWebAddress(url)) << url;
+    }
+    for (const char* url : {"http://", "https:///collect", "http://alice:S3cretPW@/collect", "http://a b/",
+                            "http://stats.example/\n", "http:/stats.example"}) {
+        EXPECT_FALSE(WebSender::isWebAddress(url)) << url;
+    }
 }
