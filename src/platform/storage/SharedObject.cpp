@@ -2,7 +2,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -188,8 +189,12 @@ bool SharedObject::moveAside(std::filesystem::path& aside, std::error_code& erro
 }
 
 void SharedObject::removeLeftovers() const {
-    // flush() writes <name>.json.tmp-<pid> and renames it into place; a
-    // process killed between the two leaves the temporary file behind.
+    // flush() writes <name>.json.tmp-<random> and renames it into place,
+    // holding the file locked from its creation to the rename. A temporary
+    // file nobody holds locked is what a write cut off by the end of its
+    // process left behind, whatever its name says; the lock goes with the
+    // process, so no process id (reused, or of another machine sharing the
+    // folder) has to be trusted.
     const std::string prefix = path_.filename().string() + ".tmp-";
     std::error_code ec;
     std::filesystem::directory_iterator it(path_.parent_path(), ec);
@@ -197,14 +202,38 @@ void SharedObject::removeLeftovers() const {
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        // Only a process that is gone: a running one may be writing it now.
-        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-        std::error_code ignored;
-        std::filesystem::remove(entry.path(), ignored);
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only a plain file that no running write holds, and still the one
+        // under that name.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(entry.path().c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino) {
+            ::unlink(entry.path().c_str());
+        }
+        ::close(fd);
     }
+}
+
+int SharedObject::createTemporary(std::filesystem::path& temp) const {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string name = path_.string() + ".tmp-XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // Locked from the first moment another instance could see it. Between
+        // the creation and the lock, an instance starting up may have taken
+        // it for a leftover and removed it: then it has no name any more.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            temp = name;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool SharedObject::flush() {
@@ -223,20 +252,25 @@ bool SharedObject::flush() {
         return false;
     }
 
-    std::filesystem::path temp = path_;
-    temp += ".tmp-" + std::to_string(::getpid());
-
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::filesystem::path temp;
+    const int fd = createTemporary(temp);
     if (fd < 0) {
         reportFlushFailure(path_, errno);
         return false;
     }
     int error = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
+    // mkostemp makes the file for its owner alone; a record is as readable
+    // as any file the player makes.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0644 & ~mask) != 0) error = errno;
+    if (error == 0 && (!writeAll(fd, bytes) || ::fsync(fd) != 0)) error = errno;
+    // Renamed while still locked: an instance starting now must not take it
+    // for a leftover.
     if (error == 0 && ::rename(temp.c_str(), path_.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(temp.c_str());
+    if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        ::unlink(temp.c_str());
         reportFlushFailure(path_, error);
         return false;
     }

@@ -18,7 +18,8 @@ namespace platform::storage {
 // (permissions) is left where it is: the record opens empty and is not
 // written this run, so the player's file is never replaced by defaults.
 // Opening also removes the temporary files of writes that were cut off by
-// the end of their process.
+// the end of their process: a write holds its temporary file locked until
+// the rename, so any one nobody holds is a leftover.
 class SharedObject {
 public:
     // The record of that name, opened on first use in the store folder and
@@ -60,6 +61,9 @@ public:
 private:
     void load();
     void removeLeftovers() const;
+    // A new temporary file beside the record, locked; its descriptor, or -1
+    // with errno set.
+    int createTemporary(std::filesystem::path& temp) const;
     // Moves the file aside under a free name; false with `error` set.
     bool moveAside(std::filesystem::path& aside, std::error_code& error) const;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,18 +90,44 @@ TEST(SharedObjectRecovery, LeftoversOfInterruptedWritesAreRemovedOnOpen) {
     const auto store = home.store();
     const pid_t gone = finishedProcess();
     writeFile(store / "velmora.progress.json", R"({"dataHash":"x"})");
-    writeFile(store / ("velmora.progress.json.tmp-" + std::to_string(gone)), "half a record");
-    // Still running: this process, and init (which we may not signal).
-    writeFile(store / ("velmora.progress.json.tmp-" + std::to_string(::getpid())), "being written");
-    writeFile(store / "velmora.progress.json.tmp-1", "being written");
-    // Not ours to touch: another record's, and names that are no process.
+    // Left by writes that were cut off, whatever their names say: a process
+    // that has gone, processes that run on (this one, init) and may never
+    // have written them, no number at all.
+    const std::vector<std::string> leftovers = {std::to_string(gone), std::to_string(::getpid()), "1", "notapid",
+                                                "Xy12ab"};
+    for (const auto& suffix : leftovers) writeFile(store / ("velmora.progress.json.tmp-" + suffix), "half a record");
+    // Being written now: its writer holds it locked until the rename.
+    const auto busy = store / "velmora.progress.json.tmp-busy";
+    writeFile(busy, "being written");
+    const int writer = ::open(busy.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    // Not ours to touch: another record's, and anything that is no file.
     writeFile(store / ("velmora.options.json.tmp-" + std::to_string(gone)), "other record");
-    writeFile(store / "velmora.progress.json.tmp-notapid", "odd");
+    std::filesystem::create_directories(store / "velmora.progress.json.tmp-folder");
     auto record = SharedObject::getLocal("velmora.progress");
     EXPECT_EQ(record->data().get("dataHash").asText(), "x");
-    const auto files = filesIn(store);
-    EXPECT_EQ(std::count(files.begin(), files.end(), "velmora.progress.json.tmp-" + std::to_string(gone)), 0);
-    EXPECT_EQ(files.size(), 5u);
+    EXPECT_EQ(filesIn(store), (std::vector<std::string>{"velmora.options.json.tmp-" + std::to_string(gone),
+                                                        "velmora.progress.json", "velmora.progress.json.tmp-busy",
+                                                        "velmora.progress.json.tmp-folder"}));
+    ::close(writer);
+}
+
+TEST(SharedObjectRecovery, AWriteLeavesNoTemporaryFileAndIsNotTakenForALeftover) {
+    ScopedDataHome home;
+    auto record = SharedObject::getLocal("velmora.progress");
+    record->data().set("dataHash", "y");
+    ASSERT_TRUE(record->flush());
+    EXPECT_EQ(filesIn(home.store()), (std::vector<std::string>{"velmora.progress.json"}));
+    // A second instance opening the record while this one writes again
+    // finds the whole file either way.
+    for (int i = 0; i < 20; ++i) {
+        record->data().set("dataHash", std::to_string(i));
+        ASSERT_TRUE(record->flush());
+        auto other = SharedObject::open("velmora.progress", home.store());
+        EXPECT_EQ(other->data().get("dataHash").asText(), std::to_string(i));
+    }
+    EXPECT_EQ(filesIn(home.store()), (std::vector<std::string>{"velmora.progress.json"}));
 }
 
 TEST(SharedObjectRecovery, CorruptFilesMovedAsideInOneSecondKeepBoth) {
