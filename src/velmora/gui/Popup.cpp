@@ -16,6 +16,9 @@ constexpr double TEXT_SCALE = 1.5;
 // Between the message and the hint.
 constexpr double GAP = 20;
 constexpr double CORNER = 10;
+// The widest a plain text runs before it wraps, in design units: the panel
+// around it stays inside the 1200-unit screen.
+constexpr double MAX_PLAIN_WIDTH = 1000;
 }  // namespace
 
 Popup::Popup(const std::string& text, std::function<void()> click, std::optional<int> color, bool skipLayout)
@@ -78,7 +81,13 @@ void Popup::setText(const std::string& text) {
 }
 
 void Popup::setPlainText(const std::string& text) {
+    textField->setWordWrap(false);
     textField->setText(text);
+    // An error quoting a file may be wider than the screen: it wraps.
+    if (textField->width() > MAX_PLAIN_WIDTH) {
+        textField->setWordWrap(true);
+        textField->setWidth(MAX_PLAIN_WIDTH / textField->scaleX());
+    }
     updateElementPositions();
     draw();
 }

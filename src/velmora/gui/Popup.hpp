@@ -45,7 +45,7 @@ public:
     virtual void eventClick(platform::events::MouseEvent* event);
     // HTML.
     virtual void setText(const std::string& text);
-    // Plain text, shown as written.
+    // Plain text, shown as written; a text too wide for the screen wraps.
     virtual void setPlainText(const std::string& text);
     virtual double getWidth();
     virtual double getHeight();

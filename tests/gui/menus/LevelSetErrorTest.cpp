@@ -83,6 +83,10 @@ TEST(LevelSetErrorTest, ALevelSetTheMapCannotShowIsRefusedBeforeTheMapIsBuilt) {
             auto popups = MenuRun::childrenOf<Popup>(*menu);
             ASSERT_EQ(popups.size(), 1u);
             EXPECT_EQ(popups[0]->textField->text().substr(0, c.message.size()), c.message);
+            // However long the message, it wraps inside the screen.
+            const auto bounds = popups[0]->getBounds(menu.get());
+            EXPECT_GE(bounds.x, -600);
+            EXPECT_LE(bounds.x + bounds.width, 600);
             game.clickOn(*popups[0]);
         }
     }
