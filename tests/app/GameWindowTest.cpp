@@ -21,6 +21,7 @@
 
 using game_test::FreshRun;
 using program_run::buildDir;
+using program_run::endsWithin;
 using program_run::Finished;
 using program_run::gameEnvironment;
 using program_run::output;
@@ -75,10 +76,12 @@ TEST_F(GameWindowTest, TheProgramOpensItsWindow) {
     ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
     // Other tests open windows of the same title at the same time: only the
-    // one whose owner is this process counts.
+    // one whose owner is this process counts. The wait is measured in time,
+    // not in looks, so a machine busy with other tests gets the same minute.
     bool found = false;
     std::string tree;
-    for (int i = 0; i < 100 && !found; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!found && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         tree = output({"xwininfo", "-root", "-tree"});
         std::istringstream lines(tree);
@@ -95,10 +98,11 @@ TEST_F(GameWindowTest, TheProgramOpensItsWindow) {
     }
     EXPECT_TRUE(found) << tree;
 
-    // A window manager's close ends the game the same way.
+    // A window manager's close ends the game the same way. A game that does
+    // not end is stopped, so the test fails here instead of holding the run.
     kill(pid, SIGTERM);
     int status = -1;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (!endsWithin(pid, std::chrono::seconds(30), status)) FAIL() << "the game did not end within 30 s of SIGTERM";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 

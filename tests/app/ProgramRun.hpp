@@ -28,6 +28,19 @@ inline std::filesystem::path buildDir() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
+// Waits up to `limit` for the process to end; one that does not is killed,
+// and false is returned.
+inline bool endsWithin(pid_t pid, std::chrono::milliseconds limit, int& status) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
 struct Finished {
     std::string out;
     std::string err;
@@ -62,18 +75,8 @@ inline Finished runProgram(const std::vector<std::string>& argv, char** envp = e
     close(fds[1]);
     if (errFd >= 0) close(errFd);
     int status = 0;
-    bool ended = rc != 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    result.ended = rc == 0 && ended;
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        status = -1;
-    }
+    result.ended = rc == 0 && endsWithin(pid, limit, status);
+    if (rc == 0 && !result.ended) status = -1;
     char buffer[4096];
     ssize_t n = 0;
     while (rc == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, std::size_t(n));
