@@ -96,7 +96,8 @@ public:
     // roots are measured as if both roots were one space. getBounds includes
     // strokes, getRect does not.
     geom::Rectangle getBounds(const DisplayObject* targetSpace) const;
-    geom::Rectangle getRect(const DisplayObject* targetSpace) const;
+    // Virtual: a view may leave parts of itself out of its rectangle.
+    virtual geom::Rectangle getRect(const DisplayObject* targetSpace) const;
     // Bounds in own space; `strokes` adds half the line thickness around lines.
     // With a scroll rectangle, the bounds are that rectangle.
     geom::Rectangle localBounds(bool strokes) const;

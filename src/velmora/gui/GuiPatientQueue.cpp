@@ -187,6 +187,9 @@ void GuiPatientQueue::doScroll(double amount) {
     if (n < 2 || patientViewCount() < 2) return;
     scrollRatio += visibleLength() * amount / (STEP * (n - 1));
     scrollRatio = std::clamp(scrollRatio, 0.0, 1.0);
+    // Placed at once, which also stops the position tweens still running
+    // from the last layout: left running, they would carry the views back
+    // to their places before the scroll when they end.
     setQueuePositions(true);
 }
 

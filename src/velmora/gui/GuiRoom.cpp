@@ -427,13 +427,16 @@ void GuiRoom::updateCuredPatients() {
     }
 }
 
-Rectangle GuiRoom::getRect(const DisplayObject* space) {
+Rectangle GuiRoom::getRect(const DisplayObject* space) const {
+    // Measured with the patient views taken off for the moment; they go
+    // back before anyone can see, so the view is as it was.
+    auto& self = const_cast<GuiRoom&>(*this);
     std::vector<std::shared_ptr<GuiPatient>> views;
     for (auto it = guiPatientIterator(); it.hasNext();) views.push_back(it.next());
-    for (const auto& view : views) removeChild(view.get());
+    for (const auto& view : views) self.removeChild(view.get());
     const Rectangle bounds = DisplayObject::getRect(space);
     // Back in their own order: slot order is display order.
-    for (const auto& view : views) addChild(view);
+    for (const auto& view : views) self.addChild(view);
     return bounds;
 }
 

@@ -104,7 +104,7 @@ public:
     // cured ones onto the board layer at their screen places.
     virtual void updateCuredPatients();
     // Bounds in the space of `space`, without the patient views.
-    platform::geom::Rectangle getRect(const platform::display::DisplayObject* space);
+    platform::geom::Rectangle getRect(const platform::display::DisplayObject* space) const override;
     int getPatientsToAdd() const { return patientsToAdd; }
 
 private:

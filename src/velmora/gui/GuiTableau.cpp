@@ -113,15 +113,18 @@ Rectangle GuiTableau::getHighlightRect(const DisplayObject* space) const {
     return backgroundGraphic->getRect(space);
 }
 
-Rectangle GuiTableau::getRect(const DisplayObject* space) {
+Rectangle GuiTableau::getRect(const DisplayObject* space) const {
+    // Measured with the room views taken off for the moment; they go back
+    // before anyone can see.
+    auto& self = const_cast<GuiTableau&>(*this);
     std::vector<std::shared_ptr<GuiRoom>> rooms;
     for (const auto& child : children()) {
         if (auto view = std::dynamic_pointer_cast<GuiRoom>(child)) rooms.push_back(view);
     }
-    for (const auto& view : rooms) removeChild(view.get());
+    for (const auto& view : rooms) self.removeChild(view.get());
     const Rectangle bounds = DisplayObject::getRect(space);
     // Back on top; the next layout sorts them again.
-    for (const auto& view : rooms) addChild(view);
+    for (const auto& view : rooms) self.addChild(view);
     return bounds;
 }
 

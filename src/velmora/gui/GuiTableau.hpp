@@ -70,7 +70,7 @@ public:
     // The room view under a press, topmost first, to `mouseDown`.
     virtual void eventMouseDown(platform::events::MouseEvent& event);
     // The hand's bounds without its room views.
-    platform::geom::Rectangle getRect(const platform::display::DisplayObject* space);
+    platform::geom::Rectangle getRect(const platform::display::DisplayObject* space) const override;
 
     // The play scene's select-room handler.
     gl::Callback<const std::shared_ptr<GuiRoom>&> mouseDown;

@@ -196,6 +196,10 @@ TEST_F(HandView, TheBoundsLeaveTheRoomsOut) {
     EXPECT_NEAR(bounds.x, hand->x() - 85, 1e-6);
     EXPECT_NEAR(bounds.width, 178.75, 1e-6);
     EXPECT_EQ(roomViews(*hand).size(), before.size());
+    // The same through the display object the hand is, with a room far off.
+    before.front()->setX(2000);
+    const platform::display::DisplayObject& shown = *hand;
+    EXPECT_NEAR(shown.getRect(stage.scene.get()).width, 178.75, 1e-6);
     const auto highlight = hand->getHighlightRect(stage.scene.get());
     EXPECT_NEAR(highlight.y, hand->y() - 75, 1e-6);
     EXPECT_NEAR(highlight.height, 812.5, 1e-6);

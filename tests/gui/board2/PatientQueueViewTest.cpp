@@ -116,6 +116,22 @@ TEST_F(QueueView, ScrollingFewerThanTwoViewsDoesNothing) {
     }
 }
 
+// A scroll while the column still moves to its last layout is kept: the
+// moves still running end where they are, not back at the old places.
+TEST_F(QueueView, AScrollDuringTheColumnsMovesIsKept) {
+    auto board = boardWith(13);
+    auto queue = board->getGuiPatientQueue();
+    queue->addNewPatients({patient(*board->getObject(), DiseaseType::RED)});
+    advance(GuiHospital::getPhasePeriod() / 3, 0.01);
+    queue->doScroll(10);
+    const auto scrolled = ys(*queue);
+    advance(2 * GuiHospital::getPhasePeriod(), 0.01);
+    const auto settled = ys(*queue);
+    ASSERT_EQ(settled.size(), 14u);
+    for (std::size_t k = 0; k < settled.size(); ++k) EXPECT_NEAR(settled[k], scrolled[k], 1e-9) << k;
+    EXPECT_NEAR(settled[13], -queue->visibleLength(), 1e-9);
+}
+
 TEST_F(QueueView, ArrivalsGrowInFromSixtyAbove) {
     auto board = boardWith(2);
     auto& model = board->getObject()->getPatientQueue();

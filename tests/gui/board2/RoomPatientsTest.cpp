@@ -123,4 +123,19 @@ TEST_F(RoomPatients, MeasuringARoomKeepsItsPatientsInTheirBeds) {
     EXPECT_NEAR(views[0]->x(), -44, 1e-6);
 }
 
+// Whoever measures the view, also through the display object it is, gets
+// the room without its patients, even one walking far off.
+TEST_F(RoomPatients, AnyMeasureOfARoomLeavesItsPatientsOut) {
+    auto ward = std::make_shared<Ward>(DiseaseType::GREEN);
+    auto board = makeBoard({{2, 1, ward}});
+    auto room = roomAt(*board, 2, 1);
+    const auto views = fill(*board, *ward, *room, {3, 3});
+    views[1]->setX(900);
+    const platform::display::DisplayObject& shown = *room;
+    const auto bounds = shown.getRect(board.get());
+    EXPECT_NEAR(bounds.width, 140, 1);
+    EXPECT_NEAR(bounds.x, room->getRect(board.get()).x, 1e-9);
+    EXPECT_EQ(inRoom(*room), views);
+}
+
 }  // namespace

@@ -73,6 +73,16 @@ TEST_F(LevelSceneTest, SetsUpTheModelExactlyAsTheToolDoes) {
     }
 }
 
+// Asked for its seed without a flag, the level scene gives the seed it was
+// built with and leaves the player's stored seed where it is.
+TEST_F(LevelSceneTest, ItsSeedAskedWithoutAFlagKeepsTheStoredSeed) {
+    auto level = stage.launch("levels/tut/tutorial_a.xml");
+    ASSERT_TRUE(level);
+    const auto stored = velmora::gui::scenes::RandomSeedRecord::next(false);
+    EXPECT_EQ(level->generateSeed(), level->hospital->getObject()->getSeed());
+    EXPECT_EQ(velmora::gui::scenes::RandomSeedRecord::next(false), stored);
+}
+
 TEST_F(LevelSceneTest, AFileThatDoesNotLoadBuildsNothingAndLeavesTheShownSceneAlone) {
     auto game = stage.start();
     const auto shown = stage.manager->getCurrentScene();

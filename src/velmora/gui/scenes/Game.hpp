@@ -147,7 +147,8 @@ public:
     virtual void resetBuildSelect();
     virtual std::string getLobbyDescription();
 
-    // Fields, in the documented order.
+    // The scene's state, in the order the scene sets it up; open to the
+    // level scene, the autoplayer and the tests, which drive the scene.
     std::shared_ptr<GuiHospital> hospital;
     std::shared_ptr<GuiTableau> tableau;
     std::shared_ptr<GuiRoom> buildSelect;

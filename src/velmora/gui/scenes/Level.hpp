@@ -77,7 +77,9 @@ public:
     // no action the player is offered.
     static constexpr gl::levels::ForcedAction BLOCKING{Action::PASS, 0};
 
-    std::string generateSeed(bool newSeed = true) override;
+    // Unlike the play scene's, the default keeps the stored seed: a call
+    // that names no flag must not move the player's seed on.
+    std::string generateSeed(bool newSeed = false) override;
     // The type is always the level's own, from its path.
     void init(const std::string& type, bool newSeed = true) override;
     void initComplete(bool showLobby = true) override;
@@ -144,7 +146,8 @@ public:
         bool operator==(const MessageState&) const = default;
     };
 
-    // Fields, in the documented order.
+    // The level's state, in the order the level scene sets it up; open to
+    // the autoplayer and the tests, which drive the scene.
     std::string currentLevel;
     // The root's "name" attribute; nothing reads it.
     std::string levelName;
