@@ -11,6 +11,7 @@
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Room.hpp"
 #include "velmora/gl/Tableau.hpp"
+#include "velmora/gl/TurnPhases.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
@@ -99,11 +100,7 @@ struct Game {
                            ((turns % 4 == 1) && tableau->fillTableauRandom()) || hospital->passAction();
         benchmark::DoNotOptimize(acted);
         ++turns;
-        for (;;) {
-            hospital->advancePhase();
-            if (hospital->getPhase() == Phases::ACTION || hospital->getPhase() == Phases::GAMEOVER) return;
-            hospital->performPhase();
-        }
+        velmora::gl::TurnPhases(*hospital).finish();
     }
 
     bool over() const { return hospital->getPhase() == Phases::GAMEOVER; }

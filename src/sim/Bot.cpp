@@ -13,8 +13,6 @@
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Room.hpp"
 #include "velmora/gl/Tableau.hpp"
-#include "velmora/gl/levels/LevelLoader.hpp"
-#include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
 namespace sim {
@@ -62,25 +60,13 @@ double secondsSince(Clock::time_point start) {
 // One game of the level, played turn by turn with its script kept.
 class Bot::Game {
 public:
-    explicit Game(const Bot& bot)
-        : sink(nullptr),
-          replay(GRID_SIZE, bot.seed, sink, bot.type,
-                 [&bot](velmora::gl::Hospital& hospital, velmora::gl::Tableau& tableau) {
-                     velmora::gl::levels::LevelLoader::apply(bot.file, bot.path, hospital, tableau);
-                 }) {}
+    explicit Game(const Bot& bot) : sink(nullptr), replay(GRID_SIZE, bot.file, bot.path, bot.seed, sink) {}
 
     // The action and the phases it sets off; false, with nothing changed,
     // when the game refuses it.
     bool play(const ReplayCommand& action) {
-        if (!replay.act(action)) return false;
+        if (!replay.play(action)) return false;
         script.push_back(action);
-        auto& hospital = replay.getHospital();
-        for (;;) {
-            hospital.advancePhase();
-            const Phases phase = hospital.getPhase();
-            if (phase == Phases::ACTION || phase == Phases::GAMEOVER) break;
-            hospital.performPhase();
-        }
         return true;
     }
 
@@ -182,10 +168,7 @@ private:
 };
 
 Bot::Bot(const velmora::gl::levels::LevelFile& file, std::string path, std::string levelSeed)
-    : file(file),
-      path(std::move(path)),
-      seed(std::move(levelSeed)),
-      type(velmora::gl::levels::levelTypeText(this->path)) {}
+    : file(file), path(std::move(path)), seed(std::move(levelSeed)) {}
 
 std::unique_ptr<Bot::Game> Bot::newGame() const {
     return std::make_unique<Game>(*this);

@@ -50,7 +50,6 @@ private:
     const velmora::gl::levels::LevelFile& file;
     std::string path;
     std::string seed;
-    std::string type;
 };
 
 // The script text of a result, one command a line, as the replay reads it.

@@ -237,7 +237,7 @@ void appendTurns(std::string& json, const LoadedLevel& level) {
             appendKey(json, "action");
             appendJsonString(json, velmora::enumString(found->second.action));
             appendKey(json, "param");
-            json += std::to_string(found->second.param);
+            json += std::to_string(found->second.param(GRID_SIZE));
             json += '}';
         } else {
             json += "null";
@@ -353,17 +353,7 @@ int levelReplayCommand(const std::vector<std::string>& args, std::ostream& out, 
     LevelSource source;
     if (const int status = readLevel(options["--level"], options, source, err)) return status;
     quietAnalytics();
-    int forcedTurnToWin = -1;
-    Replay game(GRID_SIZE, source.seed, out, source.type,
-                [&](velmora::gl::Hospital& hospital, velmora::gl::Tableau& tableau) {
-                    forcedTurnToWin = LevelLoader::apply(*source.file, source.path, hospital, tableau).forcedTurnToWin;
-                });
-    // As on screen: the action of the forced-win turn wins at the first phase step.
-    auto& hospital = game.getHospital();
-    const auto forcedWin = hospital.onActionPerformed.connect([&hospital, forcedTurnToWin] {
-        if (LoadedLevel::winsByForce(forcedTurnToWin, hospital.getTurnNumber()))
-            hospital.getEndCondition().setForceWin(true);
-    });
+    Replay game(GRID_SIZE, *source.file, source.path, source.seed, out);
     for (const auto& command : commands) game.apply(command);
     return 0;
 }

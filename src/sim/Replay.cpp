@@ -8,6 +8,10 @@
 #include "velmora/Enum.hpp"
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Room.hpp"
+#include "velmora/gl/TurnPhases.hpp"
+#include "velmora/gl/levels/LevelFile.hpp"
+#include "velmora/gl/levels/LevelLoader.hpp"
+#include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
 namespace sim {
@@ -46,6 +50,17 @@ Replay::Replay(std::shared_ptr<velmora::gl::Hospital> hospitalIn, std::shared_pt
     out << stateLine("init", true) << '\n';
 }
 
+Replay::Replay(int size, const velmora::gl::levels::LevelFile& file, const std::string& path,
+               const std::string& levelSeed, std::ostream& out)
+    : Replay(size, levelSeed, out, velmora::gl::levels::levelTypeText(path),
+             [&](velmora::gl::Hospital& hospital, velmora::gl::Tableau& tableau) {
+                 forcedTurnToWin =
+                     velmora::gl::levels::LevelLoader::apply(file, path, hospital, tableau).forcedTurnToWin;
+             }) {
+    forcedWin = hospital->onActionPerformed.connect(
+        [model = hospital.get(), turn = forcedTurnToWin] { velmora::gl::TurnPhases(*model).actionTaken(turn); });
+}
+
 bool Replay::act(const ReplayCommand& command) {
     using Kind = ReplayCommand::Kind;
     int x = 0;
@@ -81,14 +96,19 @@ bool Replay::act(const ReplayCommand& command) {
 void Replay::apply(const ReplayCommand& command) {
     const bool accepted = act(command);
     out << stateLine(command.text, accepted) << '\n';
+    phasesAfter(accepted);
+}
+
+bool Replay::play(const ReplayCommand& command) {
+    if (!act(command)) return false;
+    velmora::gl::TurnPhases(*hospital).finish();
+    return true;
+}
+
+void Replay::phasesAfter(bool accepted) {
     if (accepted) {
-        for (;;) {
-            hospital->advancePhase();
-            const Phases phase = hospital->getPhase();
-            if (phase == Phases::ACTION || phase == Phases::GAMEOVER) break;
-            hospital->performPhase();
-            out << stateLine("phase " + velmora::enumString(phase), true) << '\n';
-        }
+        velmora::gl::TurnPhases(*hospital).finish(
+            [this](Phases phase) { out << stateLine("phase " + velmora::enumString(phase), true) << '\n'; });
     }
     if (!ended && hospital->getPhase() == Phases::GAMEOVER) {
         ended = true;

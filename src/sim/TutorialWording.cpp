@@ -80,16 +80,15 @@
 #include "velmora/gl/Room.hpp"
 #include "velmora/gl/Tableau.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
-#include "velmora/gl/levels/LevelLoader.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/levels/LevelValues.hpp"
-#include "velmora/gl/levels/LoadedLevel.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
 namespace sim {
 namespace {
 
+using velmora::gl::Action;
 using velmora::gl::DiseaseType;
 using velmora::gl::Hospital;
 using velmora::gl::Room;
@@ -100,7 +99,6 @@ using velmora::gl::rooms::Booster;
 using velmora::gl::rooms::BoostShape;
 using velmora::gl::rooms::BoostType;
 using velmora::gl::rooms::Ward;
-using velmora::gui::scenes::Action;
 
 using Words = std::vector<std::string>;
 
@@ -559,18 +557,8 @@ public:
     std::vector<ContentProblem> run() {
         quietAnalytics();
         std::ostringstream discarded;
-        int forcedTurnToWin = -1;
-        Replay game(GRID, velmora::gl::levels::levelSeed(TUTORIAL_SEED, path), discarded,
-                    velmora::gl::levels::levelTypeText(path), [&](Hospital& hospital, velmora::gl::Tableau& tableau) {
-                        forcedTurnToWin =
-                            velmora::gl::levels::LevelLoader::apply(file, path, hospital, tableau).forcedTurnToWin;
-                    });
+        Replay game(GRID, file, path, velmora::gl::levels::levelSeed(TUTORIAL_SEED, path), discarded);
         auto& hospital = game.getHospital();
-        // As on screen: the action of the forced-win turn wins at once.
-        const auto forcedWin = hospital.onActionPerformed.connect([&hospital, forcedTurnToWin] {
-            if (velmora::gl::levels::LoadedLevel::winsByForce(forcedTurnToWin, hospital.getTurnNumber()))
-                hospital.getEndCondition().setForceWin(true);
-        });
         Reading reading;
         for (;;) {
             const int turn = hospital.getTurnNumber();
@@ -826,11 +814,11 @@ private:
         }
 
         ReplayCommand command;
-        const int n = GRID;
         switch (forced.action) {
             case Action::BUILD: {
+                const auto& target = *forced.roomOnCell();
                 const auto order = shownOrder(game.getTableau());
-                const auto shown = static_cast<std::size_t>(forced.param / (n * n));
+                const auto shown = static_cast<std::size_t>(target.handIndex);
                 if (shown >= order.size()) {
                     report(turn, message,
                            "the forced build takes hand room " + std::to_string(shown) + ", but the hand holds " +
@@ -845,29 +833,28 @@ private:
                 }
                 command.kind = ReplayCommand::Kind::BUILD;
                 command.index = static_cast<long long>(order[shown]);
-                command.x = forced.param % n;
-                command.y = forced.param % (n * n) / n;
+                command.x = target.x;
+                command.y = target.y;
                 command.text = "build " + describe(room) + " on (" + std::to_string(command.x) + ", " +
                                std::to_string(command.y) + ")";
                 return command;
             }
             case Action::HALLWAY: {
+                const auto& edge = *forced.hallwayEdge();
                 command.kind = ReplayCommand::Kind::HALLWAY;
-                command.horizontal = forced.param < n * (n + 1);
-                const int q = command.horizontal ? forced.param : forced.param - n * (n + 1);
-                const int across = command.horizontal ? n : n + 1;
-                command.x = q % across;
-                command.y = q / across;
+                command.horizontal = edge.horizontal;
+                command.x = edge.x;
+                command.y = edge.y;
                 command.text = std::string("hallway ") + (command.horizontal ? "h " : "v ") +
                                std::to_string(command.x) + " " + std::to_string(command.y);
                 return command;
             }
             case Action::CURE: {
-                const auto patient = queueAt(game, forced.param);
+                const int position = forced.queuePosition()->position;
+                const auto patient = queueAt(game, position);
                 if (!patient) {
-                    report(
-                        turn, message,
-                        "the forced cure names queue place " + std::to_string(forced.param) + ", where nobody waits");
+                    report(turn, message,
+                           "the forced cure names queue place " + std::to_string(position) + ", where nobody waits");
                     return std::nullopt;
                 }
                 const auto monster = reading.lastInstruction ? reading.lastInstruction->monster : std::nullopt;
@@ -878,8 +865,8 @@ private:
                                " one");
                 }
                 command.kind = ReplayCommand::Kind::CURE;
-                command.index = forced.param;
-                command.text = "cure " + std::to_string(forced.param);
+                command.index = position;
+                command.text = "cure " + std::to_string(position);
                 return command;
             }
             case Action::DRAW:

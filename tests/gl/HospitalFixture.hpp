@@ -13,6 +13,7 @@
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/PatientGenerator.hpp"
 #include "velmora/gl/Room.hpp"
+#include "velmora/gl/TurnPhases.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
 #include "velmora/gl/rooms/Lobby.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
@@ -67,13 +68,7 @@ protected:
 
     // The phases after an action, back to ACTION or GAMEOVER, as the play
     // scene drives them.
-    static void finishTurn(Hospital& hospital) {
-        for (;;) {
-            hospital.advancePhase();
-            if (hospital.getPhase() == Phases::ACTION || hospital.getPhase() == Phases::GAMEOVER) return;
-            hospital.performPhase();
-        }
-    }
+    static void finishTurn(Hospital& hospital) { velmora::gl::TurnPhases(hospital).finish(); }
 
     // Everything a refused action must leave alone.
     static std::string snapshot(const Hospital& hospital) {

@@ -158,12 +158,9 @@ TEST_F(HospitalInvariants, HoldThroughRandomGames) {
                 continue;
             }
             checkInvariants(hospital, DEATH_LIMIT, where + " after the action");
-            for (;;) {
-                hospital.advancePhase();
-                if (hospital.getPhase() == Phases::ACTION || hospital.getPhase() == Phases::GAMEOVER) break;
-                hospital.performPhase();
-                checkInvariants(hospital, DEATH_LIMIT, where + " after " + velmora::enumString(hospital.getPhase()));
-            }
+            velmora::gl::TurnPhases(hospital).finish([&](Phases phase) {
+                checkInvariants(hospital, DEATH_LIMIT, where + " after " + velmora::enumString(phase));
+            });
         }
     }
 }

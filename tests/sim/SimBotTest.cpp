@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,21 @@ TEST(SimBot, WinsAndItsScriptReplaysToTheWin) {
         EXPECT_NE(end.find("\"step\":\"end\""), std::string::npos) << end;
         EXPECT_NE(end.find("\"won\":true"), std::string::npos) << end;
     }
+}
+
+// A level that forces its win at a turn is won, for the bot as for the
+// player, by the action of that turn: here the first.
+TEST(SimBot, TakesTheWinALevelForces) {
+    const std::string tutorial = dataPath("content/valid/levels/intro/tutorial_queue.xml");
+    const auto found = sim({"bot", "--level", tutorial, "--seed", "KLMNOPQR", "--budget", "60"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(std::count(found.out.begin(), found.out.end(), '\n'), 1) << found.out;
+    const ScriptFile script(found.out);
+    const auto replay = sim({"replay", "--level", tutorial, "--seed", "KLMNOPQR", "--script", script.path.string()});
+    const std::string end = lastLine(replay.out);
+    EXPECT_NE(end.find("\"step\":\"end\""), std::string::npos) << end;
+    EXPECT_NE(end.find("\"won\":true,"), std::string::npos) << end;
+    EXPECT_NE(end.find("\"turn\":1,\"cured\":0,"), std::string::npos) << end;
 }
 
 TEST(SimBot, TheSameSearchGivesTheSameScript) {

@@ -162,20 +162,13 @@ TEST(SimLevel, ReplayOnALevelFollowsTheReplayContract) {
     const auto file = velmora::gl::levels::LevelFile::parse(readFile(FULL), FULL, error);
     ASSERT_TRUE(file) << error;
     std::ostringstream expected;
-    sim::Replay game(5, velmora::gl::levels::levelSeed("ABCDEFGH", FULL), expected,
-                     velmora::gl::levels::levelTypeText(FULL), [&](auto& hospital, auto& tableau) {
-                         velmora::gl::levels::LevelLoader::apply(*file, FULL, hospital, tableau);
-                     });
-    // The file wins by force after the action of turn 3, as the level scene does.
-    auto& hospital = game.getHospital();
-    const auto forcedWin = hospital.onActionPerformed.connect([&hospital] {
-        if (hospital.getTurnNumber() == 4) hospital.getEndCondition().setForceWin(true);
-    });
+    sim::Replay game(5, *file, FULL, velmora::gl::levels::levelSeed("ABCDEFGH", FULL), expected);
     std::vector<sim::ReplayCommand> commands;
     ASSERT_TRUE(sim::ReplayCommand::parseScript(readFile(script), commands, error)) << error;
     for (const auto& command : commands) game.apply(command);
     EXPECT_EQ(run.out, expected.str());
-    // The forced win ends the game right after that action, before any phase.
+    // The file forces its win at turn 3: the game ends right after the
+    // action taken in that turn, before any phase.
     EXPECT_NE(run.out.find("{\"step\":\"build 1 1 1\",\"accepted\":true,\"phase\":\"ACTION\",\"turn\":4,"),
               std::string::npos);
     EXPECT_NE(run.out.find("{\"step\":\"end\",\"accepted\":true,\"phase\":\"GAMEOVER\",\"turn\":4,"),

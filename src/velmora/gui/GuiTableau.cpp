@@ -113,6 +113,30 @@ Rectangle GuiTableau::getHighlightRect(const DisplayObject* space) const {
     return backgroundGraphic->getRect(space);
 }
 
+std::shared_ptr<GuiRoom> GuiTableau::getRoomView(int index) const {
+    if (index < 0) return nullptr;
+    for (const auto& child : children()) {
+        auto view = std::dynamic_pointer_cast<GuiRoom>(child);
+        if (view && index-- == 0) return view;
+    }
+    return nullptr;
+}
+
+int GuiTableau::getRoomIndex(const GuiRoom& view) const {
+    int index = 0;
+    for (const auto& child : children()) {
+        if (child.get() == &view) return index;
+        if (std::dynamic_pointer_cast<GuiRoom>(child)) ++index;
+    }
+    return -1;
+}
+
+int GuiTableau::getRoomViewCount() const {
+    int count = 0;
+    for (const auto& child : children()) count += std::dynamic_pointer_cast<GuiRoom>(child) != nullptr;
+    return count;
+}
+
 Rectangle GuiTableau::getRect(const DisplayObject* space) const {
     // Measured with the room views taken off for the moment; they go back
     // before anyone can see.

@@ -69,6 +69,12 @@ public:
     virtual int compareRooms(const gl::Room& a, const gl::Room& b) const;
     // The room view under a press, topmost first, to `mouseDown`.
     virtual void eventMouseDown(platform::events::MouseEvent& event);
+    // The room views in the hand's order (the order the layout stacks them
+    // in, top first): the view at `index`, or null past the last; and the
+    // index of `view`, or -1 when it is not in the hand.
+    std::shared_ptr<GuiRoom> getRoomView(int index) const;
+    int getRoomIndex(const GuiRoom& view) const;
+    int getRoomViewCount() const;
     // The hand's bounds without its room views.
     platform::geom::Rectangle getRect(const platform::display::DisplayObject* space) const override;
 

@@ -7,10 +7,10 @@
 namespace quillory_test {
 namespace {
 
+using velmora::gl::Action;
 using velmora::gl::levels::ForcedAction;
 using velmora::gl::levels::LevelFile;
 using velmora::gl::levels::TutorialMessage;
-using Action = velmora::gui::scenes::Action;
 
 std::string roomText(const LevelUnderTest& l, int x, int y) {
     const auto room = l.hospital->getRoom(x, y);
@@ -322,11 +322,36 @@ TEST_F(LevelLoader, ForcedActionsAndTheirEncodings) {
         <tutorialTurn><action type="cure" id="3"/></tutorialTurn>
         <tutorialTurn><action type="draw" id="7"/></tutorialTurn>
         <tutorialTurn><action type="hallway" orientation="H"/></tutorialTurn>)"));
-    const std::map<int, ForcedAction> expected{
-        {0, {Action::BUILD, 42}}, {1, {Action::HALLWAY, 59}}, {2, {Action::HALLWAY, 29}},
-        {3, {Action::CURE, 3}},   {4, {Action::DRAW, 0}},     {5, {Action::HALLWAY, 30}},
+    // Each decoded once into its target, which packs into the number the
+    // tools print for it.
+    struct Case {
+        int turn;
+        ForcedAction forced;
+        int param;
     };
-    EXPECT_EQ(file->forcedActions, expected);
+    const std::vector<Case> cases{
+        {0, ForcedAction::build(1, 2, 3), 42},
+        {1, ForcedAction::hallway(false, 5, 4), 59},
+        {2, ForcedAction::hallway(true, 4, 5), 29},
+        {3, ForcedAction::cure(3), 3},
+        {4, ForcedAction::draw(), 0},
+        {5, ForcedAction::hallway(false, 0, 0), 30},
+    };
+    ASSERT_EQ(file->forcedActions.size(), cases.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        const auto& forced = file->forcedActions.at(c.turn);
+        EXPECT_EQ(forced, c.forced);
+        EXPECT_EQ(forced.param(5), c.param);
+    }
+    const auto& build = file->forcedActions.at(0);
+    EXPECT_EQ(build.action, Action::BUILD);
+    ASSERT_TRUE(build.roomOnCell());
+    EXPECT_EQ(*build.roomOnCell(), (ForcedAction::RoomOnCell{1, 2, 3}));
+    EXPECT_FALSE(build.hallwayEdge());
+    EXPECT_FALSE(build.queuePosition());
+    EXPECT_EQ(file->forcedActions.at(3).queuePosition()->position, 3);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(file->forcedActions.at(4).target));
 }
 
 TEST_F(LevelLoader, FixedArrivalsForTurnsUpToTheHighest) {

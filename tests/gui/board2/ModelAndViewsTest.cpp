@@ -11,6 +11,7 @@
 #include "sim/ReplayCommand.hpp"
 #include "velmora/Enum.hpp"
 #include "velmora/gl/Room.hpp"
+#include "velmora/gl/TurnPhases.hpp"
 #include "velmora/gui/GuiPhases.hpp"
 #include "velmora/gui/GuiTableau.hpp"
 #include "velmora/gui/RoomPatientIterator.hpp"
@@ -66,14 +67,11 @@ protected:
             out << replay.stateLine(command.text, accepted) << '\n';
             refresh(*phases);
             if (accepted) {
-                for (;;) {
-                    hospital.advancePhase();
-                    if (hospital.getPhase() == Phases::ACTION || hospital.getPhase() == Phases::GAMEOVER) break;
-                    hospital.performPhase();
-                    out << replay.stateLine("phase " + velmora::enumString(hospital.getPhase()), true) << '\n';
+                velmora::gl::TurnPhases(hospital).finish([&](Phases phase) {
+                    out << replay.stateLine("phase " + velmora::enumString(phase), true) << '\n';
                     refresh(*phases);
-                    checkAgreement("after " + command.text + " " + velmora::enumString(hospital.getPhase()));
-                }
+                    checkAgreement("after " + command.text + " " + velmora::enumString(phase));
+                });
             }
             if (!ended && hospital.getPhase() == Phases::GAMEOVER) {
                 ended = true;

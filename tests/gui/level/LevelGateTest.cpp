@@ -103,12 +103,12 @@ protected:
 };
 
 TEST_F(LevelGateTest, EachOperationOpensOnlyForItsForcedActionAndTarget) {
-    const auto build42 = ForcedAction::build(1, 2, 3, N);
-    ASSERT_EQ(build42.param, 42);
-    const auto hallway29 = ForcedAction::hallway(true, 4, 5, N);
-    const auto hallway30 = ForcedAction::hallway(false, 0, 0, N);
-    ASSERT_EQ(hallway29.param, 29);
-    ASSERT_EQ(hallway30.param, 30);
+    const auto build42 = ForcedAction::build(1, 2, 3);
+    ASSERT_EQ(build42.param(N), 42);
+    const auto hallway29 = ForcedAction::hallway(true, 4, 5);
+    const auto hallway30 = ForcedAction::hallway(false, 0, 0);
+    ASSERT_EQ(hallway29.param(N), 29);
+    ASSERT_EQ(hallway30.param(N), 30);
     const auto cure2 = ForcedAction::cure(2);
     const auto draw = ForcedAction::draw();
 
@@ -138,18 +138,18 @@ TEST_F(LevelGateTest, EachOperationOpensOnlyForItsForcedActionAndTarget) {
              }
              return held;
          }},
-        {"selectRoom hand room 1", build42, ForcedAction::build(0, 2, 3, N), draw,
+        {"selectRoom hand room 1", build42, ForcedAction::build(0, 2, 3), draw,
          [](Level& l) {
              l.selectRoom(handRoom(l, 1));
              return l.buildSelect != nullptr;
          }},
-        {"placeOrReplace (2, 3)", build42, ForcedAction::build(1, 3, 3, N), draw,
+        {"placeOrReplace (2, 3)", build42, ForcedAction::build(1, 3, 3), draw,
          [](Level& l) {
              l.Game::selectRoom(handRoom(l, 1));
              l.placeOrReplace(2, 3);
              return l.hospital->getObject()->getRoom(2, 3) != nullptr;
          }},
-        {"placeRoom (2, 3)", build42, ForcedAction::build(1, 3, 3, N), draw,
+        {"placeRoom (2, 3)", build42, ForcedAction::build(1, 3, 3), draw,
          [](Level& l) { return l.placeRoom(2, 3, handRoom(l, 1)); }},
         {"buildHallway (4, 5)", hallway29, hallway30, build42,
          [](Level& l) { return l.buildHallway(edgePoint(l, true, 4, 5)); }},

@@ -321,9 +321,9 @@ TEST_F(TutorialDisplayTest, AForcedHallwayMarksTheEdgeWhileTheIconIsHeld) {
         ForcedAction forced;
         double dx, dy, width, height;
     };
-    for (const Case c : {Case{ForcedAction::hallway(true, 1, 2, N), -175, -87.5, 140, 35},
-                         Case{ForcedAction::hallway(false, 5, 4, N), 437.5, 350, 35, 140}}) {
-        SCOPED_TRACE(c.forced.param);
+    for (const Case c : {Case{ForcedAction::hallway(true, 1, 2), -175, -87.5, 140, 35},
+                         Case{ForcedAction::hallway(false, 5, 4), 437.5, 350, 35, 140}}) {
+        SCOPED_TRACE(c.forced.param(N));
         auto level = start({plain("Build this hallway.")}, c.forced);
         ASSERT_TRUE(level);
         const auto icon = level->buildHallwaySprite->getRect(level.get());
@@ -340,7 +340,7 @@ TEST_F(TutorialDisplayTest, AForcedHallwayMarksTheEdgeWhileTheIconIsHeld) {
 }
 
 TEST_F(TutorialDisplayTest, AForcedBuildMarksTheHandRoomThenTheCell) {
-    auto level = start({spot("Build here.", "queue")}, ForcedAction::build(1, 2, 3, N));
+    auto level = start({spot("Build here.", "queue")}, ForcedAction::build(1, 2, 3));
     ASSERT_TRUE(level);
     ASSERT_TRUE(spotlightHole(*level));
     auto room = level->tableau->getChildAt(2);
@@ -363,7 +363,7 @@ TEST_F(TutorialDisplayTest, AForcedBuildMarksTheHandRoomThenTheCell) {
 // A forced room dropped over another waits for the replace confirmation
 // outside the hand: the marker must not slide onto the next hand room.
 TEST_F(TutorialDisplayTest, WhileAReplaceIsConfirmedTheMarkerStaysOnTheCell) {
-    auto level = start({plain("Replace the ward.")}, ForcedAction::build(1, 3, 2, N));
+    auto level = start({plain("Replace the ward.")}, ForcedAction::build(1, 3, 2));
     ASSERT_TRUE(level);
     auto room = level->tableau->getChildAt(2);
     const auto r = room->getRect(level.get());

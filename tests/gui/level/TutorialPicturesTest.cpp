@@ -12,8 +12,6 @@ using velmora::gl::levels::ForcedAction;
 using velmora::gl::levels::TutorialMessage;
 using velmora::gui::scenes::Level;
 
-constexpr int N = 5;
-
 class TutorialPicturesTest : public testing::Test {
 protected:
     // The gates board showing one message and forced action, the marker
@@ -70,14 +68,14 @@ TEST_F(TutorialPicturesTest, SpotlightsAndMarkers) {
     stage.release(0, 0);
 
     level = show(level_test::message(TutorialMessage::rewriteText("Build a hallway here.")),
-                 ForcedAction::hallway(false, 5, 4, N));
+                 ForcedAction::hallway(false, 5, 4));
     snap("forced_hallway_icon");
     pressOn(*level, *level->buildHallwaySprite);
     snap("forced_hallway_edge");
     stage.release(0, 0);
 
     level = show(level_test::message(TutorialMessage::rewriteText("Build this room next to the ward.")),
-                 ForcedAction::build(1, 2, 3, N));
+                 ForcedAction::build(1, 2, 3));
     snap("forced_build_hand_room");
     pressOn(*level, *level->tableau->getChildAt(2));
     snap("forced_build_cell");

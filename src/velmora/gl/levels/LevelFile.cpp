@@ -371,13 +371,13 @@ private:
             const int id = integer("id", 0, LevelFile::MAX_HAND_SIZE - 1);
             const int x = integer("x", 0, n - 1);
             const int y = integer("y", 0, n - 1);
-            return ForcedAction::build(id, x, y, n);
+            return ForcedAction::build(id, x, y);
         }
         if (type && kind == "hallway") {
             const bool horizontal = std::string_view(node.attribute("orientation").value()) == "h";
             const int x = integer("x", 0, horizontal ? n - 1 : n);
             const int y = integer("y", 0, horizontal ? n : n - 1);
-            return ForcedAction::hallway(horizontal, x, y, n);
+            return ForcedAction::hallway(horizontal, x, y);
         }
         throw Refusal(node, "unexpected type " + std::string(kind));
     }

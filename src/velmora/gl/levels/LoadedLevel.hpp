@@ -26,14 +26,6 @@ struct LoadedLevel {
     bool skippable = false;
     // Nothing keeps the play scene's own factor (1).
     std::optional<double> phasePeriodMultiplier;
-
-    // The level is won by force once the player's action in the forced-win
-    // turn is taken: `turnsTaken` (the turn number the action raised) is
-    // that turn plus one. Marked before the phases run, the first phase
-    // step ends the level as won.
-    static bool winsByForce(int forcedTurnToWin, int turnsTaken) {
-        return forcedTurnToWin >= 0 && turnsTaken == forcedTurnToWin + 1;
-    }
 };
 
 }  // namespace velmora::gl::levels

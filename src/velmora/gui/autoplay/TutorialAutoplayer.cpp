@@ -584,50 +584,34 @@ private:
     // The turn's forced action by the pointer, or a new hand on a turn that
     // forces nothing.
     std::optional<std::string> act(int t) {
-        const int n = level_->hospital->getSize();
         const auto found = level_->forcedActions.find(t);
         if (found == level_->forcedActions.end()) {
             player_.click(centre(*level_->drawButton, *level_));
             return std::nullopt;
         }
         const auto& forced = found->second;
+        const auto target = level_->forcedTargetRect(forced);
+        const auto middle = [&target] { return Point(target->x + target->width / 2, target->y + target->height / 2); };
         switch (forced.action) {
             case Action::DRAW:
                 player_.click(centre(*level_->drawButton, *level_));
                 return std::nullopt;
-            case Action::CURE: {
-                const auto at = patient(forced.param);
-                if (!at)
-                    return fail(t, "the forced cure names queue position " + std::to_string(forced.param) +
-                                       ", beyond the queue");
-                player_.drag(centre(*level_->cureActionSprite, *level_), *at);
+            case Action::CURE:
+                if (!target)
+                    return fail(t, "the forced cure names queue position " +
+                                       std::to_string(forced.queuePosition()->position) + ", beyond the queue");
+                player_.drag(centre(*level_->cureActionSprite, *level_), middle());
                 return std::nullopt;
-            }
-            case Action::HALLWAY: {
-                const int p = forced.param;
-                const double half = n / 2.0;
-                const double c = GuiHospital::CELL;
-                const double bx = level_->hospital->x();
-                const double by = level_->hospital->y();
-                Point edge;
-                if (p < n * (n + 1)) {
-                    edge = Point(bx + (p % n + 0.5 - half) * c, by + (p / n - half) * c);
-                } else {
-                    const int q = p - n * (n + 1);
-                    edge = Point(bx + (q % (n + 1) - half) * c, by + (q / (n + 1) + 0.5 - half) * c);
-                }
-                player_.drag(centre(*level_->buildHallwaySprite, *level_), edge);
+            case Action::HALLWAY:
+                player_.drag(centre(*level_->buildHallwaySprite, *level_), middle());
                 return std::nullopt;
-            }
             case Action::BUILD: {
-                const int k = forced.param / (n * n);
-                const int at = forced.param % (n * n);
-                // Child 0 of the hand view is its background.
-                const int rooms = level_->tableau->numChildren() - 1;
-                if (k + 1 > rooms)
+                const int k = forced.roomOnCell()->handIndex;
+                const auto room = level_->tableau->getRoomView(k);
+                if (!room)
                     return fail(t, "the forced build takes hand room " + std::to_string(k) + ", but the hand holds " +
-                                       std::to_string(rooms));
-                player_.drag(centre(*level_->tableau->getChildAt(k + 1), *level_), cell(at % n, at / n));
+                                       std::to_string(level_->tableau->getRoomViewCount()));
+                player_.drag(centre(*room, *level_), middle());
                 // A room built over another asks first.
                 if (auto ask = std::dynamic_pointer_cast<Confirmation>(level_->modalObject)) {
                     player_.wait("question", SETTLE);

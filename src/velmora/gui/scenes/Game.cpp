@@ -13,6 +13,7 @@
 #include "velmora/gl/RandomLevelGenerator.hpp"
 #include "velmora/gl/SeedChain.hpp"
 #include "velmora/gl/Tableau.hpp"
+#include "velmora/gl/TurnPhases.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 #include "velmora/gui/Button.hpp"
 #include "velmora/gui/Confirmation.hpp"
@@ -335,15 +336,11 @@ void Game::eventEnterFrame(Event&) {
     // cannot run here, but keep the model alive through the step anyway).
     auto board = hospital;
     auto model = board->getObject();
-    model->advancePhase();
-    updateGui();
-    if (model->getPhase() == gl::Phases::ACTION) {
-        inActionPhase();
-        phasing = false;
-    } else {
-        model->performPhase();
-        if (model->getPhase() == gl::Phases::GAMEOVER) phasing = false;
-    }
+    // The views follow the model's new phase before it is performed, and
+    // the end of the level is found there.
+    const auto phase = gl::TurnPhases(*model).step([this](gl::Phases) { updateGui(); });
+    if (phase == gl::Phases::ACTION) inActionPhase();
+    phasing = gl::TurnPhases::continuesAfter(phase);
     playPhaseSound();
     // A long frame never catches up: the overshoot is lost.
     timeTillNextPhase = period;

@@ -9,6 +9,7 @@
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Room.hpp"
 #include "velmora/gl/Tableau.hpp"
+#include "velmora/gl/TurnPhases.hpp"
 #include "velmora/gl/levels/LevelLoader.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/levels/LevelValues.hpp"
@@ -192,7 +193,7 @@ std::shared_ptr<GuiPatient> Level::queuePatientAt(int position) const {
 }
 
 bool Level::roomAwayFromHand() const {
-    return static_cast<std::size_t>(tableau->numChildren() - 1) < tableau->getObject()->getHand().size();
+    return static_cast<std::size_t>(tableau->getRoomViewCount()) < tableau->getObject()->getHand().size();
 }
 
 std::shared_ptr<GuiRoom> Level::roomViewOf(const gl::Room* room) const {
@@ -230,6 +231,12 @@ std::optional<ForcedAction> Level::getForcedAction(int turnNumber) {
 
 std::optional<ForcedAction> Level::currentForcedAction() {
     return getForcedAction(turn());
+}
+
+bool Level::buildsOn(const std::optional<ForcedAction>& forced, int x, int y) {
+    if (!forced) return true;
+    const auto* room = forced->roomOnCell();
+    return room && room->x == x && room->y == y;
 }
 
 // ---------------------------------------------------------------- the display
@@ -331,62 +338,70 @@ void Level::markBounds(const DisplayObject& view) {
     forceRect(r.x, r.y, r.width, r.height);
 }
 
-void Level::markForcedAction(const ForcedAction& forced) {
-    const int n = hospital->getSize();
-    const double half = n / 2.0;
+std::optional<Rectangle> Level::forcedTargetRect(const ForcedAction& forced) const {
+    const double half = hospital->getSize() / 2.0;
     const double bx = hospital->x();
     const double by = hospital->y();
     const double cell = GuiHospital::CELL;
+    if (const auto* room = forced.roomOnCell())
+        return Rectangle(bx + (room->x - half) * cell, by + (room->y - half) * cell, cell, cell);
+    if (const auto* edge = forced.hallwayEdge()) {
+        // A strip along the edge, centred on its middle.
+        if (edge->horizontal) {
+            const double cx = bx + (edge->x + 0.5 - half) * cell;
+            const double cy = by + (edge->y - half) * cell;
+            return Rectangle(cx - EDGE_MARKER_LENGTH / 2, cy - EDGE_MARKER_THICKNESS / 2, EDGE_MARKER_LENGTH,
+                             EDGE_MARKER_THICKNESS);
+        }
+        const double cx = bx + (edge->x - half) * cell;
+        const double cy = by + (edge->y + 0.5 - half) * cell;
+        return Rectangle(cx - EDGE_MARKER_THICKNESS / 2, cy - EDGE_MARKER_LENGTH / 2, EDGE_MARKER_THICKNESS,
+                         EDGE_MARKER_LENGTH);
+    }
+    if (const auto* waiting = forced.queuePosition()) {
+        const auto patient = queuePatientAt(waiting->position);
+        if (!patient) return std::nullopt;
+        auto queue = hospital->getGuiPatientQueue();
+        const Point at = patient->getPosition();
+        const double cx = hospital->x() + queue->x() + at.x;
+        const double cy = hospital->y() + queue->y() + at.y;
+        return Rectangle(cx - PATIENT_MARKER_RADIUS, cy - PATIENT_MARKER_RADIUS, 2 * PATIENT_MARKER_RADIUS,
+                         2 * PATIENT_MARKER_RADIUS);
+    }
+    return std::nullopt;
+}
+
+void Level::markForcedAction(const ForcedAction& forced) {
+    const auto markTarget = [this, &forced] {
+        if (const auto r = forcedTargetRect(forced)) forceRect(r->x, r->y, r->width, r->height);
+    };
     switch (forced.action) {
         case Action::DRAW:
             markBounds(*drawButton);
             return;
         case Action::CURE:
             if (currentAction == Action::CURE) {
-                markQueuePatient(forced.param);
+                markQueuePatient(forced.queuePosition()->position);
             } else {
                 markBounds(*cureActionSprite);
             }
             return;
-        case Action::HALLWAY: {
-            if (currentAction != Action::HALLWAY) {
-                markBounds(*buildHallwaySprite);
-                return;
-            }
-            const int p = forced.param;
-            if (p < n * (n + 1)) {
-                const int x = p % n;
-                const int y = p / n;
-                const double cx = bx + (x + 0.5 - half) * cell;
-                const double cy = by + (y - half) * cell;
-                forceRect(cx - EDGE_MARKER_LENGTH / 2, cy - EDGE_MARKER_THICKNESS / 2, EDGE_MARKER_LENGTH,
-                          EDGE_MARKER_THICKNESS);
+        case Action::HALLWAY:
+            if (currentAction == Action::HALLWAY) {
+                markTarget();
             } else {
-                const int q = p - n * (n + 1);
-                const int x = q % (n + 1);
-                const int y = q / (n + 1);
-                const double cx = bx + (x - half) * cell;
-                const double cy = by + (y + 0.5 - half) * cell;
-                forceRect(cx - EDGE_MARKER_THICKNESS / 2, cy - EDGE_MARKER_LENGTH / 2, EDGE_MARKER_THICKNESS,
-                          EDGE_MARKER_LENGTH);
+                markBounds(*buildHallwaySprite);
             }
             return;
-        }
-        case Action::BUILD: {
-            const int p = forced.param;
-            // A room away from the hand view is on its way to the cell, and
-            // the hand's children no longer count the hand.
+        case Action::BUILD:
+            // A room away from the hand view (dragged, or waiting for the
+            // replace confirmation) is on its way to the cell.
             if (buildSelect || roomAwayFromHand()) {
-                const int x = p % n;
-                const int y = (p % (n * n) - x) / n;
-                forceRect(bx + (x - half) * cell, by + (y - half) * cell, cell, cell);
-                return;
+                markTarget();
+            } else if (auto view = tableau->getRoomView(forced.roomOnCell()->handIndex)) {
+                markBounds(*view);
             }
-            // Child 0 of the hand view is its background.
-            const int k = p / (n * n) + 1;
-            if (k < tableau->numChildren()) markBounds(*tableau->getChildAt(k));
             return;
-        }
         case Action::PASS:
             return;
     }
@@ -558,11 +573,7 @@ void Level::pickupHallwaySprite() {
 
 void Level::selectRoom(const std::shared_ptr<GuiRoom>& view) {
     const auto forced = currentForcedAction();
-    const int n = hospital->getSize();
-    if (forced &&
-        (forced->action != Action::BUILD || tableau->getChildIndex(view.get()) - 1 != forced->param / (n * n))) {
-        return;
-    }
+    if (forced && (!forced->roomOnCell() || tableau->getRoomIndex(*view) != forced->roomOnCell()->handIndex)) return;
     Game::selectRoom(view);
     setTutorialMessage();
 }
@@ -571,9 +582,7 @@ void Level::placeOrReplace(int x, int y) {
     // The board reports every release, also that of a held icon: without a
     // room in hand there is no drop to refuse, and the marker stays put.
     if (!buildSelect) return;
-    const auto forced = currentForcedAction();
-    const int n = hospital->getSize();
-    if (forced && (forced->action != Action::BUILD || forced->param % (n * n) != x + y * n)) {
+    if (!buildsOn(currentForcedAction(), x, y)) {
         resetBuildSelect();
         refreshLater();
         return;
@@ -582,10 +591,7 @@ void Level::placeOrReplace(int x, int y) {
 }
 
 bool Level::placeRoom(int x, int y, const std::shared_ptr<GuiRoom>& view) {
-    const auto forced = currentForcedAction();
-    const int n = hospital->getSize();
-    const bool open = !forced || (forced->action == Action::BUILD && forced->param % (n * n) == x + y * n);
-    if (open && Game::placeRoom(x, y, view)) return true;
+    if (buildsOn(currentForcedAction(), x, y) && Game::placeRoom(x, y, view)) return true;
     resetBuildSelect();
     refreshLater();
     return false;
@@ -596,11 +602,7 @@ bool Level::buildHallway(const Point& point) {
     if (forced && forced->action != Action::HALLWAY) return false;
     const auto edge = hospital->getHallwayFromPoint(point);
     if (!edge) return false;
-    if (forced) {
-        const int n = hospital->getSize();
-        const int code = edge->horizontal ? edge->x + edge->y * n : edge->x + edge->y * (n + 1) + n * (n + 1);
-        if (code != forced->param) return false;
-    }
+    if (forced && *forced->hallwayEdge() != ForcedAction::HallwayEdge{edge->horizontal, edge->x, edge->y}) return false;
     auto board = hospital;
     return board->placeHallway(edge->horizontal, edge->x, edge->y);
 }
@@ -609,7 +611,9 @@ std::shared_ptr<GuiPatient> Level::getPatientAtPoint(const Point& point, bool qu
     auto patient = Game::getPatientAtPoint(point, queueOnly);
     const auto forced = currentForcedAction();
     if (!forced) return patient;
-    return patient && patient == queuePatientAt(forced->param) ? patient : nullptr;
+    // Only the patient a forced cure names can be picked.
+    const auto* waiting = forced->queuePosition();
+    return patient && waiting && patient == queuePatientAt(waiting->position) ? patient : nullptr;
 }
 
 void Level::resetBuildSelect() {
@@ -622,8 +626,7 @@ void Level::resetBuildSelect() {
 void Level::actionPerformed() {
     // The forced win is marked once the action of its turn is taken, before
     // the phases start, so the first phase step ends the level as won.
-    if (gl::levels::LoadedLevel::winsByForce(forcedTurnToWin, turn()))
-        hospital->getObject()->getEndCondition().setForceWin(true);
+    gl::TurnPhases(*hospital->getObject()).actionTaken(forcedTurnToWin);
     Game::actionPerformed();
     tutorialPopup->setText("");
     currentMsg = 0;

@@ -9,6 +9,7 @@
 
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/levels/ForcedAction.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
@@ -75,7 +76,7 @@ public:
     // Stands for "nothing may be done yet" while more messages of the turn
     // follow the shown one. No level file can force passing, so PASS matches
     // no action the player is offered.
-    static constexpr gl::levels::ForcedAction BLOCKING{Action::PASS, 0};
+    static inline const gl::levels::ForcedAction BLOCKING{Action::PASS, std::monostate{}};
 
     // Unlike the play scene's, the default keeps the stored seed: a call
     // that names no flag must not move the player's seed on.
@@ -172,6 +173,11 @@ public:
     // The patient view at queue position `position` (0 is the front), or
     // null when the queue is shorter.
     std::shared_ptr<GuiPatient> queuePatientAt(int position) const;
+    // Where a forced action's target stands, in this scene's coordinates:
+    // the cell a room goes on, a strip along a hallway's edge, the patient a
+    // cure names; nothing for a draw or a queue position nobody holds. The
+    // marker frames it; a player drops the held room or icon on its middle.
+    std::optional<platform::geom::Rectangle> forcedTargetRect(const gl::levels::ForcedAction& forced) const;
 
 private:
     // Whether a room of the hand is away from the hand view.
@@ -194,6 +200,8 @@ private:
     // A click value that names no room or patient counts as none.
     std::optional<ClickTarget> clickTarget(const gl::levels::TutorialMessage* message) const;
     std::optional<gl::levels::ForcedAction> currentForcedAction();
+    // Whether `forced` lets a held room go down on the cell (x, y).
+    static bool buildsOn(const std::optional<gl::levels::ForcedAction>& forced, int x, int y);
     int turn() const;
     // A refresh one phase period later, on the scene's clock.
     void refreshLater();
