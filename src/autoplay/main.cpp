@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "velmora/gui/autoplay/TutorialAutoplayer.hpp"
+#include "autoplay/TutorialAutoplayer.hpp"
 
 namespace {
 
@@ -75,13 +75,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    velmora::gui::autoplay::TutorialAutoplayer player(assets, text.str());
+    autoplay::TutorialAutoplayer player(assets, text.str());
     player.setProbes(probes);
     int failures = 0;
     for (const auto& file : files) {
         if (pictures) {
             // One folder a tutorial, named as its plan.
-            auto folder = *pictures / velmora::gui::autoplay::TutorialAutoplayer::planName(file);
+            auto folder = *pictures / autoplay::TutorialAutoplayer::planName(file);
             folder.replace_extension();
             std::error_code ignored;
             std::filesystem::create_directories(folder, ignored);
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         }
         const auto failure = player.play(file);
         if (plans) {
-            const auto path = *plans / velmora::gui::autoplay::TutorialAutoplayer::planName(file);
+            const auto path = *plans / autoplay::TutorialAutoplayer::planName(file);
             std::ofstream out(path);
             for (const auto& line : player.plan()) out << line << "\n";
             if (!out) {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "TestData.hpp"
-#include "velmora/gui/autoplay/TutorialAutoplayer.hpp"
+#include "autoplay/TutorialAutoplayer.hpp"
 
 namespace {
 
-using velmora::gui::autoplay::TutorialAutoplayer;
+using autoplay::TutorialAutoplayer;
 
 // The map tests' nine islands, with the tutorial under test in island 0's
 // first place.
@@ -109,6 +109,25 @@ TEST(TutorialAutoplayerTest, TheFirstTutorialIsWonOnTheTurnThatSaysSo) {
     const auto failure = player.play(file);
     ASSERT_FALSE(failure) << *failure;
     EXPECT_EQ(player.endTurn(), 5);
+}
+
+// A plan is the same on every run, probes included: the patients' idle
+// motions, which the probes may fall on, draw the same on every run.
+TEST(TutorialAutoplayerTest, TwoRunsWithProbesWriteTheSamePlan) {
+    const std::string file = "levels/intro/tutorial_fundamental-1.xml";
+    const char* root = std::getenv("QUILLORY_SOURCE_DIR");
+    const std::filesystem::path assets = std::filesystem::path(root ? root : ".") / "assets";
+    const auto set = test_data::readFile((assets / "levels" / "level_select.xml").string());
+    std::vector<std::vector<std::string>> plans;
+    for (int run = 0; run < 2; ++run) {
+        TutorialAutoplayer player(assets, set);
+        player.setProbes(true);
+        const auto failure = player.play(file);
+        ASSERT_FALSE(failure) << *failure;
+        plans.push_back(player.plan());
+    }
+    ASSERT_EQ(plans[0].size(), plans[1].size());
+    for (std::size_t i = 0; i < plans[0].size(); ++i) EXPECT_EQ(plans[0][i], plans[1][i]) << "line " << i + 1;
 }
 
 TEST(TutorialAutoplayerTest, AFileTheMapDoesNotNameIsRefused) {

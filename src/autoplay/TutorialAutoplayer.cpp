@@ -1,4 +1,4 @@
-#include "velmora/gui/autoplay/TutorialAutoplayer.hpp"
+#include "autoplay/TutorialAutoplayer.hpp"
 
 #include <unistd.h>
 
@@ -43,15 +43,21 @@
 #include "velmora/gui/scenes/LevelSelect.hpp"
 #include "velmora/gui/scenes/TutorialSelect.hpp"
 
-namespace velmora::gui::autoplay {
+namespace autoplay {
 
 namespace {
 
+// The player sees the game's views and presses them.
+namespace external = velmora::external;
+namespace gl = velmora::gl;
+namespace scenes = velmora::gui::scenes;
+using namespace velmora::gui;
 using platform::geom::Point;
 using scenes::Action;
 using scenes::Level;
 using scenes::LevelSelect;
 using scenes::TutorialSelect;
+using velmora::VelmoraMain;
 
 // The design area is 1200 by 900 with its origin at the centre.
 constexpr double WIDTH = 1200;
@@ -295,6 +301,15 @@ class Player {
 public:
     Player(std::vector<std::string>& plan) : plan_(plan) {
         forgetRun();
+        // The patients' idle motions and hops draw from fixed streams for
+        // the run, so the same tutorial draws the same screens and names the
+        // same probes every time.
+        std::swap(savedIdle_, GuiPatient::random);
+        std::swap(savedHop_, GuiPatient::unseededRandom);
+        GuiPatient::random = std::make_unique<gl::Random>(gl::Random::fromLong(IDLE_SEED));
+        GuiPatient::unseededRandom = [stream = std::make_shared<gl::Random>(gl::Random::fromLong(HOP_SEED))] {
+            return stream->getFloat();
+        };
         driver = std::make_unique<platform::app::HeadlessDriver>(static_cast<int>(WIDTH), static_cast<int>(HEIGHT));
         VelmoraMain::main(std::make_shared<SilentOutput>());
         VelmoraMain::soundManager = std::make_shared<gl::SoundManager>(std::make_shared<SilentOutput>());
@@ -309,6 +324,8 @@ public:
         manager.reset();
         forgetRun();
         driver.reset();
+        std::swap(savedIdle_, GuiPatient::random);
+        std::swap(savedHop_, GuiPatient::unseededRandom);
     }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -402,8 +419,14 @@ private:
     void record(const char* kind, Point at) {
         plan_.push_back(std::string(kind) + " " + number(at.x) + " " + number(at.y));
     }
+    // Any seeds serve: they only have to be the same on every run.
+    static constexpr std::int64_t IDLE_SEED = 1;
+    static constexpr std::int64_t HOP_SEED = 2;
+
     std::vector<std::string>& plan_;
     Picture before_;
+    std::unique_ptr<gl::Random> savedIdle_;
+    std::function<double()> savedHop_;
 };
 
 Point centre(const platform::display::DisplayObject& view, const platform::display::DisplayObject& scene) {
@@ -774,4 +797,4 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
     return result;
 }
 
-}  // namespace velmora::gui::autoplay
+}  // namespace autoplay

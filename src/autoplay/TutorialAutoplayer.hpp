@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::gui::autoplay {
+namespace autoplay {
 
 // Plays tutorials as a player would: the real map is built from a level-set
 // text, each tutorial is launched through it, and every message, forced
@@ -60,4 +60,4 @@ private:
     int endTurn_ = -1;
 };
 
-}  // namespace velmora::gui::autoplay
+}  // namespace autoplay
