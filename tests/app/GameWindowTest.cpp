@@ -14,12 +14,16 @@
 #include <thread>
 #include <vector>
 
+#include "Pictures.hpp"
 #include "app/ProgramRun.hpp"
 #include "gui/GameTestSupport.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/app/PngFile.hpp"
 
 using game_test::FreshRun;
+using game_test::RecordingSoundOutput;
+using platform::display::StageDisplayState;
+using platform::storage::Value;
 using program_run::buildDir;
 using program_run::endsWithin;
 using program_run::Finished;
@@ -27,9 +31,6 @@ using program_run::gameEnvironment;
 using program_run::output;
 using program_run::pointers;
 using program_run::runProgram;
-using game_test::RecordingSoundOutput;
-using platform::display::StageDisplayState;
-using platform::storage::Value;
 using velmora::VelmoraMain;
 using velmora::external::Storage;
 
@@ -134,9 +135,8 @@ TEST_F(GameWindowTest, MainMenuLetterboxedInAWideWindow) {
     ASSERT_TRUE(shot);
     ASSERT_EQ(cairo_image_surface_get_width(shot.get()), 1600);
     ASSERT_EQ(cairo_image_surface_get_height(shot.get()), 900);
-    const auto png = buildDir() / "test-output" / "main_menu_1600x900.png";
-    std::filesystem::create_directories(png.parent_path());
-    platform::app::PngFile::write(shot.get(), png.string());
+    const auto png = test_pictures::path("main_menu_1600x900.png");
+    ASSERT_TRUE(platform::app::PngFile::write(shot.get(), png));
 
     // Black bars left and right, the backdrop between them.
     for (int y : {10, 450, 890}) {

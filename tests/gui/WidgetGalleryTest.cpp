@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "Pictures.hpp"
 #include "gui/WidgetTestSupport.hpp"
 #include "velmora/gui/Button.hpp"
 #include "velmora/gui/Confirmation.hpp"
@@ -93,8 +94,7 @@ TEST(WidgetGalleryTest, EveryWidgetOnOneScreen) {
     const auto dimmed = stage.pixel(350 - 500 / 3.0, 250 - 350 / 3.0);
     EXPECT_LT(dimmed & 0xFF, 0x80u);
 
-    const std::string path = "widget_gallery.png";
-    ASSERT_TRUE(stage.driver.writePng(path));
+    const std::string path = test_pictures::write(stage.driver, "widget_gallery.png");
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
-    std::cout << "gallery: " << std::filesystem::absolute(path).string() << "\n";
+    std::cout << "gallery: " << path << "\n";
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Pictures.hpp"
 #include "gui/board/BoardTestSupport.hpp"
 #include "velmora/gui/GuiEdge.hpp"
 #include "velmora/gui/Resources.hpp"
@@ -27,8 +28,7 @@ std::string fileBytes(const std::string& path) {
 std::string groundPicture(const std::string& seed, const std::string& file) {
     BoardStage stage;
     stage.board(seed, showcase(), false);
-    EXPECT_TRUE(stage.driver.writePng(file));
-    return fileBytes(file);
+    return fileBytes(test_pictures::write(stage.driver, file));
 }
 
 const FoundationEntry& foundation(const GuiHospital& board, int x, int y) {
@@ -259,17 +259,17 @@ TEST_F(BoardGround, TwoFoundationsDropInAndReturnToTheirPlaces) {
     EXPECT_NEAR(a->scaleX(), scale * 0.2, 1e-9);
     EXPECT_NEAR(a->y(), ay - 900, 1e-9);
     EXPECT_NEAR(a->x(), ax + 0.4 * 183.75 * 0.2, 1e-9);
-    ASSERT_TRUE(stage.driver.writePng("foundation_drop_0.png"));
+    test_pictures::write(stage.driver, "foundation_drop_0.png");
     const double half = 4.5 / 30;
     stage.driver.step(half);
     // Quadratic ease-in: a quarter of the way at half the time.
     EXPECT_NEAR(a->y(), ay - 900 + 900 * 0.25, 1e-6);
     EXPECT_NEAR(a->scaleX(), scale * (0.2 + 0.8 * 0.25), 1e-9);
-    ASSERT_TRUE(stage.driver.writePng("foundation_drop_1.png"));
+    test_pictures::write(stage.driver, "foundation_drop_1.png");
     stage.driver.step(half + 1e-6);
     EXPECT_NEAR(a->y(), ay, 1e-9);
     EXPECT_NEAR(a->scaleX(), scale, 1e-9);
-    ASSERT_TRUE(stage.driver.writePng("foundation_drop_2.png"));
+    test_pictures::write(stage.driver, "foundation_drop_2.png");
     // Back in the floor container, each at its old place.
     EXPECT_EQ(floor.children(), before);
     // Later hiding (never for a cell with foundations) and instant draws

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Pictures.hpp"
 #include "gui/board/BoardTestSupport.hpp"
 
 namespace board_test {
@@ -17,22 +18,22 @@ TEST(BoardPicturesTest, ShowcaseBoardWithPartlyFilledGauges) {
     model.incDeathCount(3);
     board->updateGui();
     stage.seconds(0.3);
-    ASSERT_TRUE(stage.driver.writePng("board_showcase.png"));
+    test_pictures::write(stage.driver, "board_showcase.png");
     // Close-ups: hallway ends, floor strips and tufts at 2.5 times.
     stage.scene->setScaleX(2.5);
     stage.scene->setScaleY(2.5);
     stage.scene->setX(600 - 2.5 * (-152.5 + 0));
     stage.scene->setY(450 - 2.5 * 262.5);
-    ASSERT_TRUE(stage.driver.writePng("board_zoom_bottom.png"));
+    test_pictures::write(stage.driver, "board_zoom_bottom.png");
     stage.scene->setX(600 - 2.5 * (-152.5 + 262.5));
     stage.scene->setY(450 - 2.5 * 0);
-    ASSERT_TRUE(stage.driver.writePng("board_zoom_lobby.png"));
+    test_pictures::write(stage.driver, "board_zoom_lobby.png");
     // Tufts along the foundations' bottom edges, over open grass.
     stage.scene->setScaleX(4);
     stage.scene->setScaleY(4);
     stage.scene->setX(600 - 4 * (-152.5 + 350));
     stage.scene->setY(450 - 4 * 280);
-    ASSERT_TRUE(stage.driver.writePng("board_zoom_tufts.png"));
+    test_pictures::write(stage.driver, "board_zoom_tufts.png");
 }
 
 TEST(BoardPicturesTest, WonAndLostLobby) {
@@ -42,7 +43,7 @@ TEST(BoardPicturesTest, WonAndLostLobby) {
         board->getObject()->getEndCondition().setForceWin(true);
         board->updateGui();
         stage.seconds(0.2);
-        ASSERT_TRUE(stage.driver.writePng("board_won.png"));
+        test_pictures::write(stage.driver, "board_won.png");
     }
     {
         BoardStage stage;
@@ -50,7 +51,7 @@ TEST(BoardPicturesTest, WonAndLostLobby) {
         board->getObject()->incDeathCount(board->getObject()->getEndCondition().getNumPatsToKill());
         board->updateGui();
         stage.seconds(0.3);
-        ASSERT_TRUE(stage.driver.writePng("board_lost.png"));
+        test_pictures::write(stage.driver, "board_lost.png");
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Pictures.hpp"
 #include "gui/board2/BoardTestSupport.hpp"
 #include "velmora/gui/GuiPhases.hpp"
 #include "velmora/gui/GuiTableau.hpp"
@@ -105,7 +106,7 @@ TEST_F(BoardPictures, PatientContactSheet) {
     place(*on, patient(hospital, DiseaseType::PURPLE, 12), *board, -40, 75)->stopIdleAnimation();
     place(*on, patient(hospital, DiseaseType::GREEN, 5), *board, 30, 75)->stopIdleAnimation();
     advance(1.0 - now + 0.4, 1.0 / 300);
-    ASSERT_TRUE(stage.driver.writePng(picturePath("patient_contact_sheet.png")));
+    test_pictures::write(stage.driver, "patient_contact_sheet.png");
 }
 
 TEST_F(BoardPictures, EffectsFilmstrip) {
@@ -144,7 +145,7 @@ TEST_F(BoardPictures, EffectsFilmstrip) {
         }
     }
     advance((1.4 - now) * p, 1.0 / 600);
-    ASSERT_TRUE(stage.driver.writePng(picturePath("patient_effects_filmstrip.png")));
+    test_pictures::write(stage.driver, "patient_effects_filmstrip.png");
 }
 
 TEST_F(BoardPictures, BusyBoard) {
@@ -200,7 +201,7 @@ TEST_F(BoardPictures, BusyBoard) {
     for (auto it = board->getGuiPatientQueue()->guiPatientIterator(); it.hasNext(); it.next()) ++shownPatients;
     EXPECT_GE(shownPatients, 20);
     advance(0.12, 1.0 / 60);  // effects in flight
-    ASSERT_TRUE(stage.driver.writePng(picturePath("busy_board.png")));
+    test_pictures::write(stage.driver, "busy_board.png");
 }
 
 }  // namespace

@@ -111,14 +111,6 @@ protected:
     // Long enough for every layout and walk-in to end (idle motions go on).
     void settle() { advance(3 * velmora::gui::GuiHospital::getPhasePeriod(), 1.0 / 30); }
 
-    // Pictures go where QUILLORY_PICTURES points, else into the build tree.
-    static std::string picturePath(const std::string& name) {
-        const char* dir = std::getenv("QUILLORY_PICTURES");
-        const std::filesystem::path base = dir ? dir : "pictures";
-        std::filesystem::create_directories(base);
-        return (base / name).string();
-    }
-
     WidgetStage stage;
     TraceRecorder traces;
     std::shared_ptr<platform::tween::TweenGroup> group = platform::tween::TweenGroup::create();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Pictures.hpp"
 #include "gui/level/LevelTestSupport.hpp"
 
 namespace {
@@ -11,7 +12,7 @@ class LevelPicturesTest : public testing::Test {
 protected:
     void snap(const std::string& name) {
         stage.seconds(0.6);
-        ASSERT_TRUE(stage.run.driver->writePng("level_" + name + ".png"));
+        test_pictures::write(*stage.run.driver, "level_" + name + ".png");
     }
 
     level_test::LevelStage stage;

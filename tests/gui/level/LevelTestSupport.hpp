@@ -7,12 +7,12 @@
 #include <variant>
 
 #include "TestData.hpp"
+#include "gui/PlaceholderScene.hpp"
 #include "gui/play/PlayTestSupport.hpp"
 #include "platform/assets/AssetLibrary.hpp"
 #include "velmora/gui/InfoCard.hpp"
 #include "velmora/gui/SceneManager.hpp"
 #include "velmora/gui/scenes/Level.hpp"
-#include "velmora/gui/scenes/PlaceholderScene.hpp"
 
 namespace level_test {
 
@@ -54,7 +54,7 @@ public:
         // (that stops its clock): another scene is shown in between, as the
         // level select is in the game.
         if (manager->currentScene == velmora::gui::SceneNames::LEVEL) {
-            manager->addScene(velmora::gui::SceneNames::GAME, std::make_shared<velmora::gui::scenes::PlaceholderScene>(
+            manager->addScene(velmora::gui::SceneNames::GAME, std::make_shared<game_test::PlaceholderScene>(
                                                                   manager.get(), velmora::gui::SceneNames::GAME));
             manager->setCurrentScene(velmora::gui::SceneNames::GAME);
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Pictures.hpp"
 #include "gui/level/LevelTestSupport.hpp"
 #include "velmora/gui/Popup.hpp"
 
@@ -33,7 +34,7 @@ protected:
     }
     void snap(const std::string& name) {
         stage.seconds(0.7);
-        ASSERT_TRUE(stage.run.driver->writePng("tutorial_" + name + ".png"));
+        test_pictures::write(*stage.run.driver, "tutorial_" + name + ".png");
     }
     void pressOn(const Level& level, const platform::display::DisplayObject& view) {
         const auto r = view.getRect(&level);

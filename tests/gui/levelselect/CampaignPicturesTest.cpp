@@ -10,6 +10,7 @@
 #include <sstream>
 #include <variant>
 
+#include "Pictures.hpp"
 #include "gui/level/LevelTestSupport.hpp"
 #include "gui/levelselect/MapTestSupport.hpp"
 #include "gui/play/PointerScript.hpp"
@@ -32,7 +33,6 @@ protected:
         // The shipped level set and the real level scene.
         LevelSelect::levelSetSource = &LevelSelect::readLevelSetAsset;
         LevelSelect::levelLauncher = &Level::create;
-        std::filesystem::create_directories(dir);
     }
     std::shared_ptr<LevelSelect> show() {
         auto m = map();
@@ -50,9 +50,9 @@ TEST_F(CampaignPicturesTest, EveryIsland) {
     for (int island = 0; island < 9; ++island) {
         m->goToIsland(island);
         stage.seconds(1.5);
-        ASSERT_TRUE(stage.driver.writePng((dir / ("island" + std::to_string(island) + ".png")).string()));
+        test_pictures::write(stage.driver, (dir / ("island" + std::to_string(island) + ".png")).string());
     }
-    std::cout << "pictures: " << std::filesystem::absolute(dir).string() << "\n";
+    std::cout << "pictures: " << (test_pictures::folder() / dir).string() << "\n";
 }
 
 // Each tutorial launched from the shipped map through the real level scene,
@@ -63,7 +63,6 @@ TEST(CampaignTutorialPicturesTest, EveryTutorialsFirstMessage) {
     auto m = std::dynamic_pointer_cast<LevelSelect>(stage.manager->getScene(SceneNames::LEVELSELECT));
     ASSERT_TRUE(m);
     const std::filesystem::path dir = "campaign_shots";
-    std::filesystem::create_directories(dir);
     const auto tutorials = m->getTutorials();
     EXPECT_EQ(tutorials.size(), 8u);
     for (const auto& [file, status] : tutorials) {
@@ -76,7 +75,7 @@ TEST(CampaignTutorialPicturesTest, EveryTutorialsFirstMessage) {
         stage.manager->setCurrentScene(SceneNames::LEVEL);
         stage.seconds(1.5);
         const auto name = std::filesystem::path(file).stem().string();
-        ASSERT_TRUE(stage.run.driver->writePng((dir / (name + ".png")).string()));
+        test_pictures::write(*stage.run.driver, (dir / (name + ".png")).string());
     }
 }
 
@@ -104,7 +103,6 @@ TEST(CampaignMidGamePicturesTest, AGameInProgressOnEveryIsland) {
     ASSERT_TRUE(assets && source) << "QUILLORY_ASSETS and QUILLORY_SOURCE_DIR name the assets and the sources";
     const std::string storedSeed = "ABCDEFGH";
     const std::filesystem::path dir = "campaign_shots";
-    std::filesystem::create_directories(dir);
     const std::vector<std::pair<int, std::string>> firstLevels = {
         {0, "level_1"}, {1, "level_2"}, {2, "level_3"},  {3, "level_5"},  {4, "level_6"},
         {5, "level_8"}, {6, "level_9"}, {7, "level_11"}, {8, "level_13"},
@@ -153,7 +151,7 @@ TEST(CampaignMidGamePicturesTest, AGameInProgressOnEveryIsland) {
         player.play(commands[commands.size() / 2 - 1]);
         stage.seconds(velmora::gui::GuiHospital::getPhasePeriod() * level->phasePeriodMultiplier * 1.4);
         EXPECT_FALSE(level->hospital->getObject()->getEndCondition().gameOver());
-        ASSERT_TRUE(stage.run.driver->writePng((dir / ("midgame_island" + std::to_string(island) + ".png")).string()));
+        test_pictures::write(*stage.run.driver, (dir / ("midgame_island" + std::to_string(island) + ".png")).string());
     }
 }
 

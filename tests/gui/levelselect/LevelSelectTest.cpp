@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "Pictures.hpp"
 #include "gui/levelselect/MapTestSupport.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/tween/Tween.hpp"
@@ -451,19 +452,18 @@ TEST_F(LevelSelectTest, Screenshots) {
     m->sceneEnter();
     stage.seconds(0.2);
     const auto dir = std::filesystem::path("levelselect_shots");
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(stage.driver.writePng((dir / "island0.png").string()));
+    test_pictures::write(stage.driver, (dir / "island0.png").string());
 
     m->completedLevel(SECOND0);
     m->completedLevel(THIRD0);
     m->goToIsland(1);
     stage.seconds(0.5);
-    ASSERT_TRUE(stage.driver.writePng((dir / "halfway.png").string()));
+    test_pictures::write(stage.driver, (dir / "halfway.png").string());
 
     m->goToIsland(8);
     stage.seconds(1.2);
     m->completedLevel("levels/island8/third.xml");
     stage.seconds(0.6);
-    ASSERT_TRUE(stage.driver.writePng((dir / "island8.png").string()));
-    std::cout << "screenshots: " << std::filesystem::absolute(dir).string() << "\n";
+    test_pictures::write(stage.driver, (dir / "island8.png").string());
+    std::cout << "screenshots: " << (test_pictures::folder() / dir).string() << "\n";
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Pictures.hpp"
 #include "gui/GameTestSupport.hpp"
 #include "gui/levelselect/MapTestSupport.hpp"
 #include "platform/events/KeyboardEvent.hpp"
@@ -302,13 +303,12 @@ TEST_F(TutorialSelectTest, Screenshots) {
     back();
     list = show();
     const auto dir = std::filesystem::path("tutorial_shots");
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(stage.driver.writePng((dir / "list.png").string()));
+    test_pictures::write(stage.driver, (dir / "list.png").string());
 
     brokenFile = CAPACITY;
     clickRow(list, CAPACITY);
     stage.seconds(0.5);
     ASSERT_TRUE(list->popup);
-    ASSERT_TRUE(stage.driver.writePng((dir / "broken_level.png").string()));
-    std::cout << "screenshots: " << std::filesystem::absolute(dir).string() << "\n";
+    test_pictures::write(stage.driver, (dir / "broken_level.png").string());
+    std::cout << "screenshots: " << (test_pictures::folder() / dir).string() << "\n";
 }

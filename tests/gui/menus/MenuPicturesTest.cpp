@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Pictures.hpp"
 #include "gui/menus/MenuTestSupport.hpp"
 #include "velmora/gui/scenes/About.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
@@ -17,31 +18,31 @@ using velmora::gui::scenes::OptionsMenu;
 TEST(MenuPicturesTest, EveryMenuScene) {
     MenuRun game;
     game.launch();
-    ASSERT_TRUE(game.driver.writePng("menu_main.png"));
+    test_pictures::write(game.driver, "menu_main.png");
 
     auto menu = game.scene<MainMenu>(SceneNames::MAINMENU);
     game.clickOn(*menu->menuRandom);
     game.settle();
-    ASSERT_TRUE(game.driver.writePng("menu_random_locked.png"));
+    test_pictures::write(game.driver, "menu_random_locked.png");
     game.clickOn(*menu->getChildAt(menu->numChildren() - 1));
 
     game.clickOn(*menu->menuOptions);
     game.settle();
-    ASSERT_TRUE(game.driver.writePng("menu_options.png"));
+    test_pictures::write(game.driver, "menu_options.png");
     auto options = game.scene<OptionsMenu>(SceneNames::OPTIONS);
     game.clickOn(*options->resetButton);
-    ASSERT_TRUE(game.driver.writePng("menu_options_reset.png"));
+    test_pictures::write(game.driver, "menu_options_reset.png");
     game.clickOn(*MenuRun::childrenOf<velmora::gui::Confirmation>(*options).back()->cancelButton);
     options->setInGame(true);
-    ASSERT_TRUE(game.driver.writePng("menu_options_in_game.png"));
+    test_pictures::write(game.driver, "menu_options_in_game.png");
     game.key(platform::events::KeyboardEvent::ESCAPE);
     game.settle();
 
     game.clickOn(*menu->aboutIcon);
     game.settle();
-    ASSERT_TRUE(game.driver.writePng("menu_about.png"));
+    test_pictures::write(game.driver, "menu_about.png");
     game.clickOn(*game.scene<About>(SceneNames::ABOUT)->sourceLink);
-    ASSERT_TRUE(game.driver.writePng("menu_about_link.png"));
+    test_pictures::write(game.driver, "menu_about_link.png");
 }
 
 TEST(MenuPicturesTest, ABrokenLevelSetOnTheMainMenu) {
@@ -51,5 +52,5 @@ TEST(MenuPicturesTest, ABrokenLevelSetOnTheMainMenu) {
     auto menu = std::dynamic_pointer_cast<MainMenu>(manager->getScene(SceneNames::MAINMENU));
     game.clickOn(*menu->menuPlay);
     game.settle();
-    ASSERT_TRUE(game.driver.writePng("menu_level_set_error.png"));
+    test_pictures::write(game.driver, "menu_level_set_error.png");
 }

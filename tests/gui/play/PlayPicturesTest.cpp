@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Pictures.hpp"
 #include "gui/play/PlayTestSupport.hpp"
 #include "velmora/gui/GuiPatient.hpp"
 #include "velmora/gui/GuiPatientQueue.hpp"
@@ -24,7 +25,7 @@ class PlayPicturesTest : public testing::Test {
 protected:
     void snap(const std::string& name) {
         stage.seconds(0.6);
-        ASSERT_TRUE(stage.run.driver->writePng("play_" + name + ".png"));
+        test_pictures::write(*stage.run.driver, "play_" + name + ".png");
     }
     void closeCard() {
         if (auto card = std::dynamic_pointer_cast<InfoCard>(game->modalObject)) card->eventClick(nullptr);
