@@ -13,7 +13,9 @@
 //   taskset -c 2 build/release/quillory_bench_play_at_rest
 // Needs QUILLORY_ASSETS (or the assets folder beside the working directory).
 // QUILLORY_BENCH_SECONDS changes the measured time; QUILLORY_BENCH_PNG=file
-// writes the frame after the measured ones, to look at.
+// writes the frame after the measured ones, to look at. Under callgrind,
+// --toggle-collect='*restFrame*' counts the instructions of the measured
+// frames alone, a figure that does not move with the machine's load.
 
 #include <time.h>
 
@@ -129,6 +131,13 @@ bool fillBoard(Bench& bench) {
     return false;
 }
 
+// One measured frame, apart so that callgrind can count its instructions
+// alone: valgrind --tool=callgrind --toggle-collect='*restFrame*' ...
+__attribute__((noinline)) void restFrame(Bench& bench) {
+    bench.driver->step();
+    bench.driver->render();
+}
+
 }  // namespace
 
 int main() {
@@ -170,13 +179,13 @@ int main() {
     const int frames = static_cast<int>(seconds * 30 + 0.5);
     std::vector<double> times;
     double redrawn = 0;
+    const std::uint64_t rastersBefore = bench.driver->renderer().rasterCount();
     const double cpuStart = processCpuSeconds();
     const auto wallStart = Wall::now();
     auto next = wallStart;
     for (int i = 0; i < frames; ++i) {
         const double start = Clock::now();
-        bench.driver->step();
-        bench.driver->render();
+        restFrame(bench);
         times.push_back(msSince(start));
         for (const auto& r : bench.driver->renderer().redrawn()) redrawn += r.width * r.height;
         next += period;
@@ -189,6 +198,8 @@ int main() {
     printStats("frame at rest (update + drawing)", times);
     std::printf("pixels drawn again per frame: %.0f (%.1f %% of the stage)\n", redrawn / frames,
                 100 * redrawn / frames / (1200.0 * 900.0));
+    std::printf("rasters drawn per frame: %.1f\n",
+                double(bench.driver->renderer().rasterCount() - rastersBefore) / frames);
     if (const char* png = std::getenv("QUILLORY_BENCH_PNG")) bench.driver->writePng(png);
     return 0;
 }
