@@ -14,6 +14,13 @@ struct ObjectCache {
     int count = 0;
     std::uint64_t eraseKey = ~std::uint64_t{0};
     bool erase = false;
+    std::uint64_t blendKey = ~std::uint64_t{0};
+    bool blend = false;
+    // What the subtree was when the frame last drew it, and whether it had
+    // changed then: a subtree that changes frame after frame is composed
+    // from its children's rasters instead of being rasterised every time.
+    std::uint64_t seenKey = ~std::uint64_t{0};
+    bool changedLast = false;
 };
 
 }  // namespace platform::render

@@ -35,6 +35,13 @@ void RasterCache::dropTinted() {
     tintedFor_.reset();
 }
 
+void RasterCache::release() {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    dropTinted();
+    drawn_ = false;
+}
+
 bool RasterCache::reusable(std::uint64_t key, double sx, double sy, bool& blurry) {
     bool settled = near(sx, lastSx_) && near(sy, lastSy_);
     lastSx_ = sx;

@@ -42,6 +42,8 @@ public:
     void end(cairo_t* cr);
 
     bool empty() const { return surface_ == nullptr; }
+    // Drops the raster; the next use draws it anew.
+    void release();
     // Device bounds of the raster painted through `toDevice` (own → device).
     geom::Rectangle deviceBounds(const geom::Matrix& toDevice) const;
     // Paints the raster: `toDevice` maps own space to the target's device

@@ -12,6 +12,7 @@
 #include "platform/display/TextField.hpp"
 #include "platform/display/TextLayoutEngine.hpp"
 #include "platform/render/ObjectCache.hpp"
+#include "platform/render/PixelTransform.hpp"
 #include "platform/text/PangoTextEngine.hpp"
 
 namespace platform::render {
@@ -236,12 +237,26 @@ void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
         drawLeaf(cr, o, m, inner, op);
         return;
     }
+    bool composed = false;
     if (o.cacheAsBitmap()) {
-        drawCachedSubtree(cr, o, m, inner, op);
-        return;
+        if (cr || !composes(o, inner)) {
+            drawCachedSubtree(cr, o, m, inner, op);
+            return;
+        }
+        // Where its raster would stand: an upright raster at its own scale
+        // is painted on whole pixels, so every child lands as it would
+        // inside the raster, and the view looks the same whichever way it
+        // is drawn.
+        composed = true;
+        if (std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6 && m.a > 0 && m.d > 0) {
+            m.tx = std::floor(m.tx + 0.5);
+            m.ty = std::floor(m.ty + 0.5);
+            inner.toDevice = m;
+        }
     }
+    // A cached subtree keeps its blends and erases to itself.
     bool isolate = o.blendMode() != BlendMode::NORMAL || (inner.alpha < 1 && drawCount(o, 2) >= 2) ||
-                   (o.scrollRect() && containsErase(o));
+                   (o.scrollRect() && containsErase(o)) || (composed && containsBlend(o));
     // With no context the frame's paint list records what would be done.
     if (cr) cairo_save(cr);
     bool clipped = false;
@@ -388,6 +403,23 @@ void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matr
     paintRaster(cr, oc.subtree, m, s, op);
 }
 
+bool Renderer::composes(DisplayObject& o, const State& s) {
+    ObjectCache& oc = cacheOf(o);
+    std::uint64_t key = mix(o.subtreeVersion(), textGeneration());
+    bool changed = key != oc.seenKey;
+    // A change now and then is rasterised, as is the first sight; only one
+    // that goes on frame after frame (a pulse, a sway) is worth composing.
+    bool again = changed && oc.changedLast;
+    oc.seenKey = key;
+    oc.changedLast = changed;
+    // A tint, or an alpha that a colour transform carries, applies to the
+    // subtree as one image.
+    if (!again || PixelTransform::needsPixels(s.ct) || !(s.ct.alphaMultiplier >= 1)) return false;
+    // Drawn anew once the subtree settles; until then it is of no use.
+    oc.subtree.release();
+    return true;
+}
+
 int Renderer::drawCount(DisplayObject& o, int limit) {
     ObjectCache& oc = cacheOf(o);
     if (oc.countKey == o.subtreeVersion()) return oc.count;
@@ -407,6 +439,25 @@ int Renderer::drawCount(DisplayObject& o, int limit) {
     oc.count = count(o, limit);
     oc.countKey = o.subtreeVersion();
     return oc.count;
+}
+
+bool Renderer::containsBlend(DisplayObject& o) {
+    ObjectCache& oc = cacheOf(o);
+    if (oc.blendKey == o.subtreeVersion()) return oc.blend;
+    std::function<bool(DisplayObject&)> search = [&](DisplayObject& node) {
+        auto* c = dynamic_cast<DisplayObjectContainer*>(&node);
+        if (!c) return false;
+        for (const auto& child : c->children()) {
+            if (!child->visible()) continue;
+            if (child->blendMode() != BlendMode::NORMAL) return true;
+            // A cached child keeps its own to itself, however it is drawn.
+            if (!child->cacheAsBitmap() && search(*child)) return true;
+        }
+        return false;
+    };
+    oc.blend = search(o);
+    oc.blendKey = o.subtreeVersion();
+    return oc.blend;
 }
 
 bool Renderer::containsErase(DisplayObject& o) {

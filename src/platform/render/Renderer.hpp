@@ -31,7 +31,10 @@ struct ObjectCache;
 //
 // Vector drawing, SVG art and text are rasterised into per-object caches
 // (see RasterCache); cacheAsBitmap containers keep one raster of their whole
-// subtree. A container's alpha applies to it as a group, and any blend mode
+// subtree, except while something inside changes frame after frame: then
+// they are composed from their children's rasters, as a group where blends
+// inside need one, so a pulse never rasterises its whole view again. A
+// container's alpha applies to it as a group, and any blend mode
 // but NORMAL draws the object as its own group. ERASE removes what was drawn
 // before it inside the nearest layer: a cacheAsBitmap or scrollRect
 // ancestor, else the stage, whose background is laid beneath afterwards.
@@ -96,8 +99,14 @@ private:
     // Rebuilds the raster if needed; false when nothing can show.
     bool refresh(class RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
                  const State& s, const std::function<void(cairo_t*)>& draw);
+    // Whether a cacheAsBitmap container is drawn from its children's rasters
+    // this frame rather than as one raster of its own.
+    bool composes(display::DisplayObject& o, const State& s);
     int drawCount(display::DisplayObject& o, int limit);
     bool containsErase(display::DisplayObject& o);
+    // A child drawn with a blend mode other than NORMAL, or one further down
+    // that no cached layer holds.
+    bool containsBlend(display::DisplayObject& o);
     ObjectCache& cacheOf(display::DisplayObject& o);
     std::uint64_t textGeneration() const;
 

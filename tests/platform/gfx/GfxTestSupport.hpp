@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -84,6 +86,31 @@ inline std::shared_ptr<platform::display::Shape> rect(double x, double y, double
     s->graphics().drawRect(x, y, w, h);
     s->graphics().endFill();
     return s;
+}
+
+// Two images pixel for pixel; names the first pixel that differs.
+inline ::testing::AssertionResult sameSurfaces(cairo_surface_t* a, cairo_surface_t* b) {
+    const int w = cairo_image_surface_get_width(a);
+    const int h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b))
+        return ::testing::AssertionFailure() << "sizes differ";
+    long differ = 0;
+    int fx = -1;
+    int fy = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (pixel(a, x, y) == pixel(b, x, y)) continue;
+            if (differ++ == 0) {
+                fx = x;
+                fy = y;
+            }
+        }
+    }
+    if (differ == 0) return ::testing::AssertionSuccess();
+    char first[64];
+    std::snprintf(first, sizeof first, "%08X against %08X", pixel(a, fx, fy), pixel(b, fx, fy));
+    return ::testing::AssertionFailure() << differ << " pixels differ, the first at " << fx << ", " << fy << ": "
+                                         << first;
 }
 
 }  // namespace gfxtest

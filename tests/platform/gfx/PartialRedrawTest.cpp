@@ -199,6 +199,56 @@ const std::vector<Scene> SCENES{
              if (i % 10 == 0) cached->setAlpha(1);
          });
      }},
+    {"cached subtrees whose insides sway, pulse, erase and fade",
+     [](Stage& stage) {
+         backdrop(stage);
+         std::vector<std::shared_ptr<Sprite>> views;
+         for (int k = 0; k < 2; ++k) {
+             auto view = std::make_shared<Sprite>();
+             auto body = std::make_shared<Sprite>();
+             body->addChild(disc(0, 0, 16, 0x33AA55 + 0x440000 * k));
+             body->setCacheAsBitmap(true);
+             view->addChild(body);
+             auto heart = std::make_shared<Sprite>();
+             heart->addChild(rect(-8, -8, 16, 16, 0xCC2222));
+             auto pulse = rect(-6, -6, 12, 12, 0xF0F0F0);
+             pulse->setBlendMode(BlendMode::HARDLIGHT);
+             heart->addChild(pulse);
+             heart->setCacheAsBitmap(true);
+             heart->setY(-22);
+             view->addChild(heart);
+             auto notch = std::make_shared<Sprite>();
+             auto cut = disc(12, 10, 5, 0x000000);
+             cut->setBlendMode(BlendMode::ERASE);
+             notch->addChild(cut);
+             view->addChild(notch);
+             view->setCacheAsBitmap(true);
+             view->setX(120.3 + 28 * k);
+             view->setY(110.6);
+             stage.addChild(view);
+             views.push_back(view);
+         }
+         return std::function<void(int)>([views](int i) {
+             for (std::size_t k = 0; k < views.size(); ++k) {
+                 auto& view = *views[k];
+                 auto& body = *view.getChildAt(0);
+                 auto& pulse = *std::dynamic_pointer_cast<Sprite>(view.getChildAt(1))->getChildAt(1);
+                 body.setRotation(6 * std::sin(i * 0.5 + double(k)));
+                 body.setScaleX(1 + 0.08 * std::sin(i * 0.3));
+                 pulse.setAlpha(0.2 + 0.6 * (i % 9) / 8.0);
+                 // Still for a while now and then, so the views turn back into one raster.
+                 if (i % 15 > 10) {
+                     body.setRotation(0);
+                     body.setScaleX(1);
+                     pulse.setAlpha(0.5);
+                 }
+                 view.setX(120.3 + 28 * double(k) + 0.45 * i);
+                 view.setAlpha(i % 10 < 3 ? 0.7 : 1);
+                 view.setColorTransform(i % 20 == 7 ? geom::ColorTransform::tint(0xFFFFFF, 0.3)
+                                                    : geom::ColorTransform{});
+             }
+         });
+     }},
 };
 
 class PartialRedrawTest : public ::testing::TestWithParam<Scene> {};

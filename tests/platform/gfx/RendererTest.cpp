@@ -340,6 +340,71 @@ TEST_F(RendererTest, CachedSubtreeIsRedrawnOnlyWhenSomethingInsideChanges) {
     EXPECT_EQ(at(45, 5), 0xFFFFFFFFu);
 }
 
+// A view like a monster patient: a cached sprite holding a body that sways
+// and a heart whose hard-light overlay pulses, both cached themselves; `i`
+// is the frame.
+std::shared_ptr<Stage> swayingView(int i) {
+    auto stage = std::make_shared<Stage>(200, 150);
+    auto view = std::make_shared<Sprite>();
+    view->setCacheAsBitmap(true);
+    view->setX(20.4);
+    view->setY(10.7);
+    auto body = std::make_shared<Sprite>();
+    body->addChild(rect(0.3, 0.6, 30.5, 40.25, 0x3366CC));
+    body->setCacheAsBitmap(true);
+    body->setX(0.37 * i);
+    view->addChild(body);
+    auto heart = std::make_shared<Sprite>();
+    heart->graphics().beginFill(0xCC2222);
+    heart->graphics().drawRect(0, 0, 20.5, 19.5);
+    heart->graphics().endFill();
+    auto pulse = std::make_shared<Sprite>();
+    pulse->graphics().beginFill(0xF0F0F0);
+    pulse->graphics().drawRect(3, 3, 14, 13);
+    pulse->graphics().endFill();
+    pulse->setCacheAsBitmap(true);
+    pulse->setBlendMode(BlendMode::HARDLIGHT);
+    pulse->setAlpha(0.1 + 0.03 * i);
+    heart->addChild(pulse);
+    heart->setCacheAsBitmap(true);
+    heart->setX(50.2);
+    heart->setY(5.5);
+    view->addChild(heart);
+    stage->addChild(view);
+    return stage;
+}
+
+TEST_F(RendererTest, ACachedSubtreeWhoseInsideMovesEveryFrameIsComposedFromItsChildrensRasters) {
+    auto stage = swayingView(0);
+    auto& view = dynamic_cast<Sprite&>(*stage->getChildAt(0));
+    auto body = view.getChildAt(0);
+    auto pulse = std::dynamic_pointer_cast<Sprite>(view.getChildAt(1))->getChildAt(0);
+    auto sameAsDrawnAnew = [&](int i) {
+        auto fresh = swayingView(i);
+        render::Renderer anew;
+        anew.render(*fresh, true);
+        return gfxtest::sameSurfaces(renderer.frame(), anew.frame());
+    };
+    renderer.render(*stage);
+    std::uint64_t count = 0;
+    for (int i = 1; i < 25; ++i) {
+        body->setX(0.37 * i);
+        pulse->setAlpha(0.1 + 0.03 * i);
+        ASSERT_TRUE(renderer.render(*stage));
+        // Once it is seen to move, the view and the heart are drawn from
+        // the rasters they hold, and look as their own rasters would.
+        if (i == 2) count = renderer.rasterCount();
+        if (i > 2) {
+            EXPECT_EQ(renderer.rasterCount(), count) << "frame " << i;
+        }
+        ASSERT_TRUE(sameAsDrawnAnew(i)) << "frame " << i;
+    }
+    // Still again: one frame later the view is one raster again.
+    renderer.render(*stage, true);
+    EXPECT_GT(renderer.rasterCount(), count);
+    ASSERT_TRUE(sameAsDrawnAnew(24));
+}
+
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
     stage->addChild(rect(0, 0, 30, 30, 0xFF0000));
     stage->resize(0, 0);
