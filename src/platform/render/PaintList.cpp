@@ -101,8 +101,8 @@ void PaintList::push(Op op) {
 }
 
 void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::ColorTransform& ct,
-                      const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth,
-                      const Box& box) {
+                      const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box,
+                      std::shared_ptr<const OpaqueRows> opaque) {
     if (box.empty() || !image) return;
     Op o;
     o.kind = Kind::Paint;
@@ -117,6 +117,8 @@ void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::
     const geom::Matrix& m = imageToDevice;
     o.whole =
         !(std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6);
+    // Only an unscaled paint at full alpha lays the image's own pixels down.
+    if (!o.whole && op == CAIRO_OPERATOR_OVER && alpha >= 1) o.opaque = std::move(opaque);
     push(std::move(o));
 }
 
@@ -138,6 +140,7 @@ void PaintList::clipEnd() {
     Op o;
     o.kind = Kind::ClipEnd;
     o.box = ops_[begin].box;
+    o.begin = begin;
     push(std::move(o));
 }
 
@@ -159,16 +162,59 @@ void PaintList::groupEnd(double alpha, cairo_operator_t op) {
     o.alpha = alpha;
     o.op = op;
     o.box = ops_[begin].box;
+    o.begin = begin;
     push(std::move(o));
 }
 
-void PaintList::replay(cairo_t* cr, const Box& area) const {
+std::optional<std::size_t> PaintList::hiddenBefore(const Box& area) const {
+    // From the top down: into clips that hold the whole area, over
+    // everything else that is nested.
+    for (std::size_t i = ops_.size(); i-- > 0;) {
+        const Op& o = ops_[i];
+        switch (o.kind) {
+            case Kind::Paint:
+                // Painted plain, the image's pixel (x, y) lands on the frame's (x + tx, y + ty).
+                if (o.opaque && !o.box.intersection(area).empty()) {
+                    const int tx = int(std::round(o.matrix.tx));
+                    const int ty = int(std::round(o.matrix.ty));
+                    if (o.opaque->covers(area.x0 - tx, area.y0 - ty, area.x1 - tx, area.y1 - ty)) return i;
+                }
+                break;
+            case Kind::ClipEnd: {
+                const Op& b = ops_[o.begin];
+                const geom::Matrix& m = b.matrix;
+                bool holds = false;
+                if (std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9) {
+                    geom::Rectangle r = m.transformRect(b.rect);
+                    holds = r.left() <= area.x0 && r.top() <= area.y0 && r.right() >= area.x1 && r.bottom() >= area.y1;
+                }
+                if (!holds) i = o.begin;
+                break;
+            }
+            case Kind::GroupEnd:
+                i = o.begin;
+                break;
+            case Kind::ClipBegin:
+            case Kind::GroupBegin:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+void PaintList::replay(cairo_t* cr, const Box& area, std::size_t from) const {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     cairo_clip(cr);
     for (std::size_t i = 0; i < ops_.size(); ++i) {
         const Op& o = ops_[i];
+        // Before `from` only the clips it lies in count; whatever else comes
+        // before it is hidden, nested operations with their begins.
+        if (i < from && !(o.kind == Kind::ClipBegin && o.end > from)) {
+            if (o.kind == Kind::ClipBegin || o.kind == Kind::GroupBegin) i = o.end > i ? o.end : ops_.size();
+            continue;
+        }
         switch (o.kind) {
             case Kind::Paint:
                 if (!o.box.intersection(area).empty())

@@ -3,11 +3,14 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "platform/render/OpaqueRows.hpp"
 
 namespace platform::render {
 
@@ -52,10 +55,12 @@ public:
     }
 
     // An image painted through `imageToDevice`; `source` names its pixels
-    // (a raster generation), `ct` the tint they carry. Holds a reference to
-    // the image until released.
+    // (a raster generation), `ct` the tint they carry, `opaque` where they
+    // are opaque (may be null). Holds a reference to the image until
+    // released.
     void paint(cairo_surface_t* image, std::uint64_t source, const geom::ColorTransform& ct,
-               const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box);
+               const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box,
+               std::shared_ptr<const OpaqueRows> opaque = nullptr);
     // Clips what follows, up to clipEnd(), to `rect` seen through `toDevice`.
     void clipBegin(const geom::Matrix& toDevice, const geom::Rectangle& rect, const Box& box);
     void clipEnd();
@@ -64,10 +69,15 @@ public:
     void groupBegin(const Box& box);
     void groupEnd(double alpha, cairo_operator_t op);
 
+    // The last operation that hides all that comes before it inside
+    // `area` (an opaque image, unscaled, at full alpha, under no group), or
+    // nothing: drawing the area may start there, background included.
+    std::optional<std::size_t> hiddenBefore(const Box& area) const;
     // Replays the operations that can show inside `area` into `cr` (whose
-    // device space is the frame's), clipped to it; the caller has laid the
-    // background there.
-    void replay(cairo_t* cr, const Box& area) const;
+    // device space is the frame's), clipped to it, from operation `from` on
+    // (the clips it lies in still apply); the caller has laid the background
+    // there when `from` is 0.
+    void replay(cairo_t* cr, const Box& area, std::size_t from = 0) const;
     // The pixels that can differ from the frame `before` drew: a few boxes,
     // overlapping ones merged.
     std::vector<Box> changedSince(const PaintList& before) const;
@@ -90,7 +100,9 @@ private:
         // Scaled or turned: its filtering rounds by how much of it is drawn,
         // so any redraw of part of it redraws all of it.
         bool whole = false;
-        std::size_t end = 0;  // ClipBegin, GroupBegin: index of the matching end
+        std::size_t end = 0;    // ClipBegin, GroupBegin: index of the matching end
+        std::size_t begin = 0;  // ClipEnd, GroupEnd: index of the matching begin
+        std::shared_ptr<const OpaqueRows> opaque;
         bool sameAs(const Op& o) const;
         std::uint64_t hash() const;
     };

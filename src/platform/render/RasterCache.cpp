@@ -38,6 +38,7 @@ void RasterCache::dropTinted() {
 void RasterCache::release() {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
+    opaque_.reset();
     dropTinted();
     drawn_ = false;
 }
@@ -59,6 +60,7 @@ bool RasterCache::reusable(std::uint64_t key, double sx, double sy, bool& blurry
 cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, double sx, double sy) {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
+    opaque_.reset();
     dropTinted();
     key_ = key;
     generation_ = ++nextGeneration;
@@ -95,7 +97,10 @@ cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, do
 
 void RasterCache::end(cairo_t* cr) {
     if (cr) cairo_destroy(cr);
-    if (surface_) cairo_surface_flush(surface_);
+    if (surface_) {
+        cairo_surface_flush(surface_);
+        opaque_ = OpaqueRows::of(surface_);
+    }
 }
 
 geom::Matrix RasterCache::rasterToDevice(const geom::Matrix& toDevice) const {

@@ -3,11 +3,13 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "platform/render/OpaqueRows.hpp"
 
 namespace platform::render {
 
@@ -60,6 +62,9 @@ public:
     // Paints an image through `imageToDevice` as paint() does.
     static void paintImage(cairo_t* target, cairo_surface_t* image, const geom::Matrix& imageToDevice, double alpha,
                            cairo_operator_t op, bool smooth);
+    // Where the raster is opaque (null when nowhere, or not looked into);
+    // what a tint makes of it is not known.
+    const std::shared_ptr<const OpaqueRows>& opaque() const { return opaque_; }
     // Different for every raster ever drawn, so that two frames can tell
     // whether they painted the same pixels.
     std::uint64_t generation() const { return generation_; }
@@ -80,6 +85,7 @@ private:
     double askedSy_ = 1;
     double lastSx_ = 0;
     double lastSy_ = 0;
+    std::shared_ptr<const OpaqueRows> opaque_;
     cairo_surface_t* tinted_ = nullptr;
     std::optional<geom::ColorTransform> tintedFor_;
 };

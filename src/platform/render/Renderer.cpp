@@ -161,8 +161,10 @@ bool Renderer::render(display::Stage& stage, bool force) {
     for (const auto& box : boxes) {
         PaintList::Box area = box.intersection(whole);
         if (area.empty()) continue;
-        paintBackground(cr, area);
-        list_.replay(cr, area);
+        // Beneath an opaque image nothing needs drawing, the background included.
+        std::optional<std::size_t> from = list_.hiddenBefore(area);
+        if (!from) paintBackground(cr, area);
+        list_.replay(cr, area, from.value_or(0));
         redrawn_.push_back({double(area.x0), double(area.y0), double(area.x1 - area.x0), double(area.y1 - area.y0)});
     }
     cairo_destroy(cr);
@@ -204,7 +206,8 @@ void Renderer::paintRaster(cairo_t* cr, RasterCache& raster, const geom::Matrix&
         {0, 0, double(cairo_image_surface_get_width(image)), double(cairo_image_surface_get_height(image))}));
     // A pixel of margin for filtering and for snapping to whole pixels.
     box = PaintList::Box{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.intersection(PaintList::Box::covering(s.clip));
-    list_.paint(image, raster.generation(), s.ct, toDevice, alpha, op, smooth, box);
+    list_.paint(image, raster.generation(), s.ct, toDevice, alpha, op, smooth, box,
+                PixelTransform::needsPixels(s.ct) ? nullptr : raster.opaque());
 }
 
 void Renderer::drawObject(cairo_t* cr, DisplayObject& object, const geom::Matrix& toDevice) {

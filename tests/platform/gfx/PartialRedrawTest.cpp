@@ -249,6 +249,32 @@ const std::vector<Scene> SCENES{
              }
          });
      }},
+    {"things moving under and over an opaque card inside a clip",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto window = std::make_shared<Sprite>();
+         window->setScrollRect(geom::Rectangle{-10, -10, 300, 200});
+         window->setX(12);
+         window->setY(15);
+         stage.addChild(window);
+         auto under = disc(60, 60, 15, 0xAA00AA);
+         window->addChild(under);
+         auto card = std::make_shared<Sprite>();
+         card->addChild(rect(0, 0, 150, 110, 0xF0E0C0));
+         card->addChild(rect(20, 20, 40, 30, 0x806040));
+         card->setCacheAsBitmap(true);
+         card->setX(30.4);
+         card->setY(20.6);
+         window->addChild(card);
+         auto over = disc(0, 0, 9, 0x2080F0);
+         window->addChild(over);
+         return std::function<void(int)>([under, over, card](int i) {
+             under->setX(2 * (i % 30));
+             over->setX(40 + 4.3 * (i % 40));
+             over->setY(40 + 2.1 * (i % 25));
+             if (i % 13 == 0) card->setAlpha(card->alpha() < 1 ? 1 : 0.8);
+         });
+     }},
 };
 
 class PartialRedrawTest : public ::testing::TestWithParam<Scene> {};
