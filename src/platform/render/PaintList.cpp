@@ -152,10 +152,11 @@ void PaintList::groupBegin(const Box& box) {
     push(std::move(o));
 }
 
-void PaintList::groupEnd(double alpha, cairo_operator_t op) {
+void PaintList::groupEnd(double alpha, cairo_operator_t op, BlendFold* fold) {
     if (open_.empty()) return;
     std::size_t begin = open_.back();
     open_.pop_back();
+    if (fold && folded(begin, alpha, op, *fold)) return;
     ops_[begin].end = ops_.size();
     Op o;
     o.kind = Kind::GroupEnd;
@@ -200,6 +201,32 @@ std::optional<std::size_t> PaintList::hiddenBefore(const Box& area) const {
         }
     }
     return std::nullopt;
+}
+
+bool PaintList::folded(std::size_t begin, double alpha, cairo_operator_t op, BlendFold& fold) {
+    if (ops_.size() != begin + 3) return false;
+    const Op& base = ops_[begin + 1];
+    const Op& over = ops_[begin + 2];
+    // Both unscaled, so each lands on whole pixels; the base fully there.
+    if (base.kind != Kind::Paint || over.kind != Kind::Paint || base.whole || over.whole) return false;
+    if (base.op != CAIRO_OPERATOR_OVER || !(base.alpha >= 1) || !BlendFold::folds(over.op)) return false;
+    auto placed = [](const Op& o) {
+        return BlendFold::Image{o.image, o.source, int(std::round(o.matrix.tx)), int(std::round(o.matrix.ty))};
+    };
+    const Box& box = ops_[begin].box;
+    BlendFold::Image image;
+    if (!fold.fold(placed(base), placed(over), over.op, over.alpha, {box.x0, box.y0, box.x1, box.y1}, image))
+        return false;
+    for (std::size_t i = begin; i < ops_.size(); ++i) {
+        if (ops_[i].image) cairo_surface_destroy(ops_[i].image);
+    }
+    ops_.resize(begin);
+    geom::Matrix at;
+    at.translate(image.x, image.y);
+    const Box shown{image.x, image.y, image.x + cairo_image_surface_get_width(image.image),
+                    image.y + cairo_image_surface_get_height(image.image)};
+    paint(image.image, image.source, geom::ColorTransform{}, at, alpha, op, true, shown.intersection(box));
+    return true;
 }
 
 void PaintList::replay(cairo_t* cr, const Box& area, std::size_t from) const {

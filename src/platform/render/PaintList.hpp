@@ -10,6 +10,7 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "platform/render/BlendFold.hpp"
 #include "platform/render/OpaqueRows.hpp"
 
 namespace platform::render {
@@ -65,9 +66,10 @@ public:
     void clipBegin(const geom::Matrix& toDevice, const geom::Rectangle& rect, const Box& box);
     void clipEnd();
     // Draws what follows, up to groupEnd(), as one group inside `box`, then
-    // paints the group with `alpha` and `op`.
+    // paints the group with `alpha` and `op`. With `fold`, a group of an
+    // image and another blended over it becomes one image (see BlendFold).
     void groupBegin(const Box& box);
-    void groupEnd(double alpha, cairo_operator_t op);
+    void groupEnd(double alpha, cairo_operator_t op, BlendFold* fold = nullptr);
 
     // The last operation that hides all that comes before it inside
     // `area` (an opaque image, unscaled, at full alpha, under no group), or
@@ -108,6 +110,8 @@ private:
     };
 
     void push(Op op);
+    // Replaces the group that begins at `begin` by one image, when it can.
+    bool folded(std::size_t begin, double alpha, cairo_operator_t op, BlendFold& fold);
 
     std::vector<Op> ops_;
     std::vector<std::size_t> open_;  // begins waiting for their ends

@@ -14,8 +14,6 @@ bool near(double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
 
-std::uint64_t nextGeneration = 0;
-
 bool withinBand(double now, double cached) {
     if (cached <= 0) return false;
     double r = now / cached;
@@ -33,6 +31,11 @@ void RasterCache::dropTinted() {
     if (tinted_) cairo_surface_destroy(tinted_);
     tinted_ = nullptr;
     tintedFor_.reset();
+}
+
+std::uint64_t RasterCache::newGeneration() {
+    static std::uint64_t next = 0;
+    return ++next;
 }
 
 void RasterCache::release() {
@@ -63,7 +66,7 @@ cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, do
     opaque_.reset();
     dropTinted();
     key_ = key;
-    generation_ = ++nextGeneration;
+    generation_ = newGeneration();
     drawn_ = true;
     sx_ = askedSx_ = sx;
     sy_ = askedSy_ = sy;

@@ -68,6 +68,8 @@ public:
     // Different for every raster ever drawn, so that two frames can tell
     // whether they painted the same pixels.
     std::uint64_t generation() const { return generation_; }
+    // A generation no raster has had, for pixels made elsewhere.
+    static std::uint64_t newGeneration();
 
 private:
     geom::Matrix rasterToDevice(const geom::Matrix& toDevice) const;

@@ -170,6 +170,7 @@ bool Renderer::render(display::Stage& stage, bool force) {
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
     shown_.swap(list_);
+    fold_.endFrame();
     // The comparison needs no pixels: rasters replaced since may go.
     if (!keepImages_) shown_.releaseImages();
     drawn_ = true;
@@ -296,7 +297,7 @@ void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
             } else {
                 list_.groupBegin(PaintList::Box::covering(box));
                 drawContents(nullptr, o, inner);
-                list_.groupEnd(groupAlpha, op);
+                list_.groupEnd(groupAlpha, op, &fold_);
             }
         }
     } else if (!inner.clip.isEmpty()) {
@@ -368,20 +369,17 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
     const auto& data = bitmap.bitmapData();
     if (!data || !data->surface()) return;
     ObjectCache& oc = cacheOf(o);
-    geom::Rectangle bounds = data->rect();
-    if (!overlaps(m.transformRect(bounds), s.clip)) return;
-    // The pixels are copied once at their own size, whatever the transform.
+    // Resampled once to the scale it is shown at, as vector art is: a
+    // scaled image painted every frame costs many times a plain one.
     std::uint64_t key = mix(mix(o.contentVersion(), reinterpret_cast<std::uintptr_t>(data.get())), data->version());
-    bool blurry = false;
-    if (!oc.content.reusable(key, 1, 1, blurry)) {
-        cairo_t* rc = oc.content.begin(key, bounds, 1, 1);
-        if (rc) {
+    const bool smooth = bitmap.smoothing();
+    if (!refresh(oc.content, key, data->rect(), m, s, [&](cairo_t* rc) {
             cairo_set_source_surface(rc, data->surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(rc), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
             cairo_paint(rc);
-            oc.content.end(rc);
-        }
-    }
-    paintRaster(cr, oc.content, m, s, op, bitmap.smoothing());
+        }))
+        return;
+    paintRaster(cr, oc.content, m, s, op, smooth);
 }
 
 void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s,

@@ -10,6 +10,7 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "platform/render/BlendFold.hpp"
 #include "platform/render/GraphicsPainter.hpp"
 #include "platform/render/PaintList.hpp"
 
@@ -119,6 +120,7 @@ private:
     // into it), and what the frame on show painted.
     PaintList list_;
     PaintList shown_;
+    BlendFold fold_;
     bool partial_ = true;
     bool keepImages_ = false;
     bool drawn_ = false;  // the frame holds a whole drawing

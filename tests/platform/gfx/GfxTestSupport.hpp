@@ -88,8 +88,15 @@ inline std::shared_ptr<platform::display::Shape> rect(double x, double y, double
     return s;
 }
 
-// Two images pixel for pixel; names the first pixel that differs.
-inline ::testing::AssertionResult sameSurfaces(cairo_surface_t* a, cairo_surface_t* b) {
+// Two images pixel for pixel, each channel within `tolerance`; names the
+// first pixel that differs by more.
+inline ::testing::AssertionResult sameSurfaces(cairo_surface_t* a, cairo_surface_t* b, int tolerance = 0) {
+    auto near = [tolerance](std::uint32_t p, std::uint32_t q) {
+        for (int shift : {24, 16, 8, 0}) {
+            if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) return false;
+        }
+        return true;
+    };
     const int w = cairo_image_surface_get_width(a);
     const int h = cairo_image_surface_get_height(a);
     if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b))
@@ -99,7 +106,7 @@ inline ::testing::AssertionResult sameSurfaces(cairo_surface_t* a, cairo_surface
     int fy = -1;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (pixel(a, x, y) == pixel(b, x, y)) continue;
+            if (near(pixel(a, x, y), pixel(b, x, y))) continue;
             if (differ++ == 0) {
                 fx = x;
                 fy = y;

@@ -383,7 +383,9 @@ TEST_F(RendererTest, ACachedSubtreeWhoseInsideMovesEveryFrameIsComposedFromItsCh
         auto fresh = swayingView(i);
         render::Renderer anew;
         anew.render(*fresh, true);
-        return gfxtest::sameSurfaces(renderer.frame(), anew.frame());
+        // The blend of the pulse is mixed by its alpha rather than blended
+        // at it: a shade apart at most.
+        return gfxtest::sameSurfaces(renderer.frame(), anew.frame(), 1);
     };
     renderer.render(*stage);
     std::uint64_t count = 0;

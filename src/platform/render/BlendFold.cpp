@@ -1,0 +1,132 @@
+#include "platform/render/BlendFold.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/render/RasterCache.hpp"
+
+namespace platform::render {
+
+namespace {
+
+std::uint64_t bitsOf(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A new transparent image holding `image` painted at (x, y) with `op`.
+cairo_surface_t* placed(cairo_surface_t* target, const BlendFold::Image& image, int x, int y, cairo_operator_t op) {
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, op);
+    cairo_set_source_surface(cr, image.image, image.x - x, image.y - y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return target;
+}
+
+cairo_surface_t* blank(int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
+}  // namespace
+
+BlendFold::Entry::~Entry() {
+    for (cairo_surface_t* s : {base, full, mixed})
+        if (s) cairo_surface_destroy(s);
+}
+
+BlendFold::~BlendFold() = default;
+
+bool BlendFold::folds(cairo_operator_t op) {
+    switch (op) {
+        case CAIRO_OPERATOR_MULTIPLY:
+        case CAIRO_OPERATOR_SCREEN:
+        case CAIRO_OPERATOR_OVERLAY:
+        case CAIRO_OPERATOR_DARKEN:
+        case CAIRO_OPERATOR_LIGHTEN:
+        case CAIRO_OPERATOR_HARD_LIGHT:
+        case CAIRO_OPERATOR_DIFFERENCE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, double alpha, const Box& within,
+                     Image& out) {
+    if (!base.image || !over.image || !folds(op)) return false;
+    // Nothing outside the two images, or outside the group, can show.
+    const int x0 = std::max(within.x0, std::min(base.x, over.x));
+    const int y0 = std::max(within.y0, std::min(base.y, over.y));
+    const int x1 = std::min(within.x1, std::max(base.x + cairo_image_surface_get_width(base.image),
+                                                over.x + cairo_image_surface_get_width(over.image)));
+    const int y1 = std::min(within.y1, std::max(base.y + cairo_image_surface_get_height(base.image),
+                                                over.y + cairo_image_surface_get_height(over.image)));
+    if (x1 <= x0 || y1 <= y0) return false;
+    const int w = x1 - x0;
+    const int h = y1 - y0;
+    Key key{base.source, over.source, int(op), over.x - base.x, over.y - base.y, x0 - base.x, y0 - base.y, w, h};
+    Entry& e = entries_[key];
+    e.used = true;
+    if (!e.full) {
+        e.base = blank(w, h);
+        e.full = blank(w, h);
+        if (!e.base || !e.full) return false;
+        placed(e.base, base, x0, y0, CAIRO_OPERATOR_OVER);
+        placed(placed(e.full, base, x0, y0, CAIRO_OPERATOR_OVER), over, x0, y0, op);
+        cairo_surface_flush(e.base);
+        cairo_surface_flush(e.full);
+    }
+    const std::uint64_t a = bitsOf(alpha);
+    if (!e.mixed || e.mixedAlpha != a) {
+        // Linear in the alpha: base + alpha × (full − base), on premultiplied
+        // bytes. A new image: the frame on show may still hold the last one.
+        if (e.mixed) cairo_surface_destroy(e.mixed);
+        e.mixed = blank(w, h);
+        if (!e.mixed) return false;
+        cairo_surface_flush(e.mixed);
+        // Cairo hands pixman the alpha in 16 bits, which uses the top 8.
+        const int mask = int(std::clamp(alpha, 0.0, 1.0) * 65535 + 0.5) >> 8;
+        const int t = (mask * 65536 + 127) / 255;
+        const int stride = cairo_image_surface_get_stride(e.mixed);
+        const unsigned char* pb = cairo_image_surface_get_data(e.base);
+        const unsigned char* pf = cairo_image_surface_get_data(e.full);
+        unsigned char* pm = cairo_image_surface_get_data(e.mixed);
+        for (int y = 0; y < h; ++y) {
+            const std::ptrdiff_t row = std::ptrdiff_t(y) * stride;
+            for (int i = 0; i < w * 4; ++i) {
+                const int b = pb[row + i];
+                const int d = pf[row + i] - b;
+                pm[row + i] = static_cast<unsigned char>(b + (d * t + (d >= 0 ? 32768 : -32768)) / 65536);
+            }
+        }
+        cairo_surface_mark_dirty(e.mixed);
+        e.mixedAlpha = a;
+        e.mixedSource = RasterCache::newGeneration();
+    }
+    out.image = e.mixed;
+    out.source = e.mixedSource;
+    out.x = x0;
+    out.y = y0;
+    return true;
+}
+
+void BlendFold::endFrame() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (!it->second.used) {
+            it = entries_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform::render

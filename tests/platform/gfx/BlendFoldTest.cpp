@@ -1,0 +1,95 @@
+// A group of an image and another blended over it, folded into one image
+// by mixing, must look as the group drawn by Cairo does.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/render/BlendFold.hpp"
+
+using platform::render::BlendFold;
+
+namespace {
+
+// A disc with a soft edge in `colour` on a transparent image.
+gfxtest::Surface disc(int size, double r, double g, double b, double a) {
+    auto s = gfxtest::makeSurface(size, size);
+    auto cr = gfxtest::makeContext(s.get());
+    cairo_set_source_rgba(cr.get(), r, g, b, a);
+    cairo_arc(cr.get(), size / 2.0, size / 2.0, size / 2.0 - 1.5, 0, 6.2832);
+    cairo_fill(cr.get());
+    cairo_surface_flush(s.get());
+    return s;
+}
+
+struct Case {
+    cairo_operator_t op;
+    double alpha;
+};
+
+class BlendFoldTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BlendFoldTest, MixesToWhatTheGroupBlendsTo) {
+    const Case c = GetParam();
+    auto base = disc(36, 0.8, 0.2, 0.25, 1);
+    auto over = disc(30, 0.95, 0.9, 0.4, 0.9);
+    // The group as Cairo draws it: the base, the other image blended over
+    // it at the alpha, then the whole over a backdrop.
+    auto drawn = gfxtest::makeSurface(60, 50);
+    auto folded = gfxtest::makeSurface(60, 50);
+    for (cairo_surface_t* target : {drawn.get(), folded.get()}) {
+        auto cr = gfxtest::makeContext(target);
+        cairo_set_source_rgb(cr.get(), 0.2, 0.5, 0.3);
+        cairo_paint(cr.get());
+    }
+    {
+        auto cr = gfxtest::makeContext(drawn.get());
+        cairo_rectangle(cr.get(), 4, 3, 40, 40);
+        cairo_clip(cr.get());
+        cairo_push_group(cr.get());
+        cairo_set_source_surface(cr.get(), base.get(), 5, 4);
+        cairo_paint(cr.get());
+        cairo_set_operator(cr.get(), c.op);
+        cairo_set_source_surface(cr.get(), over.get(), 9, 6);
+        cairo_paint_with_alpha(cr.get(), c.alpha);
+        cairo_pop_group_to_source(cr.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+        cairo_paint(cr.get());
+    }
+    BlendFold fold;
+    BlendFold::Image out;
+    ASSERT_TRUE(fold.fold({base.get(), 1, 5, 4}, {over.get(), 2, 9, 6}, c.op, c.alpha, {4, 3, 44, 43}, out));
+    {
+        auto cr = gfxtest::makeContext(folded.get());
+        cairo_set_source_surface(cr.get(), out.image, out.x, out.y);
+        cairo_paint(cr.get());
+    }
+    EXPECT_TRUE(gfxtest::sameSurfaces(drawn.get(), folded.get(), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blends, BlendFoldTest,
+                         ::testing::Values(Case{CAIRO_OPERATOR_HARD_LIGHT, 0.05}, Case{CAIRO_OPERATOR_HARD_LIGHT, 0.5},
+                                           Case{CAIRO_OPERATOR_HARD_LIGHT, 0.75}, Case{CAIRO_OPERATOR_MULTIPLY, 0.3},
+                                           Case{CAIRO_OPERATOR_SCREEN, 0.6}, Case{CAIRO_OPERATOR_DIFFERENCE, 0.9}));
+
+TEST(BlendFold, TheSameAlphaGivesTheSameImageAndAnotherANewOne) {
+    auto base = disc(36, 0.8, 0.2, 0.25, 1);
+    auto over = disc(30, 0.95, 0.9, 0.4, 0.9);
+    BlendFold fold;
+    BlendFold::Image first;
+    BlendFold::Image again;
+    BlendFold::Image other;
+    const BlendFold::Box within{0, 0, 100, 100};
+    ASSERT_TRUE(fold.fold({base.get(), 1, 5, 4}, {over.get(), 2, 9, 6}, CAIRO_OPERATOR_HARD_LIGHT, 0.4, within, first));
+    ASSERT_TRUE(fold.fold({base.get(), 1, 5, 4}, {over.get(), 2, 9, 6}, CAIRO_OPERATOR_HARD_LIGHT, 0.4, within, again));
+    EXPECT_EQ(again.source, first.source);
+    // Moved as one, they fold the same way.
+    ASSERT_TRUE(
+        fold.fold({base.get(), 1, 15, 4}, {over.get(), 2, 19, 6}, CAIRO_OPERATOR_HARD_LIGHT, 0.5, within, other));
+    EXPECT_NE(other.source, first.source);
+    EXPECT_EQ(other.x, first.x + 10);
+    // Plain source-over has a fast path of its own: nothing to fold.
+    EXPECT_FALSE(fold.fold({base.get(), 1, 5, 4}, {over.get(), 2, 9, 6}, CAIRO_OPERATOR_OVER, 0.4, within, other));
+}
+
+}  // namespace
