@@ -1,19 +1,12 @@
 #include "platform/render/BlendFold.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/render/RasterCache.hpp"
 
 namespace platform::render {
 
 namespace {
-
-std::uint64_t bitsOf(double v) {
-    std::uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // A new transparent image holding `image` painted at (x, y) with `op`.
 cairo_surface_t* placed(cairo_surface_t* target, const BlendFold::Image& image, int x, int y, cairo_operator_t op) {
@@ -84,31 +77,29 @@ bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, 
         cairo_surface_flush(e.base);
         cairo_surface_flush(e.full);
     }
-    const std::uint64_t a = bitsOf(alpha);
-    if (!e.mixed || e.mixedAlpha != a) {
+    // Cairo hands pixman the alpha in 16 bits, of which it uses the top 8:
+    // alphas that share those draw the same.
+    const int mask = int(std::clamp(alpha, 0.0, 1.0) * 65535 + 0.5) >> 8;
+    if (!e.mixed || e.mixedMask != mask) {
         // Linear in the alpha: base + alpha × (full − base), on premultiplied
         // bytes. A new image: the frame on show may still hold the last one.
         if (e.mixed) cairo_surface_destroy(e.mixed);
         e.mixed = blank(w, h);
         if (!e.mixed) return false;
         cairo_surface_flush(e.mixed);
-        // Cairo hands pixman the alpha in 16 bits, which uses the top 8.
-        const int mask = int(std::clamp(alpha, 0.0, 1.0) * 65535 + 0.5) >> 8;
         const int t = (mask * 65536 + 127) / 255;
         const int stride = cairo_image_surface_get_stride(e.mixed);
         const unsigned char* pb = cairo_image_surface_get_data(e.base);
         const unsigned char* pf = cairo_image_surface_get_data(e.full);
         unsigned char* pm = cairo_image_surface_get_data(e.mixed);
-        for (int y = 0; y < h; ++y) {
-            const std::ptrdiff_t row = std::ptrdiff_t(y) * stride;
-            for (int i = 0; i < w * 4; ++i) {
-                const int b = pb[row + i];
-                const int d = pf[row + i] - b;
-                pm[row + i] = static_cast<unsigned char>(b + (d * t + (d >= 0 ? 32768 : -32768)) / 65536);
-            }
+        const std::ptrdiff_t bytes = std::ptrdiff_t(h) * stride;
+        for (std::ptrdiff_t i = 0; i < bytes; ++i) {
+            const int b = pb[i];
+            // Rounded to nearest; the shift floors negative values too.
+            pm[i] = static_cast<unsigned char>(b + (((pf[i] - b) * t + 32768) >> 16));
         }
         cairo_surface_mark_dirty(e.mixed);
-        e.mixedAlpha = a;
+        e.mixedMask = mask;
         e.mixedSource = RasterCache::newGeneration();
     }
     out.image = e.mixed;

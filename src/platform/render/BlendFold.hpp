@@ -52,7 +52,7 @@ private:
         cairo_surface_t* full = nullptr;  // the blend at full alpha
         cairo_surface_t* mixed = nullptr;
         std::uint64_t mixedSource = 0;
-        std::uint64_t mixedAlpha = ~std::uint64_t{0};
+        int mixedMask = -1;
         bool used = false;
         Entry() = default;
         ~Entry();

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cairo.h>
+
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Matrix.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "platform/render/RasterCache.hpp"
 
 namespace platform::render {
@@ -21,6 +27,20 @@ struct ObjectCache {
     // from its children's rasters instead of being rasterised every time.
     std::uint64_t seenKey = ~std::uint64_t{0};
     bool changedLast = false;
+    // The operations the object and its subtree added to a frame's paint
+    // list, and what they were drawn from: the next frame copies them when
+    // nothing of that has changed, instead of walking the subtree again.
+    struct Recorded {
+        std::uint64_t list = 0;  // which frame's list
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::uint64_t key = 0;  // subtree version and text generation
+        geom::Matrix toDevice;
+        geom::ColorTransform ct;
+        double alpha = 1;
+        geom::Rectangle clip;
+        cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    } recorded;
 };
 
 }  // namespace platform::render

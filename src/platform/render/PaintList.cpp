@@ -100,6 +100,21 @@ void PaintList::push(Op op) {
     ops_.push_back(std::move(op));
 }
 
+std::size_t PaintList::copy(const PaintList& other, std::size_t begin, std::size_t end) {
+    const std::size_t at = ops_.size();
+    end = std::min(end, other.ops_.size());
+    for (std::size_t i = begin; i < end; ++i) {
+        Op o = other.ops_[i];
+        if (o.image) cairo_surface_reference(o.image);
+        // Nested begins and ends keep pointing at each other.
+        o.end = o.end - begin + at;
+        o.begin = o.begin - begin + at;
+        o.from = i;
+        ops_.push_back(std::move(o));
+    }
+    return at;
+}
+
 void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::ColorTransform& ct,
                       const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box,
                       std::shared_ptr<const OpaqueRows> opaque) {
@@ -152,11 +167,11 @@ void PaintList::groupBegin(const Box& box) {
     push(std::move(o));
 }
 
-void PaintList::groupEnd(double alpha, cairo_operator_t op, BlendFold* fold) {
-    if (open_.empty()) return;
+bool PaintList::groupEnd(double alpha, cairo_operator_t op, BlendFold* fold) {
+    if (open_.empty()) return false;
     std::size_t begin = open_.back();
     open_.pop_back();
-    if (fold && folded(begin, alpha, op, *fold)) return;
+    if (fold && folded(begin, alpha, op, *fold)) return true;
     ops_[begin].end = ops_.size();
     Op o;
     o.kind = Kind::GroupEnd;
@@ -165,6 +180,7 @@ void PaintList::groupEnd(double alpha, cairo_operator_t op, BlendFold* fold) {
     o.box = ops_[begin].box;
     o.begin = begin;
     push(std::move(o));
+    return false;
 }
 
 std::optional<std::size_t> PaintList::hiddenBefore(const Box& area) const {
@@ -315,30 +331,43 @@ std::uint64_t PaintList::Op::hash() const {
 }
 
 std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before) const {
-    // Earlier operations by content, in order.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlier;
-    earlier.reserve(before.ops_.size());
-    for (std::size_t i = 0; i < before.ops_.size(); ++i) earlier[before.ops_[i].hash()].push_back(i);
-    std::unordered_map<std::uint64_t, std::size_t> next;  // first candidate not yet passed, per content
+    // A copied operation pairs with the one it copies. The others look for
+    // theirs among the earlier operations nothing copied, by content.
     std::vector<bool> paired(before.ops_.size(), false);
+    std::vector<bool> copied(before.ops_.size(), false);
+    for (const Op& o : ops_) {
+        if (o.from < copied.size()) copied[o.from] = true;
+    }
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlier;
+    for (std::size_t i = 0; i < before.ops_.size(); ++i) {
+        if (!copied[i]) earlier[before.ops_[i].hash()].push_back(i);
+    }
+    std::unordered_map<std::uint64_t, std::size_t> next;  // first candidate not yet passed, per content
     std::vector<Box> changed;
     std::size_t after = 0;  // pairs keep their order: only earlier operations past this one are left
     for (const Op& o : ops_) {
-        std::uint64_t h = o.hash();
+        if (o.from < before.ops_.size() && o.from >= after) {
+            paired[o.from] = true;
+            after = o.from + 1;
+            continue;
+        }
         bool found = false;
-        auto it = earlier.find(h);
-        if (it != earlier.end()) {
-            const std::vector<std::size_t>& candidates = it->second;
-            std::size_t& k = next[h];
-            while (k < candidates.size() && candidates[k] < after) ++k;
-            for (std::size_t j = k; j < candidates.size(); ++j) {
-                std::size_t e = candidates[j];
-                if (before.ops_[e].sameAs(o)) {
-                    paired[e] = true;
-                    after = e + 1;
-                    k = j + 1;
-                    found = true;
-                    break;
+        if (o.from == kNone && !earlier.empty()) {
+            std::uint64_t h = o.hash();
+            auto it = earlier.find(h);
+            if (it != earlier.end()) {
+                const std::vector<std::size_t>& candidates = it->second;
+                std::size_t& k = next[h];
+                while (k < candidates.size() && candidates[k] < after) ++k;
+                for (std::size_t j = k; j < candidates.size(); ++j) {
+                    std::size_t e = candidates[j];
+                    if (before.ops_[e].sameAs(o)) {
+                        paired[e] = true;
+                        after = e + 1;
+                        k = j + 1;
+                        found = true;
+                        break;
+                    }
                 }
             }
         }

@@ -50,6 +50,11 @@ public:
 
     void clear();
     bool empty() const { return ops_.empty(); }
+    std::size_t size() const { return ops_.size(); }
+    // Appends operations [begin, end) of `other`, a whole subtree's worth,
+    // as they were there; returns where they start here. The comparison
+    // with `other` pairs each with the one it copies.
+    std::size_t copy(const PaintList& other, std::size_t begin, std::size_t end);
     void swap(PaintList& other) noexcept {
         ops_.swap(other.ops_);
         open_.swap(other.open_);
@@ -67,9 +72,10 @@ public:
     void clipEnd();
     // Draws what follows, up to groupEnd(), as one group inside `box`, then
     // paints the group with `alpha` and `op`. With `fold`, a group of an
-    // image and another blended over it becomes one image (see BlendFold).
+    // image and another blended over it becomes one image (see BlendFold):
+    // true then, and what the group held is gone from the list.
     void groupBegin(const Box& box);
-    void groupEnd(double alpha, cairo_operator_t op, BlendFold* fold = nullptr);
+    bool groupEnd(double alpha, cairo_operator_t op, BlendFold* fold = nullptr);
 
     // The last operation that hides all that comes before it inside
     // `area` (an opaque image, unscaled, at full alpha, under no group), or
@@ -87,6 +93,7 @@ public:
     void releaseImages();
 
 private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
     enum class Kind : std::uint8_t { Paint, ClipBegin, ClipEnd, GroupBegin, GroupEnd };
     struct Op {
         Kind kind = Kind::Paint;
@@ -105,6 +112,7 @@ private:
         std::size_t end = 0;    // ClipBegin, GroupBegin: index of the matching end
         std::size_t begin = 0;  // ClipEnd, GroupEnd: index of the matching begin
         std::shared_ptr<const OpaqueRows> opaque;
+        std::size_t from = kNone;  // the operation of the last frame's list it copies
         bool sameAs(const Op& o) const;
         std::uint64_t hash() const;
     };

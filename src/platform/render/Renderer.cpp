@@ -136,6 +136,10 @@ bool Renderer::render(display::Stage& stage, bool force) {
 
     // First what reaches the frame, rasterising whatever needs it...
     list_.clear();
+    // Unique across renderers, which may draw the same objects.
+    static std::uint64_t lists = 0;
+    shownId_ = listId_;
+    listId_ = ++lists;
     State s;
     s.clip = {0, 0, double(width), double(height)};
     // An ERASE with no layer of its own erases within the stage's content
@@ -171,8 +175,6 @@ bool Renderer::render(display::Stage& stage, bool force) {
     cairo_surface_flush(frame_);
     shown_.swap(list_);
     fold_.endFrame();
-    // The comparison needs no pixels: rasters replaced since may go.
-    if (!keepImages_) shown_.releaseImages();
     drawn_ = true;
     drawnBackground_ = background_;
     stage.clearDirty();
@@ -235,7 +237,36 @@ void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
     inner.alpha = s.alpha * o.alpha();
     inner.clip = s.clip;
     cairo_operator_t op = operatorFor(o.blendMode());
+    if (cr) {
+        drawTransformed(cr, o, m, inner, op);
+        return;
+    }
 
+    // Recording a frame: a subtree that changed in nothing, seen the same
+    // way, adds what it added to the last frame.
+    ObjectCache& oc = cacheOf(o);
+    ObjectCache::Recorded& r = oc.recorded;
+    const std::uint64_t key = mix(o.subtreeVersion(), textGeneration());
+    if (shownId_ != 0 && r.list == shownId_ && r.key == key && r.toDevice == m && r.ct == inner.ct &&
+        r.alpha == inner.alpha && r.clip == inner.clip && r.op == op) {
+        r.begin = list_.copy(shown_, r.begin, r.end);
+        r.end = list_.size();
+        r.list = listId_;
+        return;
+    }
+    const std::size_t begin = list_.size();
+    const std::uint64_t unsettled = unsettled_;
+    drawTransformed(nullptr, o, m, inner, op);
+    // Not when something inside is still to be drawn again sharp, or is
+    // changing frame after frame.
+    if (unsettled_ != unsettled) {
+        r.list = 0;
+        return;
+    }
+    r = {listId_, begin, list_.size(), key, m, inner.ct, inner.alpha, inner.clip, op};
+}
+
+void Renderer::drawTransformed(cairo_t* cr, DisplayObject& o, geom::Matrix m, State inner, cairo_operator_t op) {
     auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
     if (!container) {
         drawLeaf(cr, o, m, inner, op);
@@ -297,7 +328,9 @@ void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
             } else {
                 list_.groupBegin(PaintList::Box::covering(box));
                 drawContents(nullptr, o, inner);
-                list_.groupEnd(groupAlpha, op, &fold_);
+                // Folded, the group's inside is gone from the list, and with
+                // it what its children recorded.
+                if (list_.groupEnd(groupAlpha, op, &fold_)) forgetRecorded(o);
             }
         }
     } else if (!inner.clip.isEmpty()) {
@@ -337,7 +370,10 @@ bool Renderer::refresh(RasterCache& raster, std::uint64_t key, const geom::Recta
             raster.end(rc);
         }
     }
-    if (blurry) blurry_ = true;
+    if (blurry) {
+        blurry_ = true;
+        ++unsettled_;
+    }
     return !raster.empty();
 }
 
@@ -418,7 +454,17 @@ bool Renderer::composes(DisplayObject& o, const State& s) {
     if (!again || PixelTransform::needsPixels(s.ct) || !(s.ct.alphaMultiplier >= 1)) return false;
     // Drawn anew once the subtree settles; until then it is of no use.
     oc.subtree.release();
+    ++unsettled_;
     return true;
+}
+
+void Renderer::forgetRecorded(DisplayObject& o) {
+    auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+    if (!container) return;
+    for (const auto& child : container->children()) {
+        cacheOf(*child).recorded.list = 0;
+        forgetRecorded(*child);
+    }
 }
 
 int Renderer::drawCount(DisplayObject& o, int limit) {

@@ -61,12 +61,12 @@ public:
     const std::vector<geom::Rectangle>& redrawn() const { return redrawn_; }
     // On by default; off, every render draws the whole frame.
     void setPartialRedraw(bool on) { partial_ = on; }
-    // Keeps what the last frame painted so that redrawWhole() can paint it
-    // again (for tests; off by default, as it holds on to old rasters).
-    void setKeepLastFrame(bool on) { keepImages_ = on; }
+    // Kept for the tests that call it: the renderer always keeps what the
+    // last frame painted now, since the next frame copies from it.
+    void setKeepLastFrame(bool) {}
     // The last frame drawn again over the whole stage into a new surface
     // (the caller destroys it): what the frame would hold had every render
-    // drawn all of it. Needs setKeepLastFrame(true) before that render.
+    // drawn all of it.
     cairo_surface_t* redrawWhole() const;
 
     // Draws one object and its subtree into `cr`, `toDevice` mapping the
@@ -87,6 +87,9 @@ private:
 
     void ensureFrame(int width, int height, bool& resized);
     void drawNode(cairo_t* cr, display::DisplayObject& o, const State& s);
+    // The object with its transform applied (`m` maps its own space to the
+    // device, `inner` is what its children see).
+    void drawTransformed(cairo_t* cr, display::DisplayObject& o, geom::Matrix m, State inner, cairo_operator_t op);
     void drawContents(cairo_t* cr, display::DisplayObject& o, const State& inner);
     void drawLeaf(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op);
     void drawCachedSubtree(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s,
@@ -103,6 +106,8 @@ private:
     // Whether a cacheAsBitmap container is drawn from its children's rasters
     // this frame rather than as one raster of its own.
     bool composes(display::DisplayObject& o, const State& s);
+    // Drops what the descendants of `o` recorded in the frame's list.
+    void forgetRecorded(display::DisplayObject& o);
     int drawCount(display::DisplayObject& o, int limit);
     bool containsErase(display::DisplayObject& o);
     // A child drawn with a blend mode other than NORMAL, or one further down
@@ -122,11 +127,17 @@ private:
     PaintList shown_;
     BlendFold fold_;
     bool partial_ = true;
-    bool keepImages_ = false;
     bool drawn_ = false;  // the frame holds a whole drawing
     std::uint32_t drawnBackground_ = 0;
     std::vector<geom::Rectangle> redrawn_;
     std::uint64_t rasterCount_ = 0;
+    // Name the list being recorded and shown_.
+    std::uint64_t listId_ = 0;
+    std::uint64_t shownId_ = 0;
+    // Counts what, while recording, is still to change without any change
+    // to the display list: rasters stretched until redrawn sharp, and
+    // subtrees composed while they change.
+    std::uint64_t unsettled_ = 0;
 };
 
 }  // namespace platform::render

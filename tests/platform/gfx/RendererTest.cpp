@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
@@ -405,6 +408,116 @@ TEST_F(RendererTest, ACachedSubtreeWhoseInsideMovesEveryFrameIsComposedFromItsCh
     renderer.render(*stage, true);
     EXPECT_GT(renderer.rasterCount(), count);
     ASSERT_TRUE(sameAsDrawnAnew(24));
+}
+
+// A few groups, one cached, in a world that can move, fade and clip.
+struct CopyScene {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(200, 150);
+    std::shared_ptr<Sprite> world = std::make_shared<Sprite>();
+    std::vector<std::shared_ptr<Sprite>> groups;
+    std::shared_ptr<Shape> elsewhere = rect(0, 0, 12, 12, 0x808080);
+    std::shared_ptr<Sprite> heart = std::make_shared<Sprite>();
+    std::shared_ptr<Sprite> pulse = std::make_shared<Sprite>();
+
+    CopyScene() {
+        for (int k = 0; k < 3; ++k) {
+            auto group = std::make_shared<Sprite>();
+            auto inner = std::make_shared<Sprite>();
+            inner->addChild(rect(0, 0, 22, 18, 0x2040A0 + 0x300000 * k));
+            inner->addChild(rect(6, 4, 10, 9, 0xE0C020));
+            inner->setX(3);
+            group->addChild(inner);
+            group->addChild(rect(0, 24, 30, 6, 0x20A040));
+            group->setCacheAsBitmap(k == 1);
+            group->setX(15 + 55 * k);
+            group->setY(20);
+            world->addChild(group);
+            groups.push_back(group);
+        }
+        // Outside the clip until it widens.
+        auto beyond = std::make_shared<Sprite>();
+        beyond->addChild(rect(0, 0, 20, 20, 0xA02080));
+        beyond->setX(150);
+        beyond->setY(60);
+        world->addChild(beyond);
+        elsewhere->setY(120);
+        world->addChild(elsewhere);
+        // A heart with a hard-light pulse over it.
+        heart->graphics().beginFill(0xC02030);
+        heart->graphics().drawRect(0, 0, 24, 20);
+        heart->graphics().endFill();
+        pulse->addChild(rect(3, 3, 18, 14, 0xF0F0E0));
+        pulse->setBlendMode(BlendMode::HARDLIGHT);
+        pulse->setAlpha(0.2);
+        pulse->setCacheAsBitmap(true);
+        heart->addChild(pulse);
+        heart->setCacheAsBitmap(true);
+        heart->setX(20);
+        heart->setY(70);
+        world->addChild(heart);
+        stage->addChild(world);
+    }
+    std::shared_ptr<Sprite> inner(int k) const {
+        return std::dynamic_pointer_cast<Sprite>(groups[std::size_t(k)]->getChildAt(0));
+    }
+};
+
+// Frames drawn one after another, each held to the same scene drawn by a
+// renderer that has seen nothing before: what a frame copies from the last
+// one must be what drawing it again gives, whatever changed around or
+// inside it.
+TEST_F(RendererTest, WhatAFrameCopiesFromTheLastIsWhatDrawingItAgainGives) {
+    const std::vector<std::pair<const char*, std::function<void(CopyScene&)>>> changes{
+        {"something elsewhere moves", [](CopyScene& c) { c.elsewhere->setX(c.elsewhere->x() + 9); }},
+        {"a child deep inside moves", [](CopyScene& c) { c.inner(0)->getChildAt(1)->setX(9); }},
+        {"an ancestor moves", [](CopyScene& c) { c.world->setX(7); }},
+        {"an ancestor is tinted",
+         [](CopyScene& c) { c.world->setColorTransform(geom::ColorTransform::tint(0xFF0000, 0.4)); }},
+        {"the tint goes", [](CopyScene& c) { c.world->setColorTransform(geom::ColorTransform{}); }},
+        {"an ancestor fades", [](CopyScene& c) { c.groups[2]->setAlpha(0.5); }},
+        {"an ancestor clips",
+         [](CopyScene& c) {
+             c.world->setScrollRect(geom::Rectangle{0, 0, 120, 100});
+         }},
+        {"the clip scrolls",
+         [](CopyScene& c) {
+             c.world->setScrollRect(geom::Rectangle{10, 5, 120, 100});
+         }},
+        {"the clip widens",
+         [](CopyScene& c) {
+             c.world->setScrollRect(geom::Rectangle{10, 5, 190, 100});
+         }},
+        {"a drawing changes", [](CopyScene& c) { c.inner(2)->addChild(rect(0, 0, 5, 5, 0x000000)); }},
+        {"a child hides", [](CopyScene& c) { c.inner(1)->getChildAt(0)->setVisible(false); }},
+        {"children change places", [](CopyScene& c) { c.inner(0)->setChildIndex(c.inner(0)->getChildAt(1).get(), 0); }},
+        {"a blend mode changes", [](CopyScene& c) { c.inner(2)->getChildAt(1)->setBlendMode(BlendMode::MULTIPLY); }},
+        {"a cached group turns", [](CopyScene& c) { c.groups[1]->setRotation(20); }},
+        {"a pulse brightens", [](CopyScene& c) { c.pulse->setAlpha(0.4); }},
+        {"and brightens", [](CopyScene& c) { c.pulse->setAlpha(0.6); }},
+        {"and the heart under it darkens",
+         [](CopyScene& c) {
+             c.heart->graphics().clear();
+             c.heart->graphics().beginFill(0x801020);
+             c.heart->graphics().drawRect(0, 0, 24, 20);
+             c.heart->graphics().endFill();
+         }},
+        {"the heart moves, its pulse still", [](CopyScene& c) { c.heart->setX(26); }},
+        {"nothing at all", [](CopyScene&) {}},
+    };
+    CopyScene drawn;
+    renderer.render(*drawn.stage);
+    for (const auto& [what, change] : changes) {
+        change(drawn);
+        renderer.render(*drawn.stage);
+        CopyScene fresh;
+        for (const auto& [_, earlier] : changes) {
+            earlier(fresh);
+            if (&earlier == &change) break;
+        }
+        render::Renderer anew;
+        anew.render(*fresh.stage, true);
+        ASSERT_TRUE(gfxtest::sameSurfaces(renderer.frame(), anew.frame(), 1)) << what;
+    }
 }
 
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
