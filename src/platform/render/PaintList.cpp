@@ -245,17 +245,112 @@ bool PaintList::folded(std::size_t begin, double alpha, cairo_operator_t op, Ble
     return true;
 }
 
+// A group's drawing kept in tiles, each drawn once it is first needed.
+struct PaintList::Flat {
+    static constexpr int kTile = 64;
+    cairo_surface_t* surface = nullptr;
+    int columns = 0;
+    std::vector<bool> drawn;
+    Flat() = default;
+    Flat(const Flat&) = delete;
+    Flat& operator=(const Flat&) = delete;
+    ~Flat() {
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
 void PaintList::replay(cairo_t* cr, const Box& area, std::size_t from) const {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     cairo_clip(cr);
-    for (std::size_t i = 0; i < ops_.size(); ++i) {
+    replayRange(cr, area, 0, ops_.size(), from);
+    cairo_restore(cr);
+}
+
+bool PaintList::paintFlat(cairo_t* cr, std::size_t begin, const Box& shown) const {
+    const Op& o = ops_[begin];
+    const Box& box = o.box;
+    const int w = box.x1 - box.x0;
+    const int h = box.y1 - box.y0;
+    if (!o.flat) {
+        auto flat = std::make_shared<Flat>();
+        flat->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(flat->surface) != CAIRO_STATUS_SUCCESS) return false;
+        // Device pixels in, the group's own out.
+        cairo_surface_set_device_offset(flat->surface, -box.x0, -box.y0);
+        flat->columns = (w + Flat::kTile - 1) / Flat::kTile;
+        flat->drawn.assign(std::size_t(flat->columns) * std::size_t((h + Flat::kTile - 1) / Flat::kTile), false);
+        o.flat = std::move(flat);
+    }
+    Flat& flat = *o.flat;
+    // The tiles `shown` needs that are not drawn yet.
+    const int c0 = (shown.x0 - box.x0) / Flat::kTile;
+    const int c1 = (shown.x1 - 1 - box.x0) / Flat::kTile;
+    const int r0 = (shown.y0 - box.y0) / Flat::kTile;
+    const int r1 = (shown.y1 - 1 - box.y0) / Flat::kTile;
+    auto tile = [&](int c, int r) {
+        return Box{box.x0 + c * Flat::kTile, box.y0 + r * Flat::kTile, box.x0 + (c + 1) * Flat::kTile,
+                   box.y0 + (r + 1) * Flat::kTile}
+            .intersection(box);
+    };
+    Box missing;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (!flat.drawn[std::size_t(r) * std::size_t(flat.columns) + std::size_t(c)])
+                missing = missing.unionWith(tile(c, r));
+    if (!missing.empty()) {
+        // A scaled or turned image inside is drawn whole, as a redraw of the
+        // frame would draw it.
+        for (bool again = true; again;) {
+            again = false;
+            for (std::size_t j = begin + 1; j < o.end; ++j) {
+                const Op& in = ops_[j];
+                if (!in.whole || in.box.intersection(missing).empty()) continue;
+                Box grown = missing.unionWith(in.box).intersection(box);
+                if (!(grown == missing)) {
+                    missing = grown;
+                    again = true;
+                }
+            }
+        }
+        cairo_t* fc = cairo_create(flat.surface);
+        cairo_rectangle(fc, missing.x0, missing.y0, missing.x1 - missing.x0, missing.y1 - missing.y0);
+        cairo_clip(fc);
+        cairo_set_operator(fc, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(fc);
+        cairo_set_operator(fc, CAIRO_OPERATOR_OVER);
+        replayRange(fc, missing, begin + 1, o.end, 0);
+        cairo_destroy(fc);
+        cairo_surface_flush(flat.surface);
+        for (int r = 0; r * Flat::kTile < h; ++r) {
+            for (int c = 0; c < flat.columns; ++c) {
+                const Box t = tile(c, r);
+                if (t.intersection(missing) == t)
+                    flat.drawn[std::size_t(r) * std::size_t(flat.columns) + std::size_t(c)] = true;
+            }
+        }
+    }
+    // As the group would be painted once drawn; its device offset puts it
+    // in place.
+    const Op& end = ops_[o.end];
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, flat.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, end.op);
+    cairo_paint_with_alpha(cr, end.alpha);
+    cairo_restore(cr);
+    return true;
+}
+
+void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from) const {
+    for (std::size_t i = first; i < last; ++i) {
         const Op& o = ops_[i];
         // Before `from` only the clips it lies in count; whatever else comes
         // before it is hidden, nested operations with their begins.
         if (i < from && !(o.kind == Kind::ClipBegin && o.end > from)) {
-            if (o.kind == Kind::ClipBegin || o.kind == Kind::GroupBegin) i = o.end > i ? o.end : ops_.size();
+            if (o.kind == Kind::ClipBegin || o.kind == Kind::GroupBegin) i = o.end > i ? o.end : last;
             continue;
         }
         switch (o.kind) {
@@ -265,7 +360,7 @@ void PaintList::replay(cairo_t* cr, const Box& area, std::size_t from) const {
                 break;
             case Kind::ClipBegin: {
                 if (o.box.intersection(area).empty()) {
-                    i = o.end > i ? o.end : ops_.size();  // nothing inside can show here
+                    i = o.end > i ? o.end : last;  // nothing inside can show here
                     break;
                 }
                 cairo_save(cr);
@@ -282,7 +377,13 @@ void PaintList::replay(cairo_t* cr, const Box& area, std::size_t from) const {
                 break;
             case Kind::GroupBegin:
                 if (o.box.intersection(area).empty()) {
-                    i = o.end > i ? o.end : ops_.size();
+                    i = o.end > i ? o.end : last;
+                    break;
+                }
+                // A group as it was the frame before is painted from what it
+                // drew then.
+                if (o.from != kNone && o.end < last && paintFlat(cr, i, o.box.intersection(area))) {
+                    i = o.end;
                     break;
                 }
                 cairo_save(cr);
@@ -299,7 +400,6 @@ void PaintList::replay(cairo_t* cr, const Box& area, std::size_t from) const {
                 break;
         }
     }
-    cairo_restore(cr);
 }
 
 bool PaintList::Op::sameAs(const Op& o) const {

@@ -94,6 +94,7 @@ public:
 
 private:
     static constexpr std::size_t kNone = ~std::size_t{0};
+    struct Flat;
     enum class Kind : std::uint8_t { Paint, ClipBegin, ClipEnd, GroupBegin, GroupEnd };
     struct Op {
         Kind kind = Kind::Paint;
@@ -113,11 +114,18 @@ private:
         std::size_t begin = 0;  // ClipEnd, GroupEnd: index of the matching begin
         std::shared_ptr<const OpaqueRows> opaque;
         std::size_t from = kNone;  // the operation of the last frame's list it copies
+        // GroupBegin of a group that stays as it was: what it draws, kept.
+        mutable std::shared_ptr<Flat> flat;
         bool sameAs(const Op& o) const;
         std::uint64_t hash() const;
     };
 
     void push(Op op);
+    void replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from) const;
+    // Paints the group that begins at `begin` inside `shown` from what it
+    // drew before, drawing what is missing of that first; false when it
+    // cannot.
+    bool paintFlat(cairo_t* cr, std::size_t begin, const Box& shown) const;
     // Replaces the group that begins at `begin` by one image, when it can.
     bool folded(std::size_t begin, double alpha, cairo_operator_t op, BlendFold& fold);
 

@@ -275,6 +275,42 @@ const std::vector<Scene> SCENES{
              if (i % 13 == 0) card->setAlpha(card->alpha() < 1 ? 1 : 0.8);
          });
      }},
+    {"things moving over and through still groups with turned and stretched art",
+     [](Stage& stage) {
+         backdrop(stage);
+         // Still all along: a faded group, and a layer that erases.
+         auto faded = std::make_shared<Sprite>();
+         for (int i = 0; i < 5; ++i) {
+             auto art = disc(0, 0, 14, 0x3060C0 + 0x202000 * i);
+             art->setX(40 + 37 * i);
+             art->setY(70 + 9 * i);
+             art->setRotation(17 * i);
+             art->setScaleX(1 + 0.13 * i);
+             faded->addChild(art);
+         }
+         faded->setAlpha(0.6);
+         stage.addChild(faded);
+         auto layer = std::make_shared<Sprite>();
+         layer->addChild(rect(150, 20, 140, 90, 0xC08040));
+         for (int i = 0; i < 4; ++i) {
+             auto cut = disc(170 + 33 * i, 60 + 7 * i, 9, 0x000000);
+             cut->setBlendMode(BlendMode::ERASE);
+             cut->setRotation(25 * i);
+             layer->addChild(cut);
+         }
+         layer->setScrollRect(geom::Rectangle{0, 0, 320, 240});
+         stage.addChild(layer);
+         auto under = disc(0, 0, 11, 0xEEEE22);
+         stage.addChildAt(under, 1);
+         auto over = disc(0, 0, 8, 0xEE2222);
+         stage.addChild(over);
+         return std::function<void(int)>([under, over](int i) {
+             under->setX(20 + 5.3 * (i % 50));
+             under->setY(60 + 1.7 * (i % 50));
+             over->setX(300 - 4.9 * (i % 55));
+             over->setY(30 + 3.1 * (i % 55));
+         });
+     }},
 };
 
 class PartialRedrawTest : public ::testing::TestWithParam<Scene> {};

@@ -455,6 +455,24 @@ struct CopyScene {
         heart->setX(20);
         heart->setY(70);
         world->addChild(heart);
+        // A faded group and one that erases, both still.
+        auto faded = std::make_shared<Sprite>();
+        faded->addChild(rect(0, 0, 30, 20, 0x3080F0));
+        faded->addChild(rect(10, 8, 30, 20, 0xF08030));
+        faded->setAlpha(0.6);
+        faded->setX(70);
+        faded->setY(90);
+        world->addChild(faded);
+        auto notched = std::make_shared<Sprite>();
+        notched->addChild(rect(0, 0, 30, 30, 0x40B040));
+        auto notch = rect(20, 20, 14, 14, 0x000000);
+        notch->setBlendMode(BlendMode::ERASE);
+        notch->setRotation(30);
+        notched->addChild(notch);
+        notched->setScrollRect(geom::Rectangle{0, 0, 30, 30});
+        notched->setX(120);
+        notched->setY(95);
+        world->addChild(notched);
         stage->addChild(world);
     }
     std::shared_ptr<Sprite> inner(int k) const {
@@ -503,6 +521,8 @@ TEST_F(RendererTest, WhatAFrameCopiesFromTheLastIsWhatDrawingItAgainGives) {
          }},
         {"the heart moves, its pulse still", [](CopyScene& c) { c.heart->setX(26); }},
         {"nothing at all", [](CopyScene&) {}},
+        {"something crosses the still groups", [](CopyScene& c) { c.elsewhere->setY(95); }},
+        {"and moves on over them", [](CopyScene& c) { c.elsewhere->setX(c.elsewhere->x() + 40); }},
     };
     CopyScene drawn;
     renderer.render(*drawn.stage);
