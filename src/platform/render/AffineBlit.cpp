@@ -20,20 +20,19 @@ struct Image {
     }
 };
 
+// Two premultiplied pixels mixed by an 8-bit weight, two channels to a
+// multiplication.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned w) {
+    const unsigned v = 256 - w;
+    const std::uint32_t rb = ((((a & 0x00FF00FF) * v + (b & 0x00FF00FF) * w + 0x00800080) >> 8) & 0x00FF00FF);
+    const std::uint32_t ag = (((a >> 8) & 0x00FF00FF) * v + ((b >> 8) & 0x00FF00FF) * w + 0x00800080) & 0xFF00FF00;
+    return rb | ag;
+}
+
 // Bilinear blend of four premultiplied pixels with 8-bit weights.
 inline std::uint32_t blend4(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, unsigned fx,
                             unsigned fy) {
-    unsigned w00 = (256 - fx) * (256 - fy);
-    unsigned w10 = fx * (256 - fy);
-    unsigned w01 = (256 - fx) * fy;
-    unsigned w11 = fx * fy;
-    auto channel = [&](int shift) {
-        return ((((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 + ((p01 >> shift) & 0xFF) * w01 +
-                 ((p11 >> shift) & 0xFF) * w11) >>
-                16)
-               << shift;
-    };
-    return channel(24) | channel(16) | channel(8) | channel(0);
+    return mix(mix(p00, p10, fx), mix(p01, p11, fx), fy);
 }
 
 inline std::uint32_t scaleBy(std::uint32_t p, unsigned a256) {

@@ -1,6 +1,7 @@
 #include "platform/render/BlendFold.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/render/RasterCache.hpp"
 
@@ -31,7 +32,7 @@ cairo_surface_t* blank(int w, int h) {
 }  // namespace
 
 BlendFold::Entry::~Entry() {
-    for (cairo_surface_t* s : {base, full, mixed})
+    for (cairo_surface_t* s : {base, full, mixed, spare})
         if (s) cairo_surface_destroy(s);
 }
 
@@ -82,22 +83,22 @@ bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, 
     const int mask = int(std::clamp(alpha, 0.0, 1.0) * 65535 + 0.5) >> 8;
     if (!e.mixed || e.mixedMask != mask) {
         // Linear in the alpha: base + alpha × (full − base), on premultiplied
-        // bytes. A new image: the frame on show may still hold the last one.
-        if (e.mixed) cairo_surface_destroy(e.mixed);
-        e.mixed = blank(w, h);
+        // bytes, into an image the frame on show does not hold.
+        std::swap(e.mixed, e.spare);
+        if (e.mixed && cairo_surface_get_reference_count(e.mixed) != 1) {
+            cairo_surface_destroy(e.mixed);
+            e.mixed = nullptr;
+        }
+        if (!e.mixed) e.mixed = blank(w, h);
         if (!e.mixed) return false;
         cairo_surface_flush(e.mixed);
-        const int t = (mask * 65536 + 127) / 255;
-        const int stride = cairo_image_surface_get_stride(e.mixed);
+        const unsigned t = unsigned((mask * 256 + 127) / 255);
+        const std::size_t bytes = std::size_t(h) * std::size_t(cairo_image_surface_get_stride(e.mixed));
         const unsigned char* pb = cairo_image_surface_get_data(e.base);
         const unsigned char* pf = cairo_image_surface_get_data(e.full);
         unsigned char* pm = cairo_image_surface_get_data(e.mixed);
-        const std::ptrdiff_t bytes = std::ptrdiff_t(h) * stride;
-        for (std::ptrdiff_t i = 0; i < bytes; ++i) {
-            const int b = pb[i];
-            // Rounded to nearest; the shift floors negative values too.
-            pm[i] = static_cast<unsigned char>(b + (((pf[i] - b) * t + 32768) >> 16));
-        }
+        for (std::size_t i = 0; i < bytes; ++i)
+            pm[i] = static_cast<unsigned char>((pb[i] * (256 - t) + pf[i] * t + 128) >> 8);
         cairo_surface_mark_dirty(e.mixed);
         e.mixedMask = mask;
         e.mixedSource = RasterCache::newGeneration();

@@ -51,6 +51,7 @@ private:
         cairo_surface_t* base = nullptr;  // each cropped to the group
         cairo_surface_t* full = nullptr;  // the blend at full alpha
         cairo_surface_t* mixed = nullptr;
+        cairo_surface_t* spare = nullptr;  // the one before, to draw into again
         std::uint64_t mixedSource = 0;
         int mixedMask = -1;
         bool used = false;
