@@ -259,6 +259,45 @@ struct PaintList::Flat {
     }
 };
 
+PaintList::Box PaintList::grownToWholeImages(Box region, std::size_t first, std::size_t last, const Box& within) const {
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t j = first; j < last; ++j) {
+            const Op& in = ops_[j];
+            if (!in.whole || in.box.intersection(region).empty()) continue;
+            Box grown = region.unionWith(in.box).intersection(within);
+            if (!(grown == region)) {
+                region = grown;
+                again = true;
+            }
+        }
+    }
+    return region;
+}
+
+std::size_t PaintList::underlayEnd(std::size_t same) const {
+    same = std::min(same, ops_.size());
+    std::size_t end = 0;
+    int groups = 0;
+    for (std::size_t i = 0; i < same; ++i) {
+        const Op& o = ops_[i];
+        if (o.kind == Kind::GroupBegin) ++groups;
+        if (o.kind == Kind::GroupEnd) --groups;
+        // Painted straight onto the frame with another operator, it would
+        // combine with the background differently than with the underlay.
+        if (groups == 0 && (o.kind == Kind::Paint || o.kind == Kind::GroupEnd) && o.op != CAIRO_OPERATOR_OVER) break;
+        if (groups == 0) end = i + 1;
+    }
+    return end;
+}
+
+void PaintList::replayPrefix(cairo_t* cr, const Box& area, std::size_t end) const {
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(cr);
+    replayRange(cr, area, 0, std::min(end, ops_.size()), 0);
+}
+
 void PaintList::replay(cairo_t* cr, const Box& area, std::size_t from) const {
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -300,20 +339,7 @@ bool PaintList::paintFlat(cairo_t* cr, std::size_t begin, const Box& shown) cons
             if (!flat.drawn[std::size_t(r) * std::size_t(flat.columns) + std::size_t(c)])
                 missing = missing.unionWith(tile(c, r));
     if (!missing.empty()) {
-        // A scaled or turned image inside is drawn whole, as a redraw of the
-        // frame would draw it.
-        for (bool again = true; again;) {
-            again = false;
-            for (std::size_t j = begin + 1; j < o.end; ++j) {
-                const Op& in = ops_[j];
-                if (!in.whole || in.box.intersection(missing).empty()) continue;
-                Box grown = missing.unionWith(in.box).intersection(box);
-                if (!(grown == missing)) {
-                    missing = grown;
-                    again = true;
-                }
-            }
-        }
+        missing = grownToWholeImages(missing, begin + 1, o.end, box);
         cairo_t* fc = cairo_create(flat.surface);
         cairo_rectangle(fc, missing.x0, missing.y0, missing.x1 - missing.x0, missing.y1 - missing.y0);
         cairo_clip(fc);
@@ -430,7 +456,7 @@ std::uint64_t PaintList::Op::hash() const {
     return h;
 }
 
-std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before) const {
+std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before, std::size_t* same) const {
     // A copied operation pairs with the one it copies. The others look for
     // theirs among the earlier operations nothing copied, by content.
     std::vector<bool> paired(before.ops_.size(), false);
@@ -445,7 +471,14 @@ std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before) con
     std::unordered_map<std::uint64_t, std::size_t> next;  // first candidate not yet passed, per content
     std::vector<Box> changed;
     std::size_t after = 0;  // pairs keep their order: only earlier operations past this one are left
+    std::size_t index = 0;
+    bool leading = true;
+    if (same) *same = 0;
     for (const Op& o : ops_) {
+        // Still pairing each with the one at its own place?
+        const std::size_t at = index++;
+        if (leading && same && after != at) leading = false;
+        if (leading && same && at > 0) *same = at;
         if (o.from < before.ops_.size() && o.from >= after) {
             paired[o.from] = true;
             after = o.from + 1;
@@ -471,8 +504,12 @@ std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before) con
                 }
             }
         }
-        if (!found) changed.push_back(o.box);
+        if (!found) {
+            changed.push_back(o.box);
+            leading = false;
+        }
     }
+    if (leading && same && after == ops_.size()) *same = ops_.size();
     for (std::size_t i = 0; i < before.ops_.size(); ++i)
         if (!paired[i]) changed.push_back(before.ops_[i].box);
 

@@ -88,7 +88,20 @@ public:
     void replay(cairo_t* cr, const Box& area, std::size_t from = 0) const;
     // The pixels that can differ from the frame `before` drew: a few boxes,
     // overlapping ones merged.
-    std::vector<Box> changedSince(const PaintList& before) const;
+    // `same`, when given, is set to how many operations from the first on
+    // pair with those at the same places in `before`.
+    std::vector<Box> changedSince(const PaintList& before, std::size_t* same = nullptr) const;
+    // Where, at or before `same`, an underlay holding the operations before
+    // it may end: outside every group, past source-over paints only, so
+    // that what follows draws over it as over the frame.
+    std::size_t underlayEnd(std::size_t same) const;
+    // Draws operations [0, end) inside `area`. The clips open at `end` stay
+    // on `cr`: give it a context of its own.
+    void replayPrefix(cairo_t* cr, const Box& area, std::size_t end) const;
+    // `region` grown until no scaled or turned image among operations
+    // [first, last) lies partly in it, within `within`: such an image is
+    // drawn whole, or it could come out a shade apart.
+    Box grownToWholeImages(Box region, std::size_t first, std::size_t last, const Box& within) const;
     // Drops the references to images (the comparison needs none).
     void releaseImages();
 

@@ -152,8 +152,9 @@ bool Renderer::render(display::Stage& stage, bool force) {
     // ...then only where that differs from the frame on show.
     std::vector<PaintList::Box> boxes;
     bool all = force || resized || !partial_ || !drawn_ || background_ != drawnBackground_;
+    std::size_t same = 0;
     if (!all) {
-        boxes = list_.changedSince(shown_);
+        boxes = list_.changedSince(shown_, &same);
         long area = 0;
         for (const auto& box : boxes) area += box.intersection(whole).area();
         // Past half the frame, clipping costs more than it saves.
@@ -161,13 +162,21 @@ bool Renderer::render(display::Stage& stage, bool force) {
     }
     if (all) boxes = {whole};
     redrawn_.clear();
+    // What lies beneath the first change is kept from frame to frame.
+    const std::size_t under = underlay_.prepare(width, height, background_, list_.underlayEnd(same));
     cairo_t* cr = cairo_create(frame_);
     for (const auto& box : boxes) {
         PaintList::Box area = box.intersection(whole);
         if (area.empty()) continue;
-        // Beneath an opaque image nothing needs drawing, the background included.
+        // Beneath an opaque image nothing needs drawing, the background
+        // included; beneath the first change the underlay holds it all.
         std::optional<std::size_t> from = list_.hiddenBefore(area);
-        if (!from) paintBackground(cr, area);
+        if ((!from || *from < under) && under > 0 && !all) {
+            underlay_.paint(cr, list_, area, [this](cairo_t* uc, const PaintList::Box& b) { paintBackground(uc, b); });
+            from = under;
+        } else if (!from) {
+            paintBackground(cr, area);
+        }
         list_.replay(cr, area, from.value_or(0));
         redrawn_.push_back({double(area.x0), double(area.y0), double(area.x1 - area.x0), double(area.y1 - area.y0)});
     }

@@ -13,6 +13,7 @@
 #include "platform/render/BlendFold.hpp"
 #include "platform/render/GraphicsPainter.hpp"
 #include "platform/render/PaintList.hpp"
+#include "platform/render/Underlay.hpp"
 
 namespace platform::display {
 class DisplayObject;
@@ -126,6 +127,7 @@ private:
     PaintList list_;
     PaintList shown_;
     BlendFold fold_;
+    Underlay underlay_;
     bool partial_ = true;
     bool drawn_ = false;  // the frame holds a whole drawing
     std::uint32_t drawnBackground_ = 0;

@@ -1,0 +1,86 @@
+#include "platform/render/Underlay.hpp"
+
+#include <algorithm>
+
+namespace platform::render {
+
+Underlay::~Underlay() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+void Underlay::reset() {
+    std::fill(drawn_.begin(), drawn_.end(), false);
+}
+
+std::size_t Underlay::prepare(int width, int height, std::uint32_t background, std::size_t end) {
+    if (width != width_ || height != height_ || background != background_ || !surface_) {
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface_);
+            surface_ = nullptr;
+        }
+        width_ = width;
+        height_ = height;
+        background_ = background;
+        columns_ = (width + kCell - 1) / kCell;
+        drawn_.assign(std::size_t(columns_) * std::size_t((height + kCell - 1) / kCell), false);
+        end_ = end;
+        longer_ = 0;
+    } else if (end < end_) {
+        // Something it holds changed.
+        reset();
+        end_ = end;
+        longer_ = 0;
+    } else if (end > end_ && ++longer_ >= kSettle) {
+        reset();
+        end_ = end;
+        longer_ = 0;
+    } else if (end == end_) {
+        longer_ = 0;
+    }
+    return surface_ ? end_ : 0;
+}
+
+void Underlay::paint(cairo_t* cr, const PaintList& list, const PaintList::Box& area,
+                     const std::function<void(cairo_t*, const PaintList::Box&)>& background) {
+    const PaintList::Box frame{0, 0, width_, height_};
+    const PaintList::Box shown = area.intersection(frame);
+    if (shown.empty() || !surface_) return;
+    const int c0 = shown.x0 / kCell;
+    const int c1 = (shown.x1 - 1) / kCell;
+    const int r0 = shown.y0 / kCell;
+    const int r1 = (shown.y1 - 1) / kCell;
+    auto cell = [&](int c, int r) { return std::size_t(r) * std::size_t(columns_) + std::size_t(c); };
+    PaintList::Box missing;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (!drawn_[cell(c, r)])
+                missing = missing.unionWith({c * kCell, r * kCell, (c + 1) * kCell, (r + 1) * kCell});
+    if (!missing.empty()) {
+        missing = list.grownToWholeImages(missing.intersection(frame), 0, end_, frame);
+        cairo_t* uc = cairo_create(surface_);
+        background(uc, missing);
+        list.replayPrefix(uc, missing, end_);
+        cairo_destroy(uc);
+        cairo_surface_flush(surface_);
+        // The cells wholly inside are drawn now.
+        for (int r = missing.y0 / kCell; r <= (missing.y1 - 1) / kCell; ++r) {
+            for (int c = missing.x0 / kCell; c <= (missing.x1 - 1) / kCell; ++c) {
+                const PaintList::Box b =
+                    PaintList::Box{c * kCell, r * kCell, (c + 1) * kCell, (r + 1) * kCell}.intersection(frame);
+                if (b.intersection(missing) == b) drawn_[cell(c, r)] = true;
+            }
+        }
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace platform::render
