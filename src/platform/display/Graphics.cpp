@@ -66,6 +66,28 @@ void addQuadExtremes(BoundsBuilder& bb, double x0, double y0, const PathSegment&
     }
 }
 
+// Whether the box around every point of the path, control points included,
+// holds (x, y): a curve never leaves it, so a point outside is never inside
+// the path, and the path need not be flattened to know.
+bool hullHolds(const std::vector<PathSegment>& segments, double x, double y) {
+    bool left = false, right = false, above = false, below = false;
+    auto see = [&](double px, double py) {
+        left = left || px <= x;
+        right = right || px >= x;
+        above = above || py <= y;
+        below = below || py >= y;
+    };
+    // A path that does not start with a move starts from the origin.
+    if (!segments.empty() && segments.front().kind != Kind::MoveTo) see(0, 0);
+    for (const PathSegment& s : segments) {
+        see(s.x, s.y);
+        if (s.kind == Kind::QuadTo || s.kind == Kind::CubicTo) see(s.c1x, s.c1y);
+        if (s.kind == Kind::CubicTo) see(s.c2x, s.c2y);
+        if (left && right && above && below) return true;
+    }
+    return false;
+}
+
 // Flattens a path into closed polygons for the even-odd hit test.
 std::vector<std::vector<geom::Point>> flatten(const std::vector<PathSegment>& segments) {
     constexpr int STEPS = 16;
@@ -338,7 +360,7 @@ bool Graphics::hitTest(double x, double y) const {
             continue;
         }
         const auto& path = std::get<GraphicsPath>(*it);
-        if (!path.fill) continue;
+        if (!path.fill || !hullHolds(path.segments, x, y)) continue;
         if (evenOddContains(flatten(path.segments), x, y)) return true;
     }
     return false;

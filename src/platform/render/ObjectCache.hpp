@@ -18,6 +18,7 @@ struct ObjectCache {
     RasterCache subtree;  // the whole subtree, for cacheAsBitmap containers
     std::uint64_t countKey = ~std::uint64_t{0};
     int count = 0;
+    int countLimit = 0;
     std::uint64_t eraseKey = ~std::uint64_t{0};
     bool erase = false;
     std::uint64_t blendKey = ~std::uint64_t{0};

@@ -99,7 +99,8 @@ std::uint64_t Renderer::textGeneration() const {
 ObjectCache& Renderer::cacheOf(DisplayObject& o) {
     std::shared_ptr<void>& slot = o.renderCache();
     if (!slot) slot = std::make_shared<ObjectCache>();
-    return *std::static_pointer_cast<ObjectCache>(slot);
+    // The slot holds nothing else, and reading it needs no count of owners.
+    return *static_cast<ObjectCache*>(slot.get());
 }
 
 void Renderer::ensureFrame(int width, int height, bool& resized) {
@@ -478,62 +479,65 @@ void Renderer::forgetRecorded(DisplayObject& o) {
 
 int Renderer::drawCount(DisplayObject& o, int limit) {
     ObjectCache& oc = cacheOf(o);
-    if (oc.countKey == o.subtreeVersion()) return oc.count;
-    std::function<int(DisplayObject&, int)> count = [&](DisplayObject& node, int left) {
-        int n = 0;
-        if (const display::Graphics* g = graphicsOf(node)) n += g->empty() ? 0 : 1;
-        if (dynamic_cast<display::TextField*>(&node)) n += 1;
-        if (auto* b = dynamic_cast<display::Bitmap*>(&node)) n += b->bitmapData() ? 1 : 0;
-        if (auto* c = dynamic_cast<DisplayObjectContainer*>(&node)) {
-            for (const auto& child : c->children()) {
-                if (n >= left) break;
-                if (child->visible() && child->alpha() > 0) n += count(*child, left - n);
-            }
+    // Each child keeps its own count, so an unchanged one costs nothing.
+    if (oc.countKey == o.subtreeVersion() && oc.countLimit == limit) return oc.count;
+    int n = 0;
+    if (const display::Graphics* g = graphicsOf(o)) n += g->empty() ? 0 : 1;
+    if (dynamic_cast<display::TextField*>(&o)) n += 1;
+    if (auto* b = dynamic_cast<display::Bitmap*>(&o)) n += b->bitmapData() ? 1 : 0;
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
+        for (const auto& child : c->children()) {
+            if (n >= limit) break;
+            if (child->visible() && child->alpha() > 0) n += drawCount(*child, limit - n);
         }
-        return n;
-    };
-    oc.count = count(o, limit);
+    }
+    oc.count = n;
+    oc.countLimit = limit;
     oc.countKey = o.subtreeVersion();
-    return oc.count;
+    return n;
 }
 
 bool Renderer::containsBlend(DisplayObject& o) {
     ObjectCache& oc = cacheOf(o);
     if (oc.blendKey == o.subtreeVersion()) return oc.blend;
-    std::function<bool(DisplayObject&)> search = [&](DisplayObject& node) {
-        auto* c = dynamic_cast<DisplayObjectContainer*>(&node);
-        if (!c) return false;
+    bool found = false;
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
         for (const auto& child : c->children()) {
             if (!child->visible()) continue;
-            if (child->blendMode() != BlendMode::NORMAL) return true;
             // A cached child keeps its own to itself, however it is drawn.
-            if (!child->cacheAsBitmap() && search(*child)) return true;
+            if (child->blendMode() != BlendMode::NORMAL || (!child->cacheAsBitmap() && containsBlend(*child))) {
+                found = true;
+                break;
+            }
         }
-        return false;
-    };
-    oc.blend = search(o);
+    }
+    oc.blend = found;
     oc.blendKey = o.subtreeVersion();
-    return oc.blend;
+    return found;
 }
 
 bool Renderer::containsErase(DisplayObject& o) {
     ObjectCache& oc = cacheOf(o);
     if (oc.eraseKey == o.subtreeVersion()) return oc.erase;
-    std::function<bool(DisplayObject&)> search = [&](DisplayObject& node) {
-        auto* c = dynamic_cast<DisplayObjectContainer*>(&node);
-        if (!c) return false;
+    bool found = false;
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
         for (const auto& child : c->children()) {
             if (!child->visible()) continue;
-            if (child->blendMode() == BlendMode::ERASE) return true;
+            if (child->blendMode() == BlendMode::ERASE) {
+                found = true;
+                break;
+            }
             // These are layers of their own: an ERASE inside stays inside.
             bool layer = child->cacheAsBitmap() || child->scrollRect() || child->blendMode() != BlendMode::NORMAL;
-            if (!layer && search(*child)) return true;
+            if (!layer && containsErase(*child)) {
+                found = true;
+                break;
+            }
         }
-        return false;
-    };
-    oc.erase = search(o);
+    }
+    oc.erase = found;
     oc.eraseKey = o.subtreeVersion();
-    return oc.erase;
+    return found;
 }
 
 }  // namespace platform::render
