@@ -100,12 +100,14 @@ void PaintList::push(Op op) {
     ops_.push_back(std::move(op));
 }
 
-std::size_t PaintList::copy(const PaintList& other, std::size_t begin, std::size_t end) {
+std::size_t PaintList::take(PaintList& other, std::size_t begin, std::size_t end) {
     const std::size_t at = ops_.size();
     end = std::min(end, other.ops_.size());
     for (std::size_t i = begin; i < end; ++i) {
-        Op o = other.ops_[i];
-        if (o.image) cairo_surface_reference(o.image);
+        Op& was = other.ops_[i];
+        // The image goes with it; the comparison needs none.
+        Op o = std::move(was);
+        was.image = nullptr;
         // Nested begins and ends keep pointing at each other.
         o.end = o.end - begin + at;
         o.begin = o.begin - begin + at;
@@ -381,7 +383,7 @@ void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std
         }
         switch (o.kind) {
             case Kind::Paint:
-                if (!o.box.intersection(area).empty())
+                if (o.image && !o.box.intersection(area).empty())
                     RasterCache::paintImage(cr, o.image, o.matrix, o.alpha, o.op, o.smooth);
                 break;
             case Kind::ClipBegin: {

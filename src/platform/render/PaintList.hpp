@@ -52,9 +52,10 @@ public:
     bool empty() const { return ops_.empty(); }
     std::size_t size() const { return ops_.size(); }
     // Appends operations [begin, end) of `other`, a whole subtree's worth,
-    // as they were there; returns where they start here. The comparison
-    // with `other` pairs each with the one it copies.
-    std::size_t copy(const PaintList& other, std::size_t begin, std::size_t end);
+    // as they were there, taking their images from it; returns where they
+    // start here. The comparison with `other` pairs each with the one it
+    // copies, and needs no images.
+    std::size_t take(PaintList& other, std::size_t begin, std::size_t end);
     void swap(PaintList& other) noexcept {
         ops_.swap(other.ops_);
         open_.swap(other.open_);

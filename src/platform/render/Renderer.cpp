@@ -259,7 +259,7 @@ void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
     const std::uint64_t key = mix(o.subtreeVersion(), textGeneration());
     if (shownId_ != 0 && r.list == shownId_ && r.key == key && r.toDevice == m && r.ct == inner.ct &&
         r.alpha == inner.alpha && r.clip == inner.clip && r.op == op) {
-        r.begin = list_.copy(shown_, r.begin, r.end);
+        r.begin = list_.take(shown_, r.begin, r.end);
         r.end = list_.size();
         r.list = listId_;
         return;
