@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/render/AffineBlit.hpp"
 #include "platform/render/PixelTransform.hpp"
@@ -102,8 +104,57 @@ void RasterCache::end(cairo_t* cr) {
     if (cr) cairo_destroy(cr);
     if (surface_) {
         cairo_surface_flush(surface_);
-        opaque_ = OpaqueRows::of(surface_);
+        trim();
+        if (surface_) opaque_ = OpaqueRows::of(surface_);
     }
+}
+
+void RasterCache::trim() {
+    const int w = cairo_image_surface_get_width(surface_);
+    const int h = cairo_image_surface_get_height(surface_);
+    // Small rasters cost less to paint than to look into.
+    if (long(w) * h < 48 * 48) return;
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        int first = 0;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        if (first == w) continue;
+        int last = w;
+        while ((row[last - 1] >> 24) == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0) {
+        // Nothing drawn: nothing to paint.
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        return;
+    }
+    // Clear pixels around the art cost as much to paint as the art; beyond
+    // the image, painting reads clear pixels anyway, so the picture stays
+    // the same.
+    if (long(x1 - x0) * (y1 - y0) * 4 > long(w) * h * 3) return;
+    cairo_surface_t* trimmed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    if (cairo_surface_status(trimmed) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(trimmed);
+        return;
+    }
+    cairo_surface_flush(trimmed);
+    unsigned char* out = cairo_image_surface_get_data(trimmed);
+    const int outStride = cairo_image_surface_get_stride(trimmed);
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(out + std::ptrdiff_t(y - y0) * outStride, data + std::ptrdiff_t(y) * stride + x0 * 4,
+                    std::size_t(x1 - x0) * 4);
+    cairo_surface_mark_dirty(trimmed);
+    cairo_surface_destroy(surface_);
+    surface_ = trimmed;
+    ox_ += x0;
+    oy_ += y0;
 }
 
 geom::Matrix RasterCache::rasterToDevice(const geom::Matrix& toDevice) const {

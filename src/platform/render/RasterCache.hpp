@@ -73,6 +73,9 @@ public:
 
 private:
     geom::Matrix rasterToDevice(const geom::Matrix& toDevice) const;
+    // Cuts the clear rows and columns around what was drawn, or drops a
+    // raster with nothing drawn.
+    void trim();
     void dropTinted();
 
     cairo_surface_t* surface_ = nullptr;

@@ -540,6 +540,45 @@ TEST_F(RendererTest, WhatAFrameCopiesFromTheLastIsWhatDrawingItAgainGives) {
     }
 }
 
+// Art in a corner of a large empty frame: its raster keeps only the part
+// with art in it. Whatever the transform, the picture is the one the art
+// alone gives.
+TEST_F(RendererTest, ClearMarginsAroundArtAreCutWithoutChangingThePicture) {
+    struct Pose {
+        const char* what;
+        double x, y, scale, rotation;
+    };
+    const Pose poses[] = {
+        {"moved", 10.3, 7.6, 1, 0}, {"stretched from its raster", 12.5, 9.25, 1.1, 0}, {"turned", 40.4, 5.7, 1, 20}};
+    for (const Pose& pose : poses) {
+        auto draw = [&](bool framed) {
+            auto stage = std::make_shared<Stage>(200, 150);
+            auto art = std::make_shared<Shape>();
+            if (framed) art->graphics().drawRect(-60, -40, 160, 140);  // counts in bounds, draws nothing
+            art->graphics().beginFill(0x3366CC);
+            art->graphics().drawCircle(70, 80, 12);
+            art->graphics().endFill();
+            art->graphics().beginFill(0xCC3322);
+            art->graphics().drawRect(64, 74, 9, 7);
+            art->graphics().endFill();
+            art->setX(pose.x);
+            art->setY(pose.y);
+            art->setRotation(pose.rotation);
+            stage->addChild(art);
+            auto renderer = std::make_unique<render::Renderer>();
+            renderer->render(*stage, true);
+            // A scale within reach of the raster's stretches it.
+            art->setScaleX(pose.scale);
+            art->setScaleY(pose.scale);
+            renderer->render(*stage, true);
+            return renderer;
+        };
+        auto framed = draw(true);
+        auto alone = draw(false);
+        EXPECT_TRUE(gfxtest::sameSurfaces(framed->frame(), alone->frame(), 1)) << pose.what;
+    }
+}
+
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
     stage->addChild(rect(0, 0, 30, 30, 0xFF0000));
     stage->resize(0, 0);
