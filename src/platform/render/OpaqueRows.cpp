@@ -6,8 +6,9 @@ namespace platform::render {
 
 namespace {
 
-// Smaller images are cheaper to paint than to look into.
-constexpr long kMinPixels = 48 * 48;
+// Smaller images are cheaper to paint than to look into, and seldom cover
+// a redrawn part of the frame.
+constexpr long kMinPixels = 96 * 96;
 
 }  // namespace
 

@@ -40,6 +40,22 @@ std::uint64_t RasterCache::newGeneration() {
     return ++next;
 }
 
+void RasterCache::adopt(const RasterCache& from, std::uint64_t key) {
+    if (surface_) cairo_surface_destroy(surface_);
+    dropTinted();
+    surface_ = from.surface_ ? cairo_surface_reference(from.surface_) : nullptr;
+    opaque_ = from.opaque_;
+    key_ = key;
+    generation_ = from.generation_;
+    drawn_ = true;
+    ox_ = from.ox_;
+    oy_ = from.oy_;
+    sx_ = from.sx_;
+    sy_ = from.sy_;
+    askedSx_ = from.askedSx_;
+    askedSy_ = from.askedSy_;
+}
+
 void RasterCache::release() {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;

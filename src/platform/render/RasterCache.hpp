@@ -44,6 +44,11 @@ public:
     void end(cairo_t* cr);
 
     bool empty() const { return surface_ == nullptr; }
+    // Stands for content `key` with the raster `from` holds, shared, as
+    // though drawn here.
+    void adopt(const RasterCache& from, std::uint64_t key);
+    // How many hold the raster's pixels (this cache included), 0 for none.
+    unsigned holders() const { return surface_ ? cairo_surface_get_reference_count(surface_) : 0; }
     // Drops the raster; the next use draws it anew.
     void release();
     // Device bounds of the raster painted through `toDevice` (own → device).

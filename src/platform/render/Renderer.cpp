@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <variant>
 
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
@@ -13,6 +16,7 @@
 #include "platform/display/TextLayoutEngine.hpp"
 #include "platform/render/ObjectCache.hpp"
 #include "platform/render/PixelTransform.hpp"
+#include "platform/svg/SvgDocument.hpp"
 #include "platform/text/PangoTextEngine.hpp"
 
 namespace platform::render {
@@ -80,6 +84,12 @@ bool overlaps(const geom::Rectangle& box, const geom::Rectangle& clip) {
            box.top() - 2 < clip.bottom();
 }
 
+std::uint64_t bitsOf(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
     return a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull);
 }
@@ -131,6 +141,12 @@ bool Renderer::render(display::Stage& stage, bool force) {
     ensureFrame(stage.stageWidth(), stage.stageHeight(), resized);
     if (!force && !resized && !blurry_ && !stage.isDirty()) return false;
     blurry_ = false;
+    // At a new size every raster is drawn again: the last frame's are of no
+    // more use, and keeping them through the frame would hold both sizes.
+    if (resized) {
+        shown_.clear();
+        underlay_.release();
+    }
     const int width = cairo_image_surface_get_width(frame_);
     const int height = cairo_image_surface_get_height(frame_);
     const PaintList::Box whole{0, 0, width, height};
@@ -163,8 +179,10 @@ bool Renderer::render(display::Stage& stage, bool force) {
     }
     if (all) boxes = {whole};
     redrawn_.clear();
-    // What lies beneath the first change is kept from frame to frame.
+    // What lies beneath the first change is kept from frame to frame; a
+    // frame drawn whole has no use for it.
     const std::size_t under = underlay_.prepare(width, height, background_, list_.underlayEnd(same));
+    if (all) underlay_.release();
     cairo_t* cr = cairo_create(frame_);
     for (const auto& box : boxes) {
         PaintList::Box area = box.intersection(whole);
@@ -185,6 +203,10 @@ bool Renderer::render(display::Stage& stage, bool force) {
     cairo_surface_flush(frame_);
     shown_.swap(list_);
     fold_.endFrame();
+    // Shared rasters no one shows any more go.
+    for (auto it = shared_.begin(); it != shared_.end();) {
+        it = it->second->holders() <= 1 ? shared_.erase(it) : std::next(it);
+    }
     drawn_ = true;
     drawnBackground_ = background_;
     stage.clearDirty();
@@ -364,7 +386,7 @@ void Renderer::drawContents(cairo_t* cr, DisplayObject& o, const State& inner) {
 }
 
 bool Renderer::refresh(RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
-                       const State& s, const std::function<void(cairo_t*)>& draw) {
+                       const State& s, const std::function<void(cairo_t*)>& draw, std::uint64_t art) {
     // A straight hairline has no area but still shows.
     if (!(bounds.width >= 0) || !(bounds.height >= 0) || (bounds.width == 0 && bounds.height == 0)) return false;
     // Art entirely outside what can show is neither drawn nor painted.
@@ -373,11 +395,23 @@ bool Renderer::refresh(RasterCache& raster, std::uint64_t key, const geom::Recta
     double sy = std::hypot(m.c, m.d);
     bool blurry = false;
     if (!raster.reusable(key, sx, sy, blurry)) {
-        cairo_t* rc = raster.begin(key, bounds, sx, sy);
-        ++rasterCount_;
-        if (rc) {
-            draw(rc);
-            raster.end(rc);
+        // The same art at the same scale is drawn once for all who show it.
+        const SharedKey shared{art, bitsOf(sx), bitsOf(sy)};
+        auto found = art ? shared_.find(shared) : shared_.end();
+        if (found != shared_.end()) {
+            raster.adopt(*found->second, key);
+        } else {
+            cairo_t* rc = raster.begin(key, bounds, sx, sy);
+            ++rasterCount_;
+            if (rc) {
+                draw(rc);
+                raster.end(rc);
+            }
+            if (art) {
+                auto kept = std::make_unique<RasterCache>();
+                kept->adopt(raster, 0);
+                shared_[shared] = std::move(kept);
+            }
         }
     }
     if (blurry) {
@@ -396,7 +430,14 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
     if (const display::Graphics* g = graphicsOf(o)) {
         geom::Rectangle bounds;
         if (g->empty() || !g->bounds(true, bounds)) return;
-        if (!refresh(oc.content, o.contentVersion(), bounds, m, s, [&](cairo_t* rc) { painter_.paint(rc, *g); }))
+        // A drawing of one SVG document alone looks the same wherever it is
+        // drawn, and can share its raster.
+        std::uint64_t art = 0;
+        if (const auto& items = g->items(); items.size() == 1) {
+            if (const auto* svg = std::get_if<display::GraphicsSvg>(&items.front())) art = svg->document->version();
+        }
+        if (!refresh(
+                oc.content, o.contentVersion(), bounds, m, s, [&](cairo_t* rc) { painter_.paint(rc, *g); }, art))
             return;
     } else if (auto* field = dynamic_cast<display::TextField*>(&o)) {
         if (!text_) return;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/geom/ColorTransform.hpp"
@@ -13,6 +15,7 @@
 #include "platform/render/BlendFold.hpp"
 #include "platform/render/GraphicsPainter.hpp"
 #include "platform/render/PaintList.hpp"
+#include "platform/render/RasterCache.hpp"
 #include "platform/render/Underlay.hpp"
 
 namespace platform::display {
@@ -102,8 +105,10 @@ private:
                      bool smooth = true);
     void paintBackground(cairo_t* cr, const PaintList::Box& area) const;
     // Rebuilds the raster if needed; false when nothing can show.
+    // `art`, when not 0, names content that looks the same wherever it is
+    // drawn: one raster of it per scale serves everyone.
     bool refresh(class RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
-                 const State& s, const std::function<void(cairo_t*)>& draw);
+                 const State& s, const std::function<void(cairo_t*)>& draw, std::uint64_t art = 0);
     // Whether a cacheAsBitmap container is drawn from its children's rasters
     // this frame rather than as one raster of its own.
     bool composes(display::DisplayObject& o, const State& s);
@@ -127,6 +132,9 @@ private:
     PaintList list_;
     PaintList shown_;
     BlendFold fold_;
+    // Rasters of art shown by several objects at one scale: art, scale x and y bits.
+    using SharedKey = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>;
+    std::map<SharedKey, std::unique_ptr<RasterCache>> shared_;
     Underlay underlay_;
     bool partial_ = true;
     bool drawn_ = false;  // the frame holds a whole drawing

@@ -12,14 +12,15 @@ void Underlay::reset() {
     std::fill(drawn_.begin(), drawn_.end(), false);
 }
 
+void Underlay::release() {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    reset();
+}
+
 std::size_t Underlay::prepare(int width, int height, std::uint32_t background, std::size_t end) {
-    if (width != width_ || height != height_ || background != background_ || !surface_) {
-        if (surface_) cairo_surface_destroy(surface_);
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface_);
-            surface_ = nullptr;
-        }
+    if (width != width_ || height != height_ || background != background_) {
+        release();
         width_ = width;
         height_ = height;
         background_ = background;
@@ -39,14 +40,19 @@ std::size_t Underlay::prepare(int width, int height, std::uint32_t background, s
     } else if (end == end_) {
         longer_ = 0;
     }
-    return surface_ ? end_ : 0;
+    return end_;
 }
 
 void Underlay::paint(cairo_t* cr, const PaintList& list, const PaintList::Box& area,
                      const std::function<void(cairo_t*, const PaintList::Box&)>& background) {
     const PaintList::Box frame{0, 0, width_, height_};
     const PaintList::Box shown = area.intersection(frame);
-    if (shown.empty() || !surface_) return;
+    if (shown.empty()) return;
+    if (!surface_) {
+        // Made when first needed: a frame drawn whole needs none.
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+        reset();
+    }
     const int c0 = shown.x0 / kCell;
     const int c1 = (shown.x1 - 1) / kCell;
     const int r0 = shown.y0 / kCell;

@@ -36,6 +36,8 @@ public:
                const std::function<void(cairo_t*, const PaintList::Box&)>& background);
     // Forgets everything it holds.
     void reset();
+    // Forgets it, and gives its memory back.
+    void release();
 
 private:
     // Drawn or not, in squares of this many pixels.

@@ -579,6 +579,45 @@ TEST_F(RendererTest, ClearMarginsAroundArtAreCutWithoutChangingThePicture) {
     }
 }
 
+// Hearts rebuilt for every patient that heals: the same art at the same
+// scale is rasterised once, whoever shows it, and each looks as it would
+// drawn on its own.
+TEST_F(RendererTest, TheSameArtAtTheSameScaleIsDrawnOnceForAllWhoShowIt) {
+    auto doc = svg::SvgDocument::parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">
+        <path d="M16 29 L3 14 A7 7 0 0 1 16 8 A7 7 0 0 1 29 14 Z" fill="#e5484d"/></svg>)");
+    ASSERT_TRUE(doc);
+    auto heart = [&](double x) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->graphics().drawSvg(doc);
+        sprite->setScaleX(1.03);
+        sprite->setScaleY(1.03);
+        sprite->setX(x);
+        sprite->setY(20.5);
+        return sprite;
+    };
+    auto first = heart(10);
+    stage->addChild(first);
+    draw();
+    const auto count = renderer.rasterCount();
+    for (double x : {60.25, 110.5, 150.75}) stage->addChild(heart(x));
+    draw();
+    EXPECT_EQ(renderer.rasterCount(), count);
+    // At another scale it is art of its own.
+    auto larger = heart(150);
+    larger->setScaleX(2);
+    larger->setScaleY(2);
+    stage->addChild(larger);
+    draw();
+    EXPECT_EQ(renderer.rasterCount(), count + 1);
+    // Each is where its own raster would put it.
+    auto alone = std::make_shared<Stage>(200, 150);
+    alone->addChild(heart(110.5));
+    render::Renderer anew;
+    anew.render(*alone, true);
+    for (int y = 15; y < 60; ++y)
+        for (int x = 105; x < 150; ++x) ASSERT_EQ(at(x, y), gfxtest::pixel(anew.frame(), x, y)) << x << ", " << y;
+}
+
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
     stage->addChild(rect(0, 0, 30, 30, 0xFF0000));
     stage->resize(0, 0);
