@@ -243,7 +243,8 @@ Bot::Result Bot::search(double budgetSeconds) const {
         last = beam(width, left);
         forks += last.forks;
         last.forks = forks;
-        if (last.won) break;
+        // The widest beam has had its go: a wider one is not searched.
+        if (last.won || width >= MAX_BEAM_WIDTH) break;
     }
     return last;
 }

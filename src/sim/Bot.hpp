@@ -15,6 +15,10 @@ namespace sim {
 // forked by playing its script again from the start.
 class Bot {
 public:
+    // The widest beam searched: twice as wide again would play more games
+    // than any budget allows, and sooner or later more than an int counts.
+    static constexpr int MAX_BEAM_WIDTH = 1 << 16;
+
     struct Result {
         bool won = false;
         std::vector<ReplayCommand> script;
@@ -29,8 +33,9 @@ public:
     // `path` gives the level's type text; `levelSeed` seeds its board.
     Bot(const velmora::gl::levels::LevelFile& file, std::string path, std::string levelSeed);
 
-    // A beam search over whole turns, widths 1, 2, 4 and so on, until a
-    // width wins or `budgetSeconds` have passed. Each width's result does not
+    // A beam search over whole turns, widths 1, 2, 4 and so on up to
+    // MAX_BEAM_WIDTH, until a width wins, the widest has been searched or
+    // `budgetSeconds` have passed. Each width's result does not
     // depend on the clock: only whether a wider search is tried does.
     Result search(double budgetSeconds) const;
 

@@ -15,9 +15,11 @@
 #include "sim/TutorialWording.hpp"
 #include "velmora/Trace.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
+#include "velmora/gl/levels/LevelFileCheck.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/levels/LevelSet.hpp"
 #include "velmora/gl/levels/LevelSetCheck.hpp"
+#include "velmora/gl/levels/SourceLines.hpp"
 #include "velmora/gl/levels/TutorialPlace.hpp"
 #include "velmora/gl/rooms/BoostType.hpp"
 
@@ -26,7 +28,9 @@ namespace {
 
 using velmora::gl::levels::LevelSet;
 using velmora::gl::levels::LevelSetCheck;
+using velmora::gl::levels::LevelFileCheck;
 using velmora::gl::levels::LevelSetError;
+using velmora::gl::levels::SourceLines;
 using velmora::gl::levels::TutorialPlace;
 
 // The map's islands: random mode unlocks on the first arrival at island 6 and
@@ -119,13 +123,6 @@ bool readText(const std::filesystem::path& path, std::string& text) {
     return true;
 }
 
-int lineOf(const std::string& text, const pugi::xml_node& node) {
-    const auto offset = node.offset_debug();
-    if (offset < 0) return 0;
-    const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
-    return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
-}
-
 std::vector<pugi::xml_node> elementChildren(const pugi::xml_node& node) {
     std::vector<pugi::xml_node> children;
     for (auto child : node.children()) {
@@ -195,6 +192,7 @@ public:
             report(setFile, 0, "", "cannot be read (is " + (assets / "levels").string() + " the asset folder?)");
             return problems;
         }
+        setLines = SourceLines(setText);
         try {
             // The map's own reader first: whatever it refuses, the game
             // cannot show.
@@ -262,7 +260,7 @@ private:
         std::size_t arrow = 0;
         for (auto element : elementChildren(structure)) {
             const std::string_view name = element.name();
-            const int line = lineOf(setText, element);
+            const int line = setLines.lineOf(element);
             if (name == "node") {
                 if (nextLevel >= firstPuzzle) {
                     reportSet(line, "node",
@@ -292,7 +290,7 @@ private:
                 }
             }
         }
-        islandLines.push_back(lineOf(setText, levelset));
+        islandLines.push_back(set.islands[static_cast<std::size_t>(island)].line);
     }
 
     void place(Entry& entry, const LevelSet::Placed& button, int line, std::vector<Icon>& islandIcons,
@@ -476,11 +474,15 @@ private:
         if (!entry.tutorialElement && !file->description()) {
             report(entry.file, 0, "", "has no \"description\" (the lobby card of a level shows it)");
         }
+        for (const auto& problem : LevelFileCheck::problems(*file)) {
+            report(entry.file, problem.line, problem.element, problem.problem);
+        }
         if (entry.tutorialElement) {
             for (auto& problem : checkTutorialWording(text, *file, entry.file)) problems.push_back(std::move(problem));
         }
         pugi::xml_document document;
         document.load_buffer(text.data(), text.size());
+        const SourceLines lines(text);
         const auto root = document.document_element();
         std::optional<int> chapelLine;
         for (auto child : elementChildren(root)) {
@@ -493,10 +495,10 @@ private:
                                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
                     type.erase(0, type.find_first_not_of(" \t\r\n"));
                     type.erase(type.find_last_not_of(" \t\r\n") + 1);
-                    if (type == "DEATHCAP") chapelLine = lineOf(text, room);
+                    if (type == "DEATHCAP") chapelLine = lines.lineOf(room);
                 }
             } else if (name == "endCondition" && chapelLine && child.child("lose")) {
-                report(entry.file, lineOf(text, child), "endCondition",
+                report(entry.file, lines.lineOf(child), "endCondition",
                        "comes after the chapel placed on line " + std::to_string(*chapelLine) +
                            " and overwrites its extra death: put \"endCondition\" before that \"rooms\"");
             }
@@ -510,6 +512,7 @@ private:
 
     std::filesystem::path assets;
     std::string setText;
+    SourceLines setLines{""};
     LevelSet set;
     std::vector<Entry> entries;
     std::map<int, std::vector<Icon>> icons;

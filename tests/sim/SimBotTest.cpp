@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "TestData.hpp"
+#include "sim/Bot.hpp"
 #include "sim/BotCommand.hpp"
 #include "sim/Sim.hpp"
 #include "sim/SimRun.hpp"
@@ -106,6 +107,23 @@ TEST(SimBot, GivesUpWhenTheBudgetRunsOut) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("no win found within 1 s"), std::string::npos) << run.err;
+}
+
+// Every action loses at once (two monsters at their last health, one cure a
+// turn), so each beam ends at its first turn and the widths double fast: the
+// search stops at its widest beam instead of doubling past what an int holds.
+TEST(SimBot, TheBeamStopsWideningAtItsBound) {
+    const ScriptFile level(
+        "<level><description>Lost at once.</description><endCondition><win>5</win><lose>1</lose></endCondition>"
+        "<queueStart><arrivalRate>0</arrivalRate></queueStart>"
+        "<tutorialTurn turn=\"0\"><patients><red health=\"1\"/><blue health=\"1\"/></patients></tutorialTurn>"
+        "</level>");
+    const auto run = sim({"bot", "--level", level.path.string(), "--seed", "ABCDEFGH", "--budget", "60"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("no win found"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("beam width " + std::to_string(sim::Bot::MAX_BEAM_WIDTH) + ","), std::string::npos)
+        << run.err;
 }
 
 TEST(SimBot, RefusesWrongArguments) {

@@ -92,6 +92,7 @@ struct BrokenCase {
 };
 
 const std::string LEVEL2 = "levels/island2/level_2.xml";
+const std::string QUEUE_TUTORIAL = "levels/intro/tutorial_queue.xml";
 
 const std::vector<BrokenCase>& brokenCases() {
     static const std::vector<BrokenCase> cases{
@@ -207,6 +208,23 @@ const std::vector<BrokenCase>& brokenCases() {
         {"every level file loads",
          [](const Content& c) { c.replace(LEVEL2, "<win>12</win>", "<win>0</win>"); },
          {"levels/island2/level_2.xml: line 4: <win>"}},
+        {"counts a level can hold",
+         [](const Content& c) { c.replace(LEVEL2, "<lose>8</lose>", "<lose>2147483647</lose>"); },
+         {"levels/island2/level_2.xml: line 4: <lose>: lose 2147483647 is outside 1 to 1000"}},
+        {"starting rooms on the grid",
+         [](const Content& c) { c.replace(LEVEL2, "<obstruction x=\"0\" y=\"0\"/>", "<obstruction x=\"7\" y=\"0\"/>"); },
+         {"levels/island2/level_2.xml: line 7: <obstruction>: the room at (7, 0) lies outside the 5 x 5 grid"}},
+        {"a forced build names a room of the hand",
+         [](const Content& c) {
+             c.replace(QUEUE_TUTORIAL, "<forceWin/>", "<action type=\"build\" id=\"2\" x=\"0\" y=\"0\"/><forceWin/>");
+         },
+         {QUEUE_TUTORIAL + ": line 11: <action>: build id 2 names no room of the hand, which holds 2",
+          QUEUE_TUTORIAL + ": line 10: <message>: turn 0, message 1: the forced action (build the purple ward on (0, "
+                           "0)) is refused by the game"}},
+        {"a click names a patient that can be waiting",
+         [](const Content& c) { c.replace(QUEUE_TUTORIAL, "<message>", "<message click=\"patient 40\">"); },
+         {QUEUE_TUTORIAL + ": line 10: <message>: click \"patient 40\" names no patient: at most 30 can have "
+                           "arrived by turn 0"}},
         {"every level file is there",
          [](const Content& c) { fs::remove(c.root / LEVEL2); },
          {"levels/island2/level_2.xml: cannot be read (named on line"}},

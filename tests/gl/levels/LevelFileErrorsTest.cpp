@@ -36,8 +36,8 @@ TEST_F(LevelFileErrors, BrokenFilesAreRefusedWithWhereAndWhy) {
         {"weight_negative.xml", ":4: <capacity>: weight \"-1\" must be a finite number of 0 or more"},
         {"weight_infinite.xml", ":4: <row>: weight \"1e999\" must be a finite number of 0 or more"},
         {"ward_weight.xml", ":3: <wardWeight>: weight \"\" must be a finite number of 0 or more"},
-        {"win_zero.xml", ":3: <win>: win 0 is outside 1 to 2147483647"},
-        {"lose_missing.xml", ":3: <lose>: lose 0 is outside 1 to 2147483647"},
+        {"win_zero.xml", ":3: <win>: win 0 is outside 1 to 1000"},
+        {"lose_missing.xml", ":3: <lose>: lose 0 is outside 1 to 1000"},
         {"multiplier_zero.xml", ":2: <phasePeriodMultiplier>: phasePeriodMultiplier \"0\" must be a number above 0"},
         {"multiplier_too_big.xml", ":2: <phasePeriodMultiplier>: phasePeriodMultiplier \"10.5\" must be a number"},
         {"build_id.xml", ":3: <action>: build id 12 is outside 0 to 11"},
@@ -61,6 +61,44 @@ TEST_F(LevelFileErrors, BrokenFilesAreRefusedWithWhereAndWhy) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.file << "\n  got: " << l.error;
         EXPECT_EQ(l.hospital->getRandom().getSeed(), untouched) << c.file;
         EXPECT_TRUE(l.tableau->getHand().empty()) << c.file;
+    }
+}
+
+// Values far beyond what a level can use, each of which some sum of the
+// game would overflow, are refused where they stand with the range allowed.
+TEST_F(LevelFileErrors, ValuesBeyondTheirRangeAreRefusedWithTheRange) {
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    std::string thirtyOne;
+    for (int i = 0; i < 31; ++i) thirtyOne += "<red/>";
+    const std::vector<Case> cases = {
+        {"<endCondition><lose>2147483647</lose></endCondition>", "<lose>: lose 2147483647 is outside 1 to 1000"},
+        {"<endCondition><win>99999999999999999999</win></endCondition>",
+         "<win>: win 9223372036854775807 is outside 1 to 1000"},
+        {"<tutorialTurn><patients><red health=\"-2147483648\"/></patients></tutorialTurn>",
+         "<red>: health -2147483648 is outside 0 to 8"},
+        {"<tutorialTurn><patients><red health=\"9\"/></patients></tutorialTurn>", "<red>: health 9 is outside 0 to 8"},
+        {"<queueStart/><section><duration>2147483647</duration></section>",
+         "<duration>: duration 2147483647 is outside 0 to 10000"},
+        {"<rooms><ward x=\"2147483647\" y=\"1\">red</ward></rooms>", "<ward>: x 2147483647 is outside -1000 to 1000"},
+        {"<rooms><lobby x=\"2\" y=\"-99999\"/></rooms>", "<lobby>: y -99999 is outside -1000 to 1000"},
+        {"<hallways><hallway x=\"99999999999\" y=\"0\"/></hallways>",
+         "<hallway>: x 99999999999 is outside -1000 to 1000"},
+        {"<tutorialTurn><message highlight=\"room\" hlx=\"5000\" hly=\"1\">m</message></tutorialTurn>",
+         "<message>: hlx 5000 is outside -1000 to 1000"},
+        {"<tableau><wardWeight>1e300</wardWeight></tableau>",
+         "<wardWeight>: weight \"1e300\" must be a finite number of 0 or more, at most 1000000"},
+        {"<tutorialTurn><patients>" + thirtyOne + "</patients></tutorialTurn>",
+         "<patients>: more than 30 patients arrive at once"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = "levels/broken/level_range.xml";
+        auto l = load("<level>\n  " + c.body + "\n</level>\n", path);
+        EXPECT_FALSE(l.level) << c.body;
+        EXPECT_EQ(l.error.rfind(path + ": line 2: ", 0), 0u) << l.error;
+        EXPECT_NE(l.error.find(c.message), std::string::npos) << c.body << "\n  got: " << l.error;
     }
 }
 

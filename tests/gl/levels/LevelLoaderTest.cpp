@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "gl/levels/LevelTestSupport.hpp"
 #include "velmora/gl/TableauGenerator.hpp"
 #include "velmora/gl/rooms/Lobby.hpp"
@@ -310,8 +312,43 @@ TEST(TutorialMessageText, Rewrites) {
         {"**__click__**", "<u><b>click</b></u>"},
         {"no mark-up", "no mark-up"},
         {"", ""},
+        {"** **x** **", "<u><b> </b></u>x<u><b> </b></u>"},
+        {"*****", "<u><b></b></u>*"},
+        {"**a** **b", "<u><b>a</b></u> **b"},
+        {"a ** b * c ** d", "a ** b * c ** d"},
     };
     for (const auto& c : cases) EXPECT_EQ(TutorialMessage::rewriteText(c.text), c.shown) << c.text;
+}
+
+// The rewrite is the regular expression \*\*([^\*]*)\*\* applied to its first
+// match again and again until nothing changes, done in one pass over the text.
+TEST(TutorialMessageText, RewritesAsTheFirstMatchRewrittenAgainAndAgain) {
+    // The leftmost match, found afresh from the start after every rewrite.
+    const auto byFirstMatch = [](std::string text) {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::size_t open = 0; open + 1 < text.size() && !changed; ++open) {
+                if (text.compare(open, 2, "**") != 0) continue;
+                const auto close = text.find('*', open + 2);
+                if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != '*') continue;
+                text = text.substr(0, open) + "<u><b>" + text.substr(open + 2, close - open - 2) + "</b></u>" +
+                       text.substr(close + 2);
+                changed = true;
+            }
+        }
+        return text;
+    };
+    std::uint32_t state = 12345;
+    const char letters[] = {'*', '*', '*', 'a', ' '};
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        const int length = n % 14;
+        for (int i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            text += letters[(state >> 16) % 5];
+        }
+        ASSERT_EQ(TutorialMessage::rewriteText(text), byFirstMatch(text)) << text;
+    }
 }
 
 TEST_F(LevelLoader, ForcedActionsAndTheirEncodings) {
@@ -464,7 +501,7 @@ TEST_F(LevelLoader, NamesAreTrimmedAndCaseFree) {
 TEST_F(LevelLoader, RoomsAndHallwaysOutsideTheGridAreSkippedWithATrace) {
     auto l = start(
         level(R"(<rooms><ward x="7" y="1">red</ward><obstruction x="-1" y="0"/><ward x="1" y="1">red</ward></rooms>
-        <hallways><hallway orientation="h" x="2" y="6"/><hallway x="99999999999" y="0"/></hallways>)"));
+        <hallways><hallway orientation="h" x="2" y="6"/><hallway x="999" y="0"/></hallways>)"));
     EXPECT_EQ(roomText(l, 1, 1), "W:RED CR:5 CA:1");
     EXPECT_EQ(hallwayCount(l), 4);
     EXPECT_EQ(traces.size(), 4u);

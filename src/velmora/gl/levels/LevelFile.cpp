@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "velmora/Trace.hpp"
+#include "velmora/gl/Patient.hpp"
 #include "velmora/gl/levels/LevelValues.hpp"
+#include "velmora/gl/levels/SourceLines.hpp"
 #include "velmora/gl/rooms/BoostType.hpp"
 
 namespace velmora::gl::levels {
@@ -24,11 +26,6 @@ struct Refusal : std::runtime_error {
     pugi::xml_node node;
 };
 
-int clampToInt(std::int64_t value) {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
@@ -41,17 +38,10 @@ std::string shown(std::string_view text) {
 class Reader {
 public:
     Reader(const std::string& text, const std::string& path, int gridSize)
-        : text(text), path(path), gridSize(gridSize) {}
-
-    int lineOf(pugi::xml_node node) const {
-        const auto offset = node.offset_debug();
-        if (offset < 0) return 0;
-        const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
-        return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
-    }
+        : lines(text), path(path), gridSize(gridSize) {}
 
     std::string where(pugi::xml_node node) const {
-        return path + ": line " + std::to_string(lineOf(node)) + ": <" + node.name() + ">";
+        return path + ": line " + std::to_string(lines.lineOf(node)) + ": <" + node.name() + ">";
     }
 
     void read(pugi::xml_node root, LevelFile& level) {
@@ -126,6 +116,13 @@ private:
         return static_cast<int>(value);
     }
 
+    // A column or row of the grid (missing: 0). The board leaves out what
+    // lies outside the grid (the content check names it); beyond a wide
+    // bound a coordinate is refused, so no sum made with it can overflow.
+    int coordinate(pugi::xml_node node, const char* axis) const {
+        return inRange(node, axis, attributeInteger(node, axis), -LevelFile::MAX_COORDINATE, LevelFile::MAX_COORDINATE);
+    }
+
     template <typename E>
     E name(pugi::xml_node node, std::string_view text, const char* kind) const {
         if (auto value = readName<E>(text)) return *value;
@@ -135,8 +132,8 @@ private:
     double weight(pugi::xml_node node) const {
         const std::string text = textOf(node).value_or("");
         const double value = readNumber(text);
-        if (!std::isfinite(value) || value < 0) {
-            throw Refusal(node, "weight " + shown(text) + " must be a finite number of 0 or more");
+        if (!(value >= 0 && value <= LevelFile::MAX_WEIGHT)) {
+            throw Refusal(node, "weight " + shown(text) + " must be a finite number of 0 or more, at most 1000000");
         }
         return value;
     }
@@ -188,8 +185,9 @@ private:
             const std::string_view name = child.name();
             LevelFile::RoomSpec spec;
             if (name == "lobby") {
-                rooms.lobbyX = clampToInt(attributeInteger(child, "x"));
-                rooms.lobbyY = clampToInt(attributeInteger(child, "y"));
+                // 0 (or nothing) leaves the lobby where the board puts it.
+                rooms.lobbyX = coordinate(child, "x");
+                rooms.lobbyY = coordinate(child, "y");
                 continue;
             } else if (name == "obstruction") {
                 spec.kind = LevelFile::RoomSpec::Kind::OBSTRUCTION;
@@ -200,8 +198,9 @@ private:
             } else {
                 continue;
             }
-            spec.x = clampToInt(attributeInteger(child, "x"));
-            spec.y = clampToInt(attributeInteger(child, "y"));
+            spec.x = coordinate(child, "x");
+            spec.y = coordinate(child, "y");
+            spec.line = lines.lineOf(child);
             rooms.rooms.push_back(std::move(spec));
         }
         return rooms;
@@ -217,10 +216,13 @@ private:
             }
             HallwayPlacement placement;
             placement.horizontal = std::string_view(child.attribute("orientation").value()) == "h";
-            placement.x = clampToInt(attributeInteger(child, "x"));
-            placement.y = clampToInt(attributeInteger(child, "y"));
-            hallways.hallways.insert(hallways.hallways.begin(), placement);
+            placement.x = coordinate(child, "x");
+            placement.y = coordinate(child, "y");
+            hallways.hallways.push_back(placement);
         }
+        // The board is given them last first; put at the front one by one
+        // they would cost time in the square of their number.
+        std::reverse(hallways.hallways.begin(), hallways.hallways.end());
         return hallways;
     }
 
@@ -252,7 +254,8 @@ private:
                 if (duration < 0) {
                     TRACE(where(child) + ": a section duration of " + std::to_string(duration) + " reads as 0");
                 }
-                section.duration = clampToInt(std::max<std::int64_t>(duration, 0));
+                section.duration = inRange(child, "duration", std::max<std::int64_t>(duration, 0), 0,
+                                           LevelFile::MAX_SECTION_DURATION);
             } else if (name == "diseaseWeights") {
                 section.weights = readWeights<DiseaseType>(child, "colour");
             } else if (name == "arrivalRate") {
@@ -306,9 +309,9 @@ private:
             const std::string_view name = child.name();
             // 0 would end or lock the level before its first action.
             if (name == "win") {
-                end.numPatsToCure = inRange(child, "win", textInteger(child), 1, std::numeric_limits<int>::max());
+                end.numPatsToCure = inRange(child, "win", textInteger(child), 1, LevelFile::MAX_END_COUNT);
             } else if (name == "lose") {
-                end.numPatsToKill = inRange(child, "lose", textInteger(child), 1, std::numeric_limits<int>::max());
+                end.numPatsToKill = inRange(child, "lose", textInteger(child), 1, LevelFile::MAX_END_COUNT);
             }
         }
         return end;
@@ -351,8 +354,11 @@ private:
         if (auto highlight = node.attribute("highlight")) {
             message.highlight = highlight.value();
             if (*message.highlight == "room") {
-                if (auto x = readInteger(node.attribute("hlx").value())) message.x = clampToInt(*x);
-                if (auto y = readInteger(node.attribute("hly").value())) message.y = clampToInt(*y);
+                const auto coordinate = [&](const char* name, std::int64_t value) {
+                    return inRange(node, name, value, -LevelFile::MAX_COORDINATE, LevelFile::MAX_COORDINATE);
+                };
+                if (auto x = readInteger(node.attribute("hlx").value())) message.x = coordinate("hlx", *x);
+                if (auto y = readInteger(node.attribute("hly").value())) message.y = coordinate("hly", *y);
             }
         }
         return message;
@@ -386,9 +392,17 @@ private:
         std::vector<LevelFile::PatientSpec> patients;
         for (auto child : node.children()) {
             if (child.type() != pugi::node_element) continue;
+            if (patients.size() == static_cast<std::size_t>(LevelFile::MAX_PATIENTS_AT_ONCE)) {
+                throw Refusal(node, "more than " + std::to_string(LevelFile::MAX_PATIENTS_AT_ONCE) +
+                                        " patients arrive at once");
+            }
             LevelFile::PatientSpec patient;
             patient.colour = name<DiseaseType>(child, child.name(), "colour");
-            if (auto health = child.attribute("health")) patient.health = clampToInt(integerOr(health.value(), 0));
+            // Not yet cured (nor far below dead, where the sums of its
+            // healing and hurting would overflow).
+            if (auto health = child.attribute("health")) {
+                patient.health = inRange(child, "health", integerOr(health.value(), 0), 0, Patient::MAX_HEALTH - 1);
+            }
             patients.push_back(patient);
         }
         return patients;
@@ -406,8 +420,10 @@ private:
             const std::string_view name = child.name();
             if (name == "message") {
                 level.tutorialMessages[turn].push_back(readMessage(child));
+                level.messageLines[turn].push_back(lines.lineOf(child));
             } else if (name == "action") {
                 level.forcedActions[turn] = readAction(child);
+                level.forcedActionLines[turn] = lines.lineOf(child);
             } else if (name == "patients") {
                 level.manualPatients[turn] = readPatients(child);
             } else if (name == "forceWin") {
@@ -417,7 +433,7 @@ private:
         return turn;
     }
 
-    const std::string& text;
+    SourceLines lines;
     const std::string& path;
     int gridSize;
 };
@@ -440,9 +456,7 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
     const auto result = document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata,
                                              pugi::encoding_utf8);
     if (!result) {
-        const auto end =
-            text.begin() + std::clamp<std::ptrdiff_t>(result.offset, 0, static_cast<std::ptrdiff_t>(text.size()));
-        const int line = 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+        const int line = SourceLines(text).lineAt(result.offset);
         error = path + ": line " + std::to_string(line) + ": not well-formed XML: " + result.description();
         return std::nullopt;
     }

@@ -31,6 +31,17 @@ public:
     static constexpr int MAX_ARRIVAL_RATE = 30;
     static constexpr int MAX_TURN = 500;
     static constexpr double MAX_PHASE_PERIOD_MULTIPLIER = 10;
+    // Cures to win and deaths to lose: each chapel adds a death to the
+    // second, and no count may come near the end of an int.
+    static constexpr int MAX_END_COUNT = 1000;
+    static constexpr int MAX_SECTION_DURATION = 10000;
+    // Far above any sensible weight, and a sum of many stays finite.
+    static constexpr double MAX_WEIGHT = 1e6;
+    // Fixed arrivals of one turn, as many as the fastest random arrival.
+    static constexpr int MAX_PATIENTS_AT_ONCE = MAX_ARRIVAL_RATE;
+    // Grid coordinates, far beyond any grid: the board leaves out what lies
+    // outside it, and no sum made with one can overflow.
+    static constexpr int MAX_COORDINATE = 1000;
 
     // A room of the starting grid or of the hand's forced rooms.
     struct RoomSpec {
@@ -43,6 +54,8 @@ public:
         // For the three types with an area: the pieces of the "shape" list,
         // one of which is drawn; nothing when the list is missing (any shape).
         std::optional<std::vector<rooms::BoostShape>> shapes;
+        // Of its element in the file; 0 for a room made elsewhere.
+        int line = 0;
     };
 
     struct Rooms {
@@ -107,6 +120,10 @@ public:
     std::optional<double> phasePeriodMultiplier;
     std::map<int, std::vector<TutorialMessage>> tutorialMessages;
     std::map<int, ForcedAction> forcedActions;
+    // Lines of each turn's forced action and of each of its messages, in
+    // the order of tutorialMessages, for the content check to name.
+    std::map<int, int> forcedActionLines;
+    std::map<int, std::vector<int>> messageLines;
     std::map<int, std::vector<PatientSpec>> manualPatients;
     int forcedTurnToWin = -1;
     // -1 when the file has no tutorialTurn.

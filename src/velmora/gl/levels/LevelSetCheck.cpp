@@ -14,12 +14,12 @@ std::string number(double value) {
     return out.str();
 }
 
-void checkScreens(const LevelSet& set, std::vector<LevelSetProblem>& problems) {
+void checkScreens(const LevelSet& set, std::vector<SourceProblem>& problems) {
     for (int s = 0; s < set.numSets(); ++s) {
         const auto& island = set.islands[static_cast<std::size_t>(s)];
         const std::string screen = " reaches outside island " + std::to_string(s) +
                                    "'s screen (x -600 to 600, y -450 to 450)";
-        std::vector<LevelSetProblem> found;
+        std::vector<SourceProblem> found;
         for (const auto& button : island.buttons) {
             const double side = button.optional ? LevelSetCheck::OPTIONAL_ICON : LevelSetCheck::ICON;
             if (LevelSetCheck::insideScreen(button.position.x, button.position.y, side)) continue;
@@ -34,12 +34,12 @@ void checkScreens(const LevelSet& set, std::vector<LevelSetProblem>& problems) {
         }
         // The structure's own order.
         std::stable_sort(found.begin(), found.end(),
-                         [](const LevelSetProblem& a, const LevelSetProblem& b) { return a.line < b.line; });
+                         [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
         problems.insert(problems.end(), found.begin(), found.end());
     }
 }
 
-void checkNamedOnce(const LevelSet& set, std::vector<LevelSetProblem>& problems) {
+void checkNamedOnce(const LevelSet& set, std::vector<SourceProblem>& problems) {
     std::map<std::string, int> seen;
     for (const auto& entry : set.entries) {
         if (entry.file.empty()) continue;  // nothing to open: the reader refuses it when it is placed
@@ -53,13 +53,6 @@ void checkNamedOnce(const LevelSet& set, std::vector<LevelSetProblem>& problems)
 
 }  // namespace
 
-std::string LevelSetProblem::text() const {
-    std::string out;
-    if (line > 0) out += "line " + std::to_string(line) + ": ";
-    if (!element.empty()) out += "<" + element + ">: ";
-    return out + problem;
-}
-
 std::string LevelSetCheck::at(double x, double y) {
     return "(" + number(x) + ", " + number(y) + ")";
 }
@@ -70,8 +63,8 @@ bool LevelSetCheck::insideScreen(double x, double y, double side) {
            y + side / 2 <= HALF_HEIGHT;
 }
 
-std::vector<LevelSetProblem> LevelSetCheck::problems(const LevelSet& set) {
-    std::vector<LevelSetProblem> problems;
+std::vector<SourceProblem> LevelSetCheck::problems(const LevelSet& set) {
+    std::vector<SourceProblem> problems;
     if (set.numSets() == 0) {
         problems.push_back({0, "", "holds no island (no \"levelset\" element)"});
         return problems;

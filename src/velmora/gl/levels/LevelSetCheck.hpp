@@ -4,19 +4,9 @@
 #include <vector>
 
 #include "velmora/gl/levels/LevelSet.hpp"
+#include "velmora/gl/levels/SourceProblem.hpp"
 
 namespace velmora::gl::levels {
-
-// One thing about a level set that its reader accepts but the map cannot be
-// built on.
-struct LevelSetProblem {
-    int line = 0;         // 0 when it is about the whole file
-    std::string element;  // without brackets; empty for the whole file
-    std::string problem;
-
-    // "line N: <element>: problem", as far as the line and element are known.
-    std::string text() const;
-};
 
 // What the map needs of a level set beyond what its reader refuses. The game
 // checks it before it builds the map, and the content check reports the same
@@ -38,7 +28,7 @@ public:
     static constexpr double OPTIONAL_ICON = 0.8 * ICON;
 
     // In file order; none when the map can be built.
-    static std::vector<LevelSetProblem> problems(const LevelSet& set);
+    static std::vector<SourceProblem> problems(const LevelSet& set);
 
     // "(x, y)" as the messages write a place.
     static std::string at(double x, double y);

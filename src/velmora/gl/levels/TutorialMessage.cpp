@@ -7,12 +7,18 @@ namespace velmora::gl::levels {
 
 namespace {
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
+// Every occurrence, left to right, in one pass.
+std::string replaceAll(const std::string& text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, copied)) {
+        out.append(text, copied, at - copied);
+        out += to;
+        copied = at + from.size();
     }
+    out.append(text, copied, std::string::npos);
+    return out;
 }
 
 }  // namespace
@@ -25,10 +31,16 @@ std::string TutorialMessage::rewriteText(const std::string& text) {
         {"__Click__", "Click"},
         {"__Clicking__", "Clicking"},
     }};
-    for (const auto& [from, to] : plain) replaceAll(out, from, to);
-    // The first "**", then the shortest run without '*' up to the next "**":
-    // a run that meets a single '*' first cannot close, and the search moves
-    // on by one character, as a leftmost regular-expression match would.
+    for (const auto& [from, to] : plain) out = replaceAll(out, from, to);
+    // The first "**", then the run without '*' up to the next "**": a run
+    // that meets a single '*' first cannot close, and the search moves on by
+    // one character, as a leftmost regular-expression match would. A
+    // rewritten pair holds no '*', so no later match can reach back over it:
+    // one pass from left to right gives what rewriting the first match again
+    // and again would, in time linear in the text.
+    std::string bold;
+    bold.reserve(out.size());
+    std::size_t copied = 0;
     std::size_t from = 0;
     for (;;) {
         const auto open = out.find("**", from);
@@ -36,15 +48,17 @@ std::string TutorialMessage::rewriteText(const std::string& text) {
         const auto close = out.find('*', open + 2);
         if (close == std::string::npos) break;
         if (close + 1 < out.size() && out[close + 1] == '*') {
-            const std::string inner = out.substr(open + 2, close - open - 2);
-            out.replace(open, close + 2 - open, "<u><b>" + inner + "</b></u>");
-            // Each rewrite is a new search over the whole text.
-            from = 0;
+            bold.append(out, copied, open - copied);
+            bold += "<u><b>";
+            bold.append(out, open + 2, close - open - 2);
+            bold += "</b></u>";
+            copied = from = close + 2;
         } else {
             from = open + 1;
         }
     }
-    return out;
+    bold.append(out, copied, std::string::npos);
+    return bold;
 }
 
 }  // namespace velmora::gl::levels

@@ -1,0 +1,91 @@
+#include "velmora/gl/levels/LevelFileCheck.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace velmora::gl::levels {
+
+namespace {
+
+const char* elementOf(const LevelFile::RoomSpec& room) {
+    switch (room.kind) {
+        case LevelFile::RoomSpec::Kind::WARD:
+            return "ward";
+        case LevelFile::RoomSpec::Kind::BOOSTER:
+            return "booster";
+        default:
+            return "obstruction";
+    }
+}
+
+void checkRooms(const LevelFile& level, int n, std::vector<SourceProblem>& problems) {
+    const std::string grid = std::to_string(n) + " x " + std::to_string(n);
+    for (const auto& step : level.steps) {
+        const auto* rooms = std::get_if<LevelFile::Rooms>(&step);
+        if (!rooms) continue;
+        for (const auto& room : rooms->rooms) {
+            if (room.x >= 0 && room.x < n && room.y >= 0 && room.y < n) continue;
+            problems.push_back({room.line, elementOf(room),
+                                "the room at (" + std::to_string(room.x) + ", " + std::to_string(room.y) +
+                                    ") lies outside the " + grid + " grid: the board leaves it out"});
+        }
+    }
+}
+
+// How many patients can have come by the start of `turn`: the starting
+// queue is turn 0's arrival and each action brings the next.
+std::int64_t arrivedBy(const LevelFile& level, int turn) {
+    std::int64_t arrived = 0;
+    for (int k = 0; k <= turn; ++k) {
+        const auto fixed = level.manualPatients.find(k);
+        arrived += fixed != level.manualPatients.end() ? static_cast<std::int64_t>(fixed->second.size())
+                                                        : LevelFile::MAX_ARRIVAL_RATE;
+    }
+    return arrived;
+}
+
+std::string noPatient(const std::string& what, const LevelFile& level, int turn) {
+    return what + " names no patient: at most " + std::to_string(arrivedBy(level, turn)) +
+           " can have arrived by turn " + std::to_string(turn);
+}
+
+void checkTargets(const LevelFile& level, int n, std::vector<SourceProblem>& problems) {
+    int handSize = 0;  // without a tableau the hand stays empty
+    for (const auto& step : level.steps) {
+        if (const auto* hand = std::get_if<LevelFile::Hand>(&step)) handSize = hand->handSize;
+    }
+    for (const auto& [turn, messages] : level.tutorialMessages) {
+        const auto& lines = level.messageLines.at(turn);
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            const auto& click = messages[i].click;
+            if (!click || !click->starts_with("patient ")) continue;
+            // The loader has checked the form: "patient " and a few digits.
+            if (std::stoll(click->substr(8)) < arrivedBy(level, turn)) continue;
+            problems.push_back({lines[i], "message", noPatient("click \"" + *click + "\"", level, turn)});
+        }
+    }
+    for (const auto& [turn, action] : level.forcedActions) {
+        const int line = level.forcedActionLines.at(turn);
+        if (action.action == gui::scenes::Action::BUILD) {
+            const int id = action.param / (n * n);
+            if (id >= handSize) {
+                problems.push_back({line, "action",
+                                    "build id " + std::to_string(id) + " names no room of the hand, which holds " +
+                                        std::to_string(handSize)});
+            }
+        } else if (action.action == gui::scenes::Action::CURE && action.param >= arrivedBy(level, turn)) {
+            problems.push_back({line, "action", noPatient("cure id " + std::to_string(action.param), level, turn)});
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<SourceProblem> LevelFileCheck::problems(const LevelFile& level, int gridSize) {
+    std::vector<SourceProblem> problems;
+    checkRooms(level, gridSize, problems);
+    checkTargets(level, gridSize, problems);
+    return problems;
+}
+
+}  // namespace velmora::gl::levels

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace velmora::gl::levels {
+
+// One thing wrong with a content file, where it stands.
+struct SourceProblem {
+    int line = 0;         // 0 when it is about the whole file
+    std::string element;  // without brackets; empty for the whole file
+    std::string problem;
+
+    // "line N: <element>: problem", as far as the line and element are known.
+    std::string text() const {
+        std::string out;
+        if (line > 0) out += "line " + std::to_string(line) + ": ";
+        if (!element.empty()) out += "<" + element + ">: ";
+        return out + problem;
+    }
+};
+
+}  // namespace velmora::gl::levels
