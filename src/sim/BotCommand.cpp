@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "sim/Bot.hpp"
+#include "sim/InputFile.hpp"
+#include "sim/ReplayCommand.hpp"
 #include "velmora/gl/Random.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
@@ -31,15 +33,14 @@ bool parseCount(const std::string& text, long long& value) {
 }
 
 std::optional<velmora::gl::levels::LevelFile> readLevel(const std::string& path, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        err << "quillory-sim: cannot read the level file " << path << "\n";
+    std::string text;
+    std::string problem;
+    if (!readContentFile(path, text, problem)) {
+        err << "quillory-sim: cannot read the level file " << printableToken(path, 4096) << ": " << problem << "\n";
         return std::nullopt;
     }
     std::string error;
-    auto file = velmora::gl::levels::LevelFile::parse(text.str(), path, error);
+    auto file = velmora::gl::levels::LevelFile::parse(text, path, error);
     if (!file) err << "quillory-sim: " << error << "\n";
     return file;
 }

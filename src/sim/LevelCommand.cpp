@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "sim/InputFile.hpp"
 #include "sim/JsonText.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
@@ -38,16 +39,6 @@ int usage(std::ostream& err) {
     err << "usage: quillory-sim level FILE (--seed LEVELSEED | --stored-seed SEED)\n"
            "       quillory-sim replay --level FILE (--seed LEVELSEED | --stored-seed SEED) --script FILE\n";
     return 2;
-}
-
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) return false;
-    text = content.str();
-    return true;
 }
 
 // A level file read and checked, with the seed and type text of its board.
@@ -81,8 +72,9 @@ int readLevel(const std::string& path, const std::map<std::string, std::string>&
     const auto stored = options.find("--stored-seed");
     source.seed = stored != options.end() ? velmora::gl::levels::levelSeed(stored->second, path) : options.at("--seed");
     std::string text;
-    if (!readFile(path, text)) {
-        err << "quillory-sim: cannot read the level file " << path << "\n";
+    std::string problem;
+    if (!readContentFile(path, text, problem)) {
+        err << "quillory-sim: cannot read the level file " << printableToken(path, 4096) << ": " << problem << "\n";
         return 1;
     }
     std::string error;
@@ -338,16 +330,13 @@ int levelReplayCommand(const std::vector<std::string>& args, std::ostream& out, 
     }
     const std::string& scriptPath = options["--script"];
     std::string script;
-    if (!readFile(scriptPath, script)) {
-        err << "quillory-sim: cannot read the script " << scriptPath << "\n";
-        return 1;
-    }
+    if (!readScript(scriptPath, script, err)) return 1;
     std::vector<ReplayCommand> commands;
     std::string error;
     // Script and level are both checked before anything is played, so a bad
     // file gives no half transcript.
     if (!ReplayCommand::parseScript(script, commands, error)) {
-        err << "quillory-sim: " << scriptPath << ": " << error << "\n";
+        err << "quillory-sim: " << printableToken(scriptPath, 4096) << ": " << error << "\n";
         return 1;
     }
     LevelSource source;

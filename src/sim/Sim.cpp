@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "sim/BotCommand.hpp"
+#include "sim/InputFile.hpp"
 #include "sim/LevelCommand.hpp"
 #include "sim/RandomLevelCommand.hpp"
 #include "sim/Replay.hpp"
@@ -26,10 +27,6 @@ namespace {
 using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
 
 constexpr int MAX_SIZE = 100;
-// A script is a few hundred short lines; anything far bigger (a device that
-// never ends, a wrong file) is refused before it fills the memory.
-constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
-
 int usage(std::ostream& err) {
     err << "usage: quillory-sim rng TEXT N\n"
            "       quillory-sim grid SEED\n"
@@ -47,32 +44,6 @@ int usage(std::ostream& err) {
 bool parseInt(const std::string& text, long long& value) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-// Reads at most MAX_SCRIPT_BYTES; false with a message for an unreadable or
-// oversized script.
-bool readScript(const std::string& path, std::string& text, std::ostream& err) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        err << "quillory-sim: cannot read the script " << printableToken(path, 4096) << "\n";
-        return false;
-    }
-    text.clear();
-    char chunk[65536];
-    while (file) {
-        file.read(chunk, sizeof chunk);
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > MAX_SCRIPT_BYTES) {
-            err << "quillory-sim: " << printableToken(path, 4096) << ": the script is larger than "
-                << MAX_SCRIPT_BYTES / (1024 * 1024) << " MB\n";
-            return false;
-        }
-    }
-    if (file.bad()) {
-        err << "quillory-sim: cannot read the script " << printableToken(path, 4096) << "\n";
-        return false;
-    }
-    return true;
 }
 
 // The generator's state after seeding from TEXT, then its first N values.

@@ -14,6 +14,7 @@
 
 #include "sim/TutorialWording.hpp"
 #include "velmora/Trace.hpp"
+#include "sim/InputFile.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/LevelFileCheck.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
@@ -43,8 +44,13 @@ constexpr double HALF_WIDTH = LevelSetCheck::HALF_WIDTH;
 constexpr double HALF_HEIGHT = LevelSetCheck::HALF_HEIGHT;
 constexpr double ICON = LevelSetCheck::ICON;
 constexpr double OPTIONAL_ICON = LevelSetCheck::OPTIONAL_ICON;
-// No two icons of an island may stand closer than one icon.
+// No two icons of an island may stand closer than one icon: with the screen's
+// 1200 x 900 units, no more than 280 fit (discs of 35 units around them may
+// not overlap).
 constexpr double MIN_DISTANCE = ICON;
+constexpr std::size_t MAX_ICONS_PER_SCREEN = 280;
+// Problems listed by the command; the count covers the rest.
+constexpr std::size_t MAX_LISTED = 200;
 // The exit icon: 60 x 60 centred on (550, -400).
 constexpr double EXIT_X = 550;
 constexpr double EXIT_Y = -400;
@@ -113,16 +119,6 @@ std::string at(double x, double y) {
     return LevelSetCheck::at(x, y);
 }
 
-bool readText(const std::filesystem::path& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) return false;
-    text = content.str();
-    return true;
-}
-
 std::vector<pugi::xml_node> elementChildren(const pugi::xml_node& node) {
     std::vector<pugi::xml_node> children;
     for (auto child : node.children()) {
@@ -188,8 +184,10 @@ public:
 
     std::vector<ContentProblem> run() {
         const std::string setFile = LevelSet::FILE;
-        if (!readText(assets / setFile, setText)) {
-            report(setFile, 0, "", "cannot be read (is " + (assets / "levels").string() + " the asset folder?)");
+        std::string unread;
+        if (!readContentFile(assets / setFile, setText, unread)) {
+            report(setFile, 0, "",
+                   "cannot be read: " + unread + " (is " + velmora::printable(assets.string()) + " the asset folder?)");
             return problems;
         }
         setLines = SourceLines(setText);
@@ -391,6 +389,15 @@ private:
                              HALF_HEIGHT - COMPLETION_MARGIN};
 
         for (const auto& [island, list] : icons) {
+            // Beyond what can fit apart on one screen every pair would be
+            // compared and reported for nothing: the count says it all.
+            const bool crowded = list.size() > MAX_ICONS_PER_SCREEN;
+            if (crowded) {
+                reportSet(islandLines[static_cast<std::size_t>(island)], "levelset",
+                          "island " + std::to_string(island) + " has " + std::to_string(list.size()) +
+                              " icons; no more than " + std::to_string(MAX_ICONS_PER_SCREEN) + " fit on its screen " +
+                              number(MIN_DISTANCE) + " units apart");
+            }
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const Icon& icon = list[i];
                 const Box box = Box::around(icon.x, icon.y, icon.side);
@@ -404,7 +411,7 @@ private:
                     reportSet(icon.line, icon.what,
                               which + " at " + at(icon.x, icon.y) + " covers the completion label at the bottom right");
                 }
-                for (std::size_t j = 0; j < i; ++j) {
+                for (std::size_t j = 0; j < i && !crowded; ++j) {
                     const Icon& other = list[j];
                     const double distance = std::hypot(icon.x - other.x, icon.y - other.y);
                     if (distance < MIN_DISTANCE) {
@@ -454,9 +461,11 @@ private:
 
     void checkLevelFile(const Entry& entry) {
         std::string text;
-        if (!readText(assets / entry.file, text)) {
+        std::string unread;
+        if (!readContentFile(assets / entry.file, text, unread)) {
             report(entry.file, 0, "",
-                   "cannot be read (named on line " + std::to_string(entry.line) + " of " + LevelSet::FILE + ")");
+                   "cannot be read: " + unread + " (named on line " + std::to_string(entry.line) + " of " +
+                       LevelSet::FILE + ")");
             return;
         }
         std::string error;
@@ -530,7 +539,8 @@ std::string ContentProblem::text() const {
     if (line > 0) out += ": line " + std::to_string(line);
     if (!element.empty()) out += ": <" + element + ">";
     if (!out.empty()) out += ": ";
-    return out + problem;
+    // One line, whatever bytes of a file it quotes.
+    return velmora::printable(out + problem);
 }
 
 std::vector<ContentProblem> validateContent(const std::filesystem::path& assets) {
@@ -546,10 +556,13 @@ int validateCommand(const std::vector<std::string>& args, std::ostream& out, std
         return 2;
     }
     const auto problems = validateContent(assets);
-    for (const auto& problem : problems) out << problem.text() << '\n';
+    for (std::size_t i = 0; i < problems.size() && i < MAX_LISTED; ++i) out << problems[i].text() << '\n';
+    if (problems.size() > MAX_LISTED) out << "... and " << problems.size() - MAX_LISTED << " more\n";
     if (!problems.empty()) {
         err << "quillory-sim: " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
-            << " in the content\n";
+            << " in the content";
+        if (problems.size() > MAX_LISTED) err << " (the first " << MAX_LISTED << " listed)";
+        err << "\n";
         return 1;
     }
     out << LevelSet::FILE << ": the level set and its level files are sound\n";

@@ -19,4 +19,8 @@ TraceSink setTraceSink(TraceSink sink) {
     return platform::trace::Trace::setSink(std::move(sink));
 }
 
+std::string printable(std::string_view text) {
+    return platform::trace::Trace::printable(text);
+}
+
 }  // namespace velmora

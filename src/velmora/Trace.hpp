@@ -20,6 +20,11 @@ TraceSink setTraceSink(TraceSink sink);
 // The file name without its folders, as trace lines show it.
 std::string_view traceFileName(std::string_view path);
 
+// Bytes from a file or the environment as a message may quote them: control
+// characters (newlines included) and bytes that are not UTF-8 as \xNN, so a
+// quote can neither drive the terminal nor split a message in two.
+std::string printable(std::string_view text);
+
 }  // namespace velmora
 
 #define TRACE(msg) ::velmora::trace(__FILE__, __LINE__, (msg))

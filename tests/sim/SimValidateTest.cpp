@@ -227,7 +227,7 @@ const std::vector<BrokenCase>& brokenCases() {
                            "arrived by turn 0"}},
         {"every level file is there",
          [](const Content& c) { fs::remove(c.root / LEVEL2); },
-         {"levels/island2/level_2.xml: cannot be read (named on line"}},
+         {"levels/island2/level_2.xml: cannot be read: No such file or directory (named on line"}},
         {"a level has a description",
          [](const Content& c) { c.replace(LEVEL2, "<description>Two colours and plenty of room.</description>", ""); },
          {"levels/island2/level_2.xml: has no \"description\""}},

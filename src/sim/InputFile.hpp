@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace sim {
+
+// What the tool reads, and how much of it. A level file or the level set is
+// a regular file of at most MAX_CONTENT_BYTES (a directory, a FIFO or a
+// device like /dev/zero is no level file, and a bigger file is not one the
+// game could use either); a replay script may also come from a pipe, and is
+// cut off beyond MAX_SCRIPT_BYTES.
+constexpr std::size_t MAX_CONTENT_BYTES = 32 * 1024 * 1024;
+constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
+
+// Reads a level file or the level set whole. Otherwise nothing is read and
+// `problem` says why ("it is a directory", "it is larger than 32 MB", the
+// system's reason), without the path.
+bool readContentFile(const std::filesystem::path& path, std::string& text, std::string& problem);
+
+// Reads a replay script; false with a message naming it on `err`.
+bool readScript(const std::string& path, std::string& text, std::ostream& err);
+
+}  // namespace sim
