@@ -141,6 +141,12 @@ const std::vector<BrokenCase>& brokenCases() {
              c.replaceOnIsland(2, LEVEL2, "levels/island2/level2.xml");
          },
          {"<levels>: \"levels/island2/level2.xml\" is not of the form levels/<folder>/<name>_<id>.xml"}},
+        {"a quoted file name stays on its line",
+         [](const Content& c) {
+             c.replaceOnIsland(2, "<level file=\"levels/island2/level_2.xml\"/>",
+                               "<level file=\"levels/island2/level_2.xml\"/><level file=\"levels/\x1b[2J&#10;x.xml\"/>");
+         },
+         {"<levels>: \"levels/\\x1B[2J\\x0Ax.xml\" is not of the form levels/<folder>/<name>_<id>.xml"}},
         {"one folder deep",
          [](const Content& c) {
              c.write("levels/island2/deep/level_2.xml", c.read(LEVEL2));

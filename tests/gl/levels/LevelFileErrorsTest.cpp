@@ -102,6 +102,32 @@ TEST_F(LevelFileErrors, ValuesBeyondTheirRangeAreRefusedWithTheRange) {
     }
 }
 
+// A message quotes the file's bytes escaped: no control character reaches a
+// terminal or a popup, and no line break splits one problem in two.
+TEST_F(LevelFileErrors, MessagesQuoteTheFilesBytesEscaped) {
+    struct Case {
+        std::string body;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"<rooms><ward x=\"1\" y=\"1\">\x1b[31mred\x07</ward></rooms>", "\"\\x1B[31MRED\\x07\""},
+        {"<tutorialTurn><action type=\"jump&#10;turn 2: ok\"/></tutorialTurn>", "unexpected type jump\\x0Aturn 2: ok"},
+        {"<tutorialTurn><message click=\"room 1&#13;\x1b]0;x\">m</message></tutorialTurn>",
+         "click \"room 1\\x0D\\x1B]0;x\""},
+        {"<tutorialTurn><patients><r\xff\xfe/></patients></tutorialTurn>", "\"R\\xFF\\xFE\""},
+        {"<endCondition><win>\x1b[2J</win></endCondition>", "win 0 is outside 1 to 1000"},
+    };
+    for (const auto& c : cases) {
+        auto l = load("<level>\n  " + c.body + "\n</level>\n", "levels/broken/level_bytes.xml");
+        ASSERT_FALSE(l.level) << c.body;
+        EXPECT_NE(l.error.find(c.quoted), std::string::npos) << l.error;
+        for (const char byte : l.error) {
+            const auto u = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(u >= 0x20 && u < 0x7F) << "raw byte " << int(u) << " in " << l.error;
+        }
+    }
+}
+
 // Bytes of the fixtures flipped, dropped, doubled and cut: the loader refuses
 // or loads each one, and a loaded one starts.
 TEST_F(LevelFileErrors, MutatedFilesNeverCrashTheLoader) {

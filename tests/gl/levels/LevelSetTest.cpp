@@ -271,6 +271,11 @@ TEST(LevelSetReader, EveryFileIsAPlainPathUnderLevels) {
     }
 }
 
+TEST(LevelSetReader, APathIsQuotedWithItsControlBytesEscaped) {
+    const auto problem = problemOf(island("<level file=\"levels/a\x1b[2J&#10;b.xml\"/>", "", node(0, 0)));
+    EXPECT_EQ(problem.rfind("Island 1: \"levels/a\\x1B[2J\\x0Ab.xml\" is not a level file", 0), 0u) << problem;
+}
+
 TEST(LevelSetReader, AnEmptyFileHasNoIslands) {
     EXPECT_EQ(LevelSet::read("").numSets(), 0);
     EXPECT_EQ(LevelSet::read("<!-- nothing yet -->").numSets(), 0);

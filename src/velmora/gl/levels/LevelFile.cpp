@@ -26,8 +26,10 @@ struct Refusal : std::runtime_error {
     pugi::xml_node node;
 };
 
+// A quote of the file's own bytes, escaped: a message stays one line and
+// drives no terminal.
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + printable(text) + "\"";
 }
 
 // What is shown of a number that was read: its text as written.
@@ -41,7 +43,7 @@ public:
         : lines(text), path(path), gridSize(gridSize) {}
 
     std::string where(pugi::xml_node node) const {
-        return path + ": line " + std::to_string(lines.lineOf(node)) + ": <" + node.name() + ">";
+        return printable(path) + ": line " + std::to_string(lines.lineOf(node)) + ": <" + printable(node.name()) + ">";
     }
 
     void read(pugi::xml_node root, LevelFile& level) {
@@ -385,7 +387,7 @@ private:
             const int y = integer("y", 0, horizontal ? n : n - 1);
             return ForcedAction::hallway(horizontal, x, y);
         }
-        throw Refusal(node, "unexpected type " + std::string(kind));
+        throw Refusal(node, "unexpected type " + printable(kind));
     }
 
     std::vector<LevelFile::PatientSpec> readPatients(pugi::xml_node node) const {
@@ -457,7 +459,7 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
                                              pugi::encoding_utf8);
     if (!result) {
         const int line = SourceLines(text).lineAt(result.offset);
-        error = path + ": line " + std::to_string(line) + ": not well-formed XML: " + result.description();
+        error = printable(path) + ": line " + std::to_string(line) + ": not well-formed XML: " + result.description();
         return std::nullopt;
     }
     LevelFile level;

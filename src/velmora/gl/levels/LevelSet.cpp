@@ -158,7 +158,7 @@ private:
         if (!attribute) fail(where() + "an entry of \"" + list + "\" has no \"file\".");
         const std::string path = attribute.value();
         if (!isValidLevelPath(path)) {
-            fail(where() + "\"" + path +
+            fail(where() + "\"" + printable(path) +
                  "\" is not a level file: it must be a relative path under \"levels/\" made of letters, digits, "
                  "\".\", \"_\" and \"-\", ending in \".xml\".");
         }
