@@ -12,9 +12,9 @@
 #include <string_view>
 #include <tuple>
 
+#include "sim/InputFile.hpp"
 #include "sim/TutorialWording.hpp"
 #include "velmora/Trace.hpp"
-#include "sim/InputFile.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/LevelFileCheck.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
@@ -27,9 +27,9 @@
 namespace sim {
 namespace {
 
+using velmora::gl::levels::LevelFileCheck;
 using velmora::gl::levels::LevelSet;
 using velmora::gl::levels::LevelSetCheck;
-using velmora::gl::levels::LevelFileCheck;
 using velmora::gl::levels::LevelSetError;
 using velmora::gl::levels::SourceLines;
 using velmora::gl::levels::TutorialPlace;

@@ -119,9 +119,9 @@ TEST(SimInputLimits, ValidateBoundsItsComparisonsAndItsListing) {
         structure += "<node x=\"" + std::to_string(i % 2) + "\" y=\"0\"/>\n";
     }
     fs::create_directories(set.root / "levels");
-    std::ofstream(set.root / "levels/level_select.xml")
-        << "<levelset><levels>\n" + levels + "</levels><puzzles/><structure>\n" + structure +
-               "</structure></levelset>\n";
+    std::ofstream(set.root / "levels/level_select.xml") << "<levelset><levels>\n" + levels +
+                                                               "</levels><puzzles/><structure>\n" + structure +
+                                                               "</structure></levelset>\n";
     const auto run = sim({"validate", "--assets", set.root.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("levels/level_select.xml: line 1: <levelset>: island 0 has 20000 icons; no more than 280 "

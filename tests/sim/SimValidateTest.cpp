@@ -143,8 +143,9 @@ const std::vector<BrokenCase>& brokenCases() {
          {"<levels>: \"levels/island2/level2.xml\" is not of the form levels/<folder>/<name>_<id>.xml"}},
         {"a quoted file name stays on its line",
          [](const Content& c) {
-             c.replaceOnIsland(2, "<level file=\"levels/island2/level_2.xml\"/>",
-                               "<level file=\"levels/island2/level_2.xml\"/><level file=\"levels/\x1b[2J&#10;x.xml\"/>");
+             c.replaceOnIsland(
+                 2, "<level file=\"levels/island2/level_2.xml\"/>",
+                 "<level file=\"levels/island2/level_2.xml\"/><level file=\"levels/\x1b[2J&#10;x.xml\"/>");
          },
          {"<levels>: \"levels/\\x1B[2J\\x0Ax.xml\" is not of the form levels/<folder>/<name>_<id>.xml"}},
         {"one folder deep",
@@ -218,7 +219,9 @@ const std::vector<BrokenCase>& brokenCases() {
          [](const Content& c) { c.replace(LEVEL2, "<lose>8</lose>", "<lose>2147483647</lose>"); },
          {"levels/island2/level_2.xml: line 4: <lose>: lose 2147483647 is outside 1 to 1000"}},
         {"starting rooms on the grid",
-         [](const Content& c) { c.replace(LEVEL2, "<obstruction x=\"0\" y=\"0\"/>", "<obstruction x=\"7\" y=\"0\"/>"); },
+         [](const Content& c) {
+             c.replace(LEVEL2, "<obstruction x=\"0\" y=\"0\"/>", "<obstruction x=\"7\" y=\"0\"/>");
+         },
          {"levels/island2/level_2.xml: line 7: <obstruction>: the room at (7, 0) lies outside the 5 x 5 grid"}},
         {"a forced build names a room of the hand",
          [](const Content& c) {

@@ -31,23 +31,27 @@ TEST(LevelFileCheck, WhatTheBoardOrTheTutorialCannotDoIsNamed) {
     const std::string hand = "<tableau><handSize>3</handSize></tableau>\n";
     const std::vector<Case> cases = {
         {"rooms on the grid, and the lobby's own rules",
-         "<rooms><lobby x=\"0\" y=\"9\"/><ward x=\"4\" y=\"4\">red</ward><obstruction x=\"0\" y=\"0\"/></rooms>\n", {}},
+         "<rooms><lobby x=\"0\" y=\"9\"/><ward x=\"4\" y=\"4\">red</ward><obstruction x=\"0\" y=\"0\"/></rooms>\n",
+         {}},
         {"rooms off the grid",
          "<rooms>\n<ward x=\"5\" y=\"0\">red</ward>\n<obstruction x=\"-1\" y=\"2\"/>\n"
          "<booster x=\"1\" y=\"9\">waiting</booster>\n</rooms>\n",
          {"line 3: <ward>: the room at (5, 0) lies outside the 5 x 5 grid: the board leaves it out",
           "line 4: <obstruction>: the room at (-1, 2) lies outside the 5 x 5 grid: the board leaves it out",
           "line 5: <booster>: the room at (1, 9) lies outside the 5 x 5 grid: the board leaves it out"}},
-        {"a build of the hand's last room", hand + "<tutorialTurn><action type=\"build\" id=\"2\" x=\"1\" y=\"1\"/>"
-                                                   "</tutorialTurn>\n",
+        {"a build of the hand's last room",
+         hand + "<tutorialTurn><action type=\"build\" id=\"2\" x=\"1\" y=\"1\"/>"
+                "</tutorialTurn>\n",
          {}},
         {"a build beyond the hand",
          hand + "<tutorialTurn><action type=\"build\" id=\"3\" x=\"1\" y=\"1\"/></tutorialTurn>\n",
          {"line 3: <action>: build id 3 names no room of the hand, which holds 3"}},
-        {"a build with no hand at all", "<tutorialTurn><action type=\"build\" id=\"0\" x=\"1\" y=\"1\"/></tutorialTurn>\n",
+        {"a build with no hand at all",
+         "<tutorialTurn><action type=\"build\" id=\"0\" x=\"1\" y=\"1\"/></tutorialTurn>\n",
          {"line 2: <action>: build id 0 names no room of the hand, which holds 0"}},
         {"only the turn's last action counts",
-         hand + "<tutorialTurn><action type=\"build\" id=\"9\"/><action type=\"draw\"/></tutorialTurn>\n", {}},
+         hand + "<tutorialTurn><action type=\"build\" id=\"9\"/><action type=\"draw\"/></tutorialTurn>\n",
+         {}},
         {"patients the fixed arrivals bring",
          "<tutorialTurn><patients><red/><blue/></patients><message click=\"patient 1\">m</message></tutorialTurn>\n"
          "<tutorialTurn><patients><red/></patients><action type=\"cure\" id=\"2\"/></tutorialTurn>\n",

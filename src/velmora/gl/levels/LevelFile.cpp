@@ -256,8 +256,8 @@ private:
                 if (duration < 0) {
                     TRACE(where(child) + ": a section duration of " + std::to_string(duration) + " reads as 0");
                 }
-                section.duration = inRange(child, "duration", std::max<std::int64_t>(duration, 0), 0,
-                                           LevelFile::MAX_SECTION_DURATION);
+                section.duration =
+                    inRange(child, "duration", std::max<std::int64_t>(duration, 0), 0, LevelFile::MAX_SECTION_DURATION);
             } else if (name == "diseaseWeights") {
                 section.weights = readWeights<DiseaseType>(child, "colour");
             } else if (name == "arrivalRate") {
@@ -395,8 +395,8 @@ private:
         for (auto child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             if (patients.size() == static_cast<std::size_t>(LevelFile::MAX_PATIENTS_AT_ONCE)) {
-                throw Refusal(node, "more than " + std::to_string(LevelFile::MAX_PATIENTS_AT_ONCE) +
-                                        " patients arrive at once");
+                throw Refusal(
+                    node, "more than " + std::to_string(LevelFile::MAX_PATIENTS_AT_ONCE) + " patients arrive at once");
             }
             LevelFile::PatientSpec patient;
             patient.colour = name<DiseaseType>(child, child.name(), "colour");

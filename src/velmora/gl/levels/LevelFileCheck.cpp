@@ -39,7 +39,7 @@ std::int64_t arrivedBy(const LevelFile& level, int turn) {
     for (int k = 0; k <= turn; ++k) {
         const auto fixed = level.manualPatients.find(k);
         arrived += fixed != level.manualPatients.end() ? static_cast<std::int64_t>(fixed->second.size())
-                                                        : LevelFile::MAX_ARRIVAL_RATE;
+                                                       : LevelFile::MAX_ARRIVAL_RATE;
     }
     return arrived;
 }

@@ -17,15 +17,15 @@ std::string number(double value) {
 void checkScreens(const LevelSet& set, std::vector<SourceProblem>& problems) {
     for (int s = 0; s < set.numSets(); ++s) {
         const auto& island = set.islands[static_cast<std::size_t>(s)];
-        const std::string screen = " reaches outside island " + std::to_string(s) +
-                                   "'s screen (x -600 to 600, y -450 to 450)";
+        const std::string screen =
+            " reaches outside island " + std::to_string(s) + "'s screen (x -600 to 600, y -450 to 450)";
         std::vector<SourceProblem> found;
         for (const auto& button : island.buttons) {
             const double side = button.optional ? LevelSetCheck::OPTIONAL_ICON : LevelSetCheck::ICON;
             if (LevelSetCheck::insideScreen(button.position.x, button.position.y, side)) continue;
-            found.push_back({button.line, button.optional ? "optional" : "node",
-                             "\"" + button.file + "\" at " + LevelSetCheck::at(button.position.x, button.position.y) +
-                                 screen});
+            found.push_back(
+                {button.line, button.optional ? "optional" : "node",
+                 "\"" + button.file + "\" at " + LevelSetCheck::at(button.position.x, button.position.y) + screen});
         }
         for (const auto& placed : island.arrows) {
             const auto& arrow = placed.arrow;
@@ -45,9 +45,9 @@ void checkNamedOnce(const LevelSet& set, std::vector<SourceProblem>& problems) {
         if (entry.file.empty()) continue;  // nothing to open: the reader refuses it when it is placed
         const auto [first, isNew] = seen.emplace(entry.file, entry.line);
         if (isNew) continue;
-        problems.push_back({entry.line, entry.puzzle ? "puzzles" : "levels",
-                            "\"" + entry.file + "\" is listed twice (first on line " + std::to_string(first->second) +
-                                ")"});
+        problems.push_back(
+            {entry.line, entry.puzzle ? "puzzles" : "levels",
+             "\"" + entry.file + "\" is listed twice (first on line " + std::to_string(first->second) + ")"});
     }
 }
 
