@@ -49,7 +49,7 @@ std::string noPatient(const std::string& what, const LevelFile& level, int turn)
            " can have arrived by turn " + std::to_string(turn);
 }
 
-void checkTargets(const LevelFile& level, int n, std::vector<SourceProblem>& problems) {
+void checkTargets(const LevelFile& level, std::vector<SourceProblem>& problems) {
     int handSize = 0;  // without a tableau the hand stays empty
     for (const auto& step : level.steps) {
         if (const auto* hand = std::get_if<LevelFile::Hand>(&step)) handSize = hand->handSize;
@@ -66,15 +66,14 @@ void checkTargets(const LevelFile& level, int n, std::vector<SourceProblem>& pro
     }
     for (const auto& [turn, action] : level.forcedActions) {
         const int line = level.forcedActionLines.at(turn);
-        if (action.action == gui::scenes::Action::BUILD) {
-            const int id = action.param / (n * n);
-            if (id >= handSize) {
-                problems.push_back({line, "action",
-                                    "build id " + std::to_string(id) + " names no room of the hand, which holds " +
-                                        std::to_string(handSize)});
-            }
-        } else if (action.action == gui::scenes::Action::CURE && action.param >= arrivedBy(level, turn)) {
-            problems.push_back({line, "action", noPatient("cure id " + std::to_string(action.param), level, turn)});
+        if (const auto* room = action.roomOnCell(); room && room->handIndex >= handSize) {
+            problems.push_back({line, "action",
+                                "build id " + std::to_string(room->handIndex) +
+                                    " names no room of the hand, which holds " + std::to_string(handSize)});
+        } else if (const auto* patient = action.queuePosition();
+                   patient && patient->position >= arrivedBy(level, turn)) {
+            problems.push_back(
+                {line, "action", noPatient("cure id " + std::to_string(patient->position), level, turn)});
         }
     }
 }
@@ -84,7 +83,7 @@ void checkTargets(const LevelFile& level, int n, std::vector<SourceProblem>& pro
 std::vector<SourceProblem> LevelFileCheck::problems(const LevelFile& level, int gridSize) {
     std::vector<SourceProblem> problems;
     checkRooms(level, gridSize, problems);
-    checkTargets(level, gridSize, problems);
+    checkTargets(level, problems);
     return problems;
 }
 
