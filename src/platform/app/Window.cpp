@@ -129,6 +129,18 @@ void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>*
         SDL_UpdateTexture(texture_, nullptr, pixels, stride);
     }
     haveFrame_ = true;
+    // In software the window keeps what it last showed, so only the parts
+    // that changed are copied to it; clearing and copying the whole frame
+    // cost more than drawing a frame at rest.
+    if (!accelerated_ && changed) {
+        for (const auto& r : *changed) {
+            SDL_Rect part{int(r.x), int(r.y), int(r.width), int(r.height)};
+            SDL_Rect all{0, 0, w, h};
+            if (SDL_IntersectRect(&part, &all, &part)) SDL_RenderCopy(renderer_, texture_, &part, &part);
+        }
+        SDL_RenderPresent(renderer_);
+        return;
+    }
     presentAgain();
 }
 
@@ -153,9 +165,10 @@ cairo_surface_t* Window::readPixels() const {
     int h = 0;
     drawableSize(w, h);
     if (w <= 0 || h <= 0) return nullptr;
-    // What was last presented is drawn again into the back buffer, which is
-    // then what the window shows.
-    if (haveFrame_) {
+    // With a GPU what was last presented is drawn again into the back
+    // buffer, which is then what the window shows; in software the window
+    // surface is what it shows.
+    if (haveFrame_ && accelerated_) {
         SDL_RenderClear(renderer_);
         SDL_Rect target{0, 0, textureWidth_, textureHeight_};
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);

@@ -103,6 +103,35 @@ TEST_F(WindowTest, DrawsInSoftwareWhenNoAccelerationIsWanted) {
     EXPECT_EQ(gfxtest::pixel(shot.get(), 200, 100) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// Drawn in software, each frame copies only the parts that changed to the
+// window, which must still show every frame whole: the box where it is now
+// and nowhere else, the rest as it was.
+TEST_F(WindowTest, InSoftwareOnlyWhatChangedIsCopiedAndTheWindowShowsTheWholeFrame) {
+    app::WindowSettings settings;
+    settings.hardware = false;
+    settings.width = 320;
+    settings.height = 200;
+    app::Application application(settings);
+    ASSERT_FALSE(application.window().accelerated());
+    application.stage().addChild(gfxtest::rect(0, 0, 320, 200, 0x2060A0));
+    application.stage().addChild(gfxtest::rect(200, 120, 60, 40, 0xE0C020));
+    auto box = gfxtest::rect(0, 0, 30, 30, 0xFF0000);
+    box->setY(20);
+    application.stage().addChild(box);
+    for (int i = 0; i < 5; ++i) {
+        box->setX(10 + 45 * i);
+        application.runFrames(1);
+        // After the first frame only the box's old and new places are drawn again.
+        ASSERT_FALSE(application.renderer().redrawn().empty());
+        if (i > 0) {
+            EXPECT_LT(application.renderer().redrawn()[0].width, 320);
+        }
+        gfxtest::Surface shot(application.window().readPixels(), &cairo_surface_destroy);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(differingShare(shot.get(), application.renderer().frame(), 0), 0) << "frame " << i;
+    }
+}
+
 TEST_F(WindowTest, FullScreenGoesOnAndOffWithAResizeEachTime) {
     app::Application application;
     int resizes = 0;
