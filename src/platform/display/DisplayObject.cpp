@@ -5,6 +5,7 @@
 
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/TextLayoutEngine.hpp"
 
 namespace platform::display {
 
@@ -183,7 +184,20 @@ bool DisplayObject::ownBounds(bool strokes, geom::Rectangle& out) const {
         out = *scrollRect_;
         return true;
     }
-    return unclippedBounds(strokes, out);
+    // Anything inside that could move them changes subtreeVersion; text is
+    // measured again when the text engine changes.
+    BoundsCache& cache = boundsCache_[strokes ? 1 : 0];
+    const std::uint64_t text = TextLayoutEngine::generation();
+    if (!(cache.valid && cache.version == subtreeVersion_ && cache.text == text)) {
+        geom::Rectangle r;
+        cache.has = unclippedBounds(strokes, r);
+        cache.rect = r;
+        cache.valid = true;
+        cache.version = subtreeVersion_;
+        cache.text = text;
+    }
+    if (cache.has) out = cache.rect;
+    return cache.has;
 }
 
 geom::Rectangle DisplayObject::localBounds(bool strokes) const {

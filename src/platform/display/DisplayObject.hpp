@@ -156,6 +156,16 @@ private:
     DisplayObjectContainer* parent_ = nullptr;
     std::uint64_t contentVersion_ = 0;
     std::uint64_t subtreeVersion_ = 0;
+    // ownBounds with and without strokes, as of a subtree version; tweens
+    // of width and height, hit tests and the renderer ask every frame.
+    struct BoundsCache {
+        bool valid = false;
+        bool has = false;
+        std::uint64_t version = 0;
+        std::uint64_t text = 0;
+        geom::Rectangle rect;
+    };
+    mutable BoundsCache boundsCache_[2];
     std::shared_ptr<void> renderCache_;
 };
 

@@ -203,9 +203,11 @@ bool Renderer::render(display::Stage& stage, bool force) {
     cairo_surface_flush(frame_);
     shown_.swap(list_);
     fold_.endFrame();
-    // Shared rasters no one shows any more go.
-    for (auto it = shared_.begin(); it != shared_.end();) {
-        it = it->second->holders() <= 1 ? shared_.erase(it) : std::next(it);
+    // Shared rasters no one shows any more go, looked for now and then.
+    if (++sweep_ % 64 == 0) {
+        for (auto it = shared_.begin(); it != shared_.end();) {
+            it = it->second->holders() <= 1 ? shared_.erase(it) : std::next(it);
+        }
     }
     drawn_ = true;
     drawnBackground_ = background_;

@@ -135,6 +135,7 @@ private:
     // Rasters of art shown by several objects at one scale: art, scale x and y bits.
     using SharedKey = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>;
     std::map<SharedKey, std::unique_ptr<RasterCache>> shared_;
+    unsigned sweep_ = 0;
     Underlay underlay_;
     bool partial_ = true;
     bool drawn_ = false;  // the frame holds a whole drawing

@@ -1,6 +1,7 @@
 #include "platform/render/Underlay.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::render {
 
@@ -79,14 +80,30 @@ void Underlay::paint(cairo_t* cr, const PaintList& list, const PaintList::Box& a
             }
         }
     }
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle(cr, shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, surface_, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    // A straight copy of whole pixels, row by row, into a frame the same size.
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_image_surface_get_width(target) != width_ || cairo_image_surface_get_height(target) != height_ ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_surface_flush(target);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const int targetStride = cairo_image_surface_get_stride(target);
+    const unsigned char* from = cairo_image_surface_get_data(surface_);
+    unsigned char* to = cairo_image_surface_get_data(target);
+    const std::size_t bytes = std::size_t(shown.x1 - shown.x0) * 4;
+    for (int y = shown.y0; y < shown.y1; ++y)
+        std::memcpy(to + std::ptrdiff_t(y) * targetStride + shown.x0 * 4,
+                    from + std::ptrdiff_t(y) * stride + shown.x0 * 4, bytes);
+    cairo_surface_mark_dirty_rectangle(target, shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
 }
 
 }  // namespace platform::render
