@@ -1,6 +1,7 @@
 #include "platform/render/BlendFold.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/render/RasterCache.hpp"
@@ -111,13 +112,13 @@ bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, 
 }
 
 void BlendFold::endFrame() {
+    // A pulse rests at alpha 0 for a few frames, when nothing is folded:
+    // what it folds then is kept a while.
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (!it->second.used) {
-            it = entries_.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
+        Entry& e = it->second;
+        e.idle = e.used ? 0 : e.idle + 1;
+        e.used = false;
+        it = e.idle > kKeep ? entries_.erase(it) : std::next(it);
     }
 }
 

@@ -43,7 +43,7 @@ public:
     // the next endFrame after its last use) with the name of its pixels and
     // the place of its top-left pixel. False when there is nothing to draw.
     bool fold(const Image& base, const Image& over, cairo_operator_t op, double alpha, const Box& within, Image& out);
-    // Drops what the frame just drawn did not use.
+    // Drops what frames lately drawn did not use.
     void endFrame();
 
 private:
@@ -55,12 +55,15 @@ private:
         std::uint64_t mixedSource = 0;
         int mixedMask = -1;
         bool used = false;
+        int idle = 0;  // frames since it was last used
         Entry() = default;
         ~Entry();
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;
     };
     // base, over, op, the crop and the other image's place, both relative to the base.
+    // Frames an unused fold is kept for.
+    static constexpr int kKeep = 30;
     using Key = std::tuple<std::uint64_t, std::uint64_t, int, int, int, int, int, int, int>;
     std::map<Key, Entry> entries_;
 };

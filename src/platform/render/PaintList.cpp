@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/render/RasterCache.hpp"
 
@@ -460,17 +459,22 @@ std::uint64_t PaintList::Op::hash() const {
 
 std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before, std::size_t* same) const {
     // A copied operation pairs with the one it copies. The others look for
-    // theirs among the earlier operations nothing copied, by content.
+    // theirs a little way ahead among the earlier operations nothing copied:
+    // what a walked subtree draws again comes in the same order as before.
+    constexpr std::size_t kReach = 32;
     std::vector<bool> paired(before.ops_.size(), false);
     std::vector<bool> copied(before.ops_.size(), false);
     for (const Op& o : ops_) {
         if (o.from < copied.size()) copied[o.from] = true;
     }
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlier;
+    std::vector<std::size_t> loose;
+    std::vector<std::uint64_t> hashes;
     for (std::size_t i = 0; i < before.ops_.size(); ++i) {
-        if (!copied[i]) earlier[before.ops_[i].hash()].push_back(i);
+        if (copied[i]) continue;
+        loose.push_back(i);
+        hashes.push_back(before.ops_[i].hash());
     }
-    std::unordered_map<std::uint64_t, std::size_t> next;  // first candidate not yet passed, per content
+    std::size_t next = 0;  // the first loose operation not yet passed
     std::vector<Box> changed;
     std::size_t after = 0;  // pairs keep their order: only earlier operations past this one are left
     std::size_t index = 0;
@@ -487,23 +491,17 @@ std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before, std
             continue;
         }
         bool found = false;
-        if (o.from == kNone && !earlier.empty()) {
-            std::uint64_t h = o.hash();
-            auto it = earlier.find(h);
-            if (it != earlier.end()) {
-                const std::vector<std::size_t>& candidates = it->second;
-                std::size_t& k = next[h];
-                while (k < candidates.size() && candidates[k] < after) ++k;
-                for (std::size_t j = k; j < candidates.size(); ++j) {
-                    std::size_t e = candidates[j];
-                    if (before.ops_[e].sameAs(o)) {
-                        paired[e] = true;
-                        after = e + 1;
-                        k = j + 1;
-                        found = true;
-                        break;
-                    }
-                }
+        if (o.from == kNone) {
+            while (next < loose.size() && loose[next] < after) ++next;
+            const std::uint64_t h = o.hash();
+            for (std::size_t k = next; k < loose.size() && k < next + kReach; ++k) {
+                const std::size_t e = loose[k];
+                if (hashes[k] != h || !before.ops_[e].sameAs(o)) continue;
+                paired[e] = true;
+                after = e + 1;
+                next = k + 1;
+                found = true;
+                break;
             }
         }
         if (!found) {
@@ -524,31 +522,39 @@ std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before, std
     for (const Box& b : changed) {
         if (!b.empty()) merged.push_back(b);
     }
-    std::vector<Box> wholes;
-    for (const Op& o : ops_) {
-        if (o.whole) wholes.push_back(o.box);
-    }
-    for (bool again = true; again;) {
-        again = false;
+    auto touch = [](const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+    auto holds = [](const Box& a, const Box& b) {
+        return a.x0 <= b.x0 && a.y0 <= b.y0 && a.x1 >= b.x1 && a.y1 >= b.y1;
+    };
+    auto mergeAll = [&] {
         for (std::size_t i = 0; i < merged.size(); ++i) {
             for (std::size_t j = i + 1; j < merged.size();) {
-                if (!merged[i].intersection(merged[j]).empty()) {
+                if (touch(merged[i], merged[j])) {
                     merged[i] = merged[i].unionWith(merged[j]);
                     merged.erase(merged.begin() + long(j));
-                    again = true;
+                    j = i + 1;  // the grown box may touch one passed already
                 } else {
                     ++j;
                 }
             }
+        }
+    };
+    std::vector<Box> wholes;
+    for (const Op& o : ops_) {
+        if (o.whole) wholes.push_back(o.box);
+    }
+    mergeAll();
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (Box& box : merged) {
             for (const Box& whole : wholes) {
-                if (whole.intersection(merged[i]).empty()) continue;
-                Box grown = merged[i].unionWith(whole);
-                if (!(grown == merged[i])) {
-                    merged[i] = grown;
-                    again = true;
+                if (touch(whole, box) && !holds(box, whole)) {
+                    box = box.unionWith(whole);
+                    grew = true;
                 }
             }
         }
+        if (grew) mergeAll();
     }
     if (merged.size() > kMaxBoxes) {
         Box all;

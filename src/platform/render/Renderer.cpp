@@ -381,10 +381,13 @@ void Renderer::drawContents(cairo_t* cr, DisplayObject& o, const State& inner) {
     if (dynamic_cast<display::Sprite*>(&o)) drawLeaf(cr, o, inner.toDevice, inner, CAIRO_OPERATOR_OVER);
     auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
     if (!container) return;
-    // Children may be removed by nothing while drawing, but hold them anyway:
-    // a drawing callback must never see a child die under it.
-    std::vector<std::shared_ptr<DisplayObject>> children = container->children();
-    for (const auto& child : children) drawNode(cr, *child, inner);
+    // Children may be removed by nothing while drawing, but hold each one
+    // anyway: a drawing callback must never see a child die under it.
+    const auto& children = container->children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const std::shared_ptr<DisplayObject> child = children[i];
+        drawNode(cr, *child, inner);
+    }
 }
 
 bool Renderer::refresh(RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
