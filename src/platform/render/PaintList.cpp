@@ -192,7 +192,8 @@ std::optional<std::size_t> PaintList::hiddenBefore(const Box& area) const {
         switch (o.kind) {
             case Kind::Paint:
                 // Painted plain, the image's pixel (x, y) lands on the frame's (x + tx, y + ty).
-                if (o.opaque && !o.box.intersection(area).empty()) {
+                if (o.opaque && o.box.x0 <= area.x0 && o.box.y0 <= area.y0 && o.box.x1 >= area.x1 &&
+                    o.box.y1 >= area.y1) {
                     const int tx = int(std::round(o.matrix.tx));
                     const int ty = int(std::round(o.matrix.ty));
                     if (o.opaque->covers(area.x0 - tx, area.y0 - ty, area.x1 - tx, area.y1 - ty)) return i;

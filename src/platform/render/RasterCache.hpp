@@ -41,6 +41,8 @@ public:
     // context whose user space is the object's own space, or null when there
     // is nothing to draw (the raster is then empty). Finish with end().
     cairo_t* begin(std::uint64_t key, const geom::Rectangle& bounds, double sx, double sy);
+    // The clear rows and columns around what was drawn are cut: clear
+    // pixels cost as much to paint as any.
     void end(cairo_t* cr);
 
     bool empty() const { return surface_ == nullptr; }
