@@ -544,45 +544,36 @@ int Renderer::drawCount(DisplayObject& o, int limit) {
 }
 
 bool Renderer::containsBlend(DisplayObject& o) {
-    ObjectCache& oc = cacheOf(o);
-    if (oc.blendKey == o.subtreeVersion()) return oc.blend;
-    bool found = false;
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
-        for (const auto& child : c->children()) {
-            if (!child->visible()) continue;
-            // A cached child keeps its own to itself, however it is drawn.
-            if (child->blendMode() != BlendMode::NORMAL || (!child->cacheAsBitmap() && containsBlend(*child))) {
-                found = true;
-                break;
-            }
-        }
-    }
-    oc.blend = found;
-    oc.blendKey = o.subtreeVersion();
-    return found;
+    return contains(o, false);
 }
 
 bool Renderer::containsErase(DisplayObject& o) {
+    return contains(o, true);
+}
+
+bool Renderer::contains(DisplayObject& o, bool erase) {
     ObjectCache& oc = cacheOf(o);
-    if (oc.eraseKey == o.subtreeVersion()) return oc.erase;
+    std::uint64_t& key = erase ? oc.eraseKey : oc.blendKey;
+    bool& value = erase ? oc.erase : oc.blend;
+    if (key == o.subtreeVersion()) return value;
     bool found = false;
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
         for (const auto& child : c->children()) {
             if (!child->visible()) continue;
-            if (child->blendMode() == BlendMode::ERASE) {
-                found = true;
-                break;
-            }
-            // These are layers of their own: an ERASE inside stays inside.
-            bool layer = child->cacheAsBitmap() || child->scrollRect() || child->blendMode() != BlendMode::NORMAL;
-            if (!layer && containsErase(*child)) {
+            const BlendMode mode = child->blendMode();
+            const bool hit = erase ? mode == BlendMode::ERASE : mode != BlendMode::NORMAL;
+            // Layers keep what is inside to themselves: a cached child,
+            // however it is drawn, and for an erase also a scroll rect or a
+            // blend, which are drawn as groups.
+            const bool layer = child->cacheAsBitmap() || (erase && (child->scrollRect() || mode != BlendMode::NORMAL));
+            if (hit || (!layer && contains(*child, erase))) {
                 found = true;
                 break;
             }
         }
     }
-    oc.erase = found;
-    oc.eraseKey = o.subtreeVersion();
+    key = o.subtreeVersion();
+    value = found;
     return found;
 }
 

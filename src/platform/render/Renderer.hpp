@@ -119,6 +119,8 @@ private:
     // A child drawn with a blend mode other than NORMAL, or one further down
     // that no cached layer holds.
     bool containsBlend(display::DisplayObject& o);
+    // What containsErase and containsBlend look for, kept per object.
+    bool contains(display::DisplayObject& o, bool erase);
     ObjectCache& cacheOf(display::DisplayObject& o);
     std::uint64_t textGeneration() const;
 

@@ -85,12 +85,17 @@ TEST_F(WindowTest, OpensTheGameWindowAndShowsWhatTheHeadlessDriverDraws) {
     EXPECT_NE(gfxtest::pixel(shot.get(), 400, 250) & 0xFFFFFF, 0x203040u);
 }
 
-TEST_F(WindowTest, DrawsInSoftwareWhenNoAccelerationIsWanted) {
+// A small window drawn in software.
+app::WindowSettings softwareWindow() {
     app::WindowSettings settings;
     settings.hardware = false;
     settings.width = 320;
     settings.height = 200;
-    app::Application application(settings);
+    return settings;
+}
+
+TEST_F(WindowTest, DrawsInSoftwareWhenNoAccelerationIsWanted) {
+    app::Application application(softwareWindow());
     EXPECT_FALSE(application.window().accelerated());
     auto box = std::make_shared<display::Shape>();
     box->graphics().beginFill(0xFF0000);
@@ -107,11 +112,7 @@ TEST_F(WindowTest, DrawsInSoftwareWhenNoAccelerationIsWanted) {
 // window, which must still show every frame whole: the box where it is now
 // and nowhere else, the rest as it was.
 TEST_F(WindowTest, InSoftwareOnlyWhatChangedIsCopiedAndTheWindowShowsTheWholeFrame) {
-    app::WindowSettings settings;
-    settings.hardware = false;
-    settings.width = 320;
-    settings.height = 200;
-    app::Application application(settings);
+    app::Application application(softwareWindow());
     ASSERT_FALSE(application.window().accelerated());
     application.stage().addChild(gfxtest::rect(0, 0, 320, 200, 0x2060A0));
     application.stage().addChild(gfxtest::rect(200, 120, 60, 40, 0xE0C020));
