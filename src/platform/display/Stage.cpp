@@ -32,6 +32,10 @@ Hit findHit(DisplayObject& node, const geom::Point& inParent) {
     if (node.scrollRect() && !node.scrollRect()->containsPoint(p)) return {};
 
     if (auto* container = dynamic_cast<DisplayObjectContainer*>(&node)) {
+        // Closed to the mouse, inside and out, it takes no hit and lets every
+        // one pass beneath, whatever it holds: its children (a floor of many
+        // grass tufts) need no look.
+        if (!container->mouseChildren() && !container->mouseEnabled() && container->isInteractive()) return {};
         const auto& children = container->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             Hit h = findHit(**it, p);

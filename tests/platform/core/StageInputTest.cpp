@@ -152,6 +152,51 @@ TEST(StageInput, MouseChildrenOffTargetsTheContainer) {
     EXPECT_EQ(s.stage->hitTarget(5, 5), card);
 }
 
+// Filled art that counts how often a hit test looks at it.
+class CountedArt : public Shape {
+public:
+    CountedArt() {
+        graphics().beginFill(0x000000);
+        graphics().drawRect(0, 0, 100, 100);
+        graphics().endFill();
+    }
+    bool hitTestContent(double x, double y) const override {
+        ++looks;
+        return Shape::hitTestContent(x, y);
+    }
+    mutable int looks = 0;
+};
+
+TEST(StageInput, AContainerClosedToTheMouseIsPassedOverUnopened) {
+    // Closed to the mouse inside and out, a container takes no hit whatever
+    // it holds: hits pass to what lies beneath without a look at its
+    // children (a floor of thousands of tufts under a resting pointer).
+    struct Case {
+        bool mouseEnabled;
+        bool mouseChildren;
+        bool looked;
+        const char* target;
+    };
+    for (const Case& c : {Case{false, false, false, "beneath"}, Case{true, false, true, "floor"},
+                          Case{false, true, true, "beneath"}, Case{true, true, true, "floor"}}) {
+        Scene s;
+        auto beneath = filledBox(0, 0, 100, 100);
+        beneath->setName("beneath");
+        s.stage->addChild(beneath);
+        auto floor = std::make_shared<Sprite>();
+        floor->setName("floor");
+        auto art = std::make_shared<CountedArt>();
+        floor->addChild(art);
+        s.stage->addChild(floor);
+        floor->setMouseEnabled(c.mouseEnabled);
+        floor->setMouseChildren(c.mouseChildren);
+        EXPECT_EQ(s.stage->hitTarget(50, 50)->name(), c.target)
+            << "mouseEnabled " << c.mouseEnabled << ", mouseChildren " << c.mouseChildren;
+        EXPECT_EQ(art->looks > 0, c.looked)
+            << "mouseEnabled " << c.mouseEnabled << ", mouseChildren " << c.mouseChildren;
+    }
+}
+
 TEST(StageInput, TextFieldsTakeHitsOnTheirWholeBox) {
     Scene s;
     auto label = std::make_shared<TextField>();
