@@ -164,7 +164,16 @@ int main() {
     // The cards and the last phase's effects end; what is left moves forever.
     bench.closeCard();
     bench.frames(90);
-    bench.driver->render();
+    // A player's pause lasts far longer than the measured frames: they
+    // begin once the level has been drawn at rest for two seconds, paced as
+    // the window paces them, when what settles at rest has settled.
+    using Wall = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Wall::duration>(std::chrono::duration<double>(1.0 / 30));
+    for (int i = 0; i < 60; ++i) {
+        bench.driver->step();
+        bench.driver->render();
+        std::this_thread::sleep_for(period);
+    }
     const auto& h = *bench.game->hospital->getObject();
     int rooms = 0;
     for (int y = 0; y < h.getSize(); ++y)
@@ -174,8 +183,6 @@ int main() {
                 h.getSize() * h.getSize(), full ? "" : " (the game ended first)", queue, bench.patients(),
                 h.getTurnNumber(), bench.idle() && h.canAct() ? "waiting for the player" : "NOT waiting");
 
-    using Wall = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Wall::duration>(std::chrono::duration<double>(1.0 / 30));
     const int frames = static_cast<int>(seconds * 30 + 0.5);
     std::vector<double> times;
     double redrawn = 0;

@@ -14,6 +14,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/TextLayoutEngine.hpp"
+#include "platform/render/HeapPages.hpp"
 #include "platform/render/ObjectCache.hpp"
 #include "platform/render/PixelTransform.hpp"
 #include "platform/svg/SvgDocument.hpp"
@@ -201,6 +202,7 @@ bool Renderer::render(display::Stage& stage, bool force) {
     }
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
+    HeapPages::follow();
     shown_.swap(list_);
     fold_.endFrame();
     // Shared rasters no one shows any more go, looked for now and then.
