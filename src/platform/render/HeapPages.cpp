@@ -21,7 +21,7 @@ struct Heap {
     std::uintptr_t start = 0;    // the first huge page wholly in the heap, 0 while none is known
     std::uintptr_t covered = 0;  // the end of what has been moved, or looked at
     std::uintptr_t brk = 0;      // the end of the heap the frame before
-    int still = 0;               // frames it has stayed there
+    double since = 0;            // when it got there
 };
 
 Heap& heap() {
@@ -48,21 +48,18 @@ std::uintptr_t heapStart() {
 
 }  // namespace
 
-void HeapPages::follow() {
+void HeapPages::follow(double now) {
     Heap& h = heap();
     void* brk = sbrk(0);
     if (brk == reinterpret_cast<void*>(-1)) return;
-    const auto now = reinterpret_cast<std::uintptr_t>(brk);
-    if (now != h.brk) {
-        h.brk = now;
-        h.still = 0;
+    const auto at = reinterpret_cast<std::uintptr_t>(brk);
+    if (at != h.brk) {
+        h.brk = at;
+        h.since = now;
         return;
     }
-    if (h.still < kSettle) {
-        ++h.still;
-        return;
-    }
-    const std::uintptr_t end = now / kHuge * kHuge;
+    if (!(now - h.since >= kSettle)) return;
+    const std::uintptr_t end = at / kHuge * kHuge;
     if (end <= h.covered) return;
     if (h.start == 0) {
         // Looked for once there is something to move: an allocator of its

@@ -21,10 +21,10 @@ namespace platform::render {
 // stay as they were.
 class HeapPages {
 public:
-    // Frames the heap has to stay the same size before a page is moved.
-    static constexpr int kSettle = 15;
-    // Called once a frame.
-    static void follow();
+    // Seconds the heap has to stay the same size before a page is moved.
+    static constexpr double kSettle = 1.0;
+    // Called once a frame, `now` in seconds on a steady clock.
+    static void follow(double now);
     // How many bytes of the heap are on huge pages, or asked to be.
     static std::size_t covered();
 };

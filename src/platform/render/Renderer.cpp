@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -202,7 +203,7 @@ bool Renderer::render(display::Stage& stage, bool force) {
     }
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
-    HeapPages::follow();
+    HeapPages::follow(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     shown_.swap(list_);
     fold_.endFrame();
     // Shared rasters no one shows any more go, looked for now and then.

@@ -23,8 +23,13 @@ unsigned char mark(std::size_t i) {
 }  // namespace
 
 TEST(HeapPages, AHeapAtRestIsMovedAPageAFrameAndKeepsWhatItHolds) {
-    // Settled first, whatever came before.
-    for (int i = 0; i <= HeapPages::kSettle + 64; ++i) HeapPages::follow();
+    // Frames a thirtieth of a second apart, settled first, whatever came before.
+    double now = 1000;
+    auto frame = [&now] {
+        now += 1.0 / 30;
+        HeapPages::follow(now);
+    };
+    for (int i = 0; i < 200; ++i) frame();
     const std::size_t before = HeapPages::covered();
 
     // The heap grows as an allocator grows it, and is written all over.
@@ -35,17 +40,18 @@ TEST(HeapPages, AHeapAtRestIsMovedAPageAFrameAndKeepsWhatItHolds) {
     for (std::size_t i = 0; i < kBytes; i += 61) bytes[i] = mark(i);
 
     // Nothing is moved while it may still be growing...
-    for (int i = 0; i <= HeapPages::kSettle; ++i) {
-        HeapPages::follow();
-        EXPECT_EQ(HeapPages::covered(), before) << "frame " << i;
+    const double grew = now;
+    while (now < grew + HeapPages::kSettle - 0.1) {
+        frame();
+        ASSERT_EQ(HeapPages::covered(), before) << "at " << now - grew << " s";
     }
     // ...then a page each frame, until what it grew by is covered.
     std::size_t last = HeapPages::covered();
-    for (int i = 0; i < 8; ++i) {
-        HeapPages::follow();
-        const std::size_t now = HeapPages::covered();
-        EXPECT_LE(now - last, kHuge);
-        last = now;
+    for (int i = 0; i < 12; ++i) {
+        frame();
+        const std::size_t covered = HeapPages::covered();
+        EXPECT_LE(covered - last, kHuge);
+        last = covered;
     }
     EXPECT_GE(HeapPages::covered(), before + kBytes - 2 * kHuge);
 
