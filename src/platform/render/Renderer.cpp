@@ -1,7 +1,6 @@
 #include "platform/render/Renderer.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -15,7 +14,6 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/TextLayoutEngine.hpp"
-#include "platform/render/HeapPages.hpp"
 #include "platform/render/ObjectCache.hpp"
 #include "platform/render/PixelTransform.hpp"
 #include "platform/svg/SvgDocument.hpp"
@@ -203,7 +201,6 @@ bool Renderer::render(display::Stage& stage, bool force) {
     }
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
-    HeapPages::follow(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     shown_.swap(list_);
     fold_.endFrame();
     // Shared rasters no one shows any more go, looked for now and then.
