@@ -178,6 +178,10 @@ void SceneManager::setCurrentScene(SceneNames name, bool reverse) {
     }
 }
 
+bool SceneManager::isShowing(const Scene& scene) const {
+    return cachedCurrent().get() == &scene;
+}
+
 bool SceneManager::isChanging() const {
     return arriving_.active();
 }

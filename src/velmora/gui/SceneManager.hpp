@@ -56,6 +56,9 @@ public:
     // A scene change is under way: from the start of its slides until the
     // arriving scene stands still.
     bool isChanging() const;
+    // `scene` is the one shown now, looked up without building anything: a
+    // scene dropped from the cache is not the one shown, even under its name.
+    bool isShowing(const Scene& scene) const;
 
     virtual void eventClick(platform::events::MouseEvent& event);
     virtual void eventMouseDown(platform::events::MouseEvent& event);

@@ -409,9 +409,7 @@ LevelSelect::LaunchResult LevelSelect::buildLevel(SceneManager* manager, const s
 
 void LevelSelect::launch(const std::string& file) {
     // The map left meanwhile takes nobody anywhere.
-    const auto shown = manager->scenes.find(enumString(SceneNames::LEVELSELECT));
-    if (manager->currentScene != SceneNames::LEVELSELECT || shown == manager->scenes.end() ||
-        shown->second.get() != this) {
+    if (!manager->isShowing(*this)) {
         haveClicked = false;
         return;
     }

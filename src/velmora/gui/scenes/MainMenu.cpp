@@ -178,11 +178,7 @@ void MainMenu::unavailable(MouseEvent* event, const std::shared_ptr<DisplayObjec
 }
 
 bool MainMenu::isStill() const {
-    if (haveClicked || manager->isChanging()) return false;
-    // Looked up without building anything: a dropped menu is not the one shown.
-    const auto shown = manager->scenes.find(enumString(SceneNames::MAINMENU));
-    if (manager->currentScene != SceneNames::MAINMENU || shown == manager->scenes.end() || shown->second.get() != this)
-        return false;
+    if (haveClicked || manager->isChanging() || !manager->isShowing(*this)) return false;
     for (const auto& button : {menuPlay, menuRandom, menuHelp, menuOptions}) {
         if (button && button->haveClicked) return false;
     }

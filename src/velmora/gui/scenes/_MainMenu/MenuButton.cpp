@@ -54,9 +54,7 @@ bool MenuButton::onCurrentScene() const {
     auto* menu = dynamic_cast<MainMenu*>(parent());
     if (!menu) return false;
     auto* manager = menu->getManager();
-    if (!manager) return false;
-    auto current = manager->getCurrentScene();
-    return current && current.get() == menu;
+    return manager && manager->isShowing(*menu);
 }
 
 void MenuButton::eventClick(const MouseEvent& event) {
