@@ -1,5 +1,6 @@
 #include "velmora/gl/levels/LevelFileCheck.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -32,21 +33,27 @@ void checkRooms(const LevelFile& level, int n, std::vector<SourceProblem>& probl
     }
 }
 
-// How many patients can have come by the start of `turn`: the starting
-// queue is turn 0's arrival and each action brings the next.
-std::int64_t arrivedBy(const LevelFile& level, int turn) {
+// How many patients can have come by the start of each turn up to the last
+// that names one: the starting queue is turn 0's arrival and each action
+// brings the next.
+std::vector<std::int64_t> arrivals(const LevelFile& level) {
+    int last = 0;
+    for (const auto& [turn, messages] : level.tutorialMessages) last = std::max(last, turn);
+    for (const auto& [turn, action] : level.forcedActions) last = std::max(last, turn);
+    std::vector<std::int64_t> by(static_cast<std::size_t>(last) + 1);
     std::int64_t arrived = 0;
-    for (int k = 0; k <= turn; ++k) {
+    for (int k = 0; k <= last; ++k) {
         const auto fixed = level.manualPatients.find(k);
         arrived += fixed != level.manualPatients.end() ? static_cast<std::int64_t>(fixed->second.size())
                                                        : LevelFile::MAX_ARRIVAL_RATE;
+        by[static_cast<std::size_t>(k)] = arrived;
     }
-    return arrived;
+    return by;
 }
 
-std::string noPatient(const std::string& what, const LevelFile& level, int turn) {
-    return what + " names no patient: at most " + std::to_string(arrivedBy(level, turn)) +
-           " can have arrived by turn " + std::to_string(turn);
+std::string noPatient(const std::string& what, std::int64_t arrived, int turn) {
+    return what + " names no patient: at most " + std::to_string(arrived) + " can have arrived by turn " +
+           std::to_string(turn);
 }
 
 void checkTargets(const LevelFile& level, std::vector<SourceProblem>& problems) {
@@ -54,14 +61,16 @@ void checkTargets(const LevelFile& level, std::vector<SourceProblem>& problems) 
     for (const auto& step : level.steps) {
         if (const auto* hand = std::get_if<LevelFile::Hand>(&step)) handSize = hand->handSize;
     }
+    const auto arrived = arrivals(level);
+    const auto arrivedBy = [&arrived](int turn) { return arrived[static_cast<std::size_t>(turn)]; };
     for (const auto& [turn, messages] : level.tutorialMessages) {
         const auto& lines = level.messageLines.at(turn);
         for (std::size_t i = 0; i < messages.size(); ++i) {
             const auto& click = messages[i].click;
             if (!click || !click->starts_with("patient ")) continue;
             // The loader has checked the form: "patient " and a few digits.
-            if (std::stoll(click->substr(8)) < arrivedBy(level, turn)) continue;
-            problems.push_back({lines[i], "message", noPatient("click \"" + *click + "\"", level, turn)});
+            if (std::stoll(click->substr(8)) < arrivedBy(turn)) continue;
+            problems.push_back({lines[i], "message", noPatient("click \"" + *click + "\"", arrivedBy(turn), turn)});
         }
     }
     for (const auto& [turn, action] : level.forcedActions) {
@@ -70,10 +79,9 @@ void checkTargets(const LevelFile& level, std::vector<SourceProblem>& problems) 
             problems.push_back({line, "action",
                                 "build id " + std::to_string(room->handIndex) +
                                     " names no room of the hand, which holds " + std::to_string(handSize)});
-        } else if (const auto* patient = action.queuePosition();
-                   patient && patient->position >= arrivedBy(level, turn)) {
+        } else if (const auto* patient = action.queuePosition(); patient && patient->position >= arrivedBy(turn)) {
             problems.push_back(
-                {line, "action", noPatient("cure id " + std::to_string(patient->position), level, turn)});
+                {line, "action", noPatient("cure id " + std::to_string(patient->position), arrivedBy(turn), turn)});
         }
     }
 }
