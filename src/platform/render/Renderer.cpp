@@ -1,8 +1,8 @@
 #include "platform/render/Renderer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <variant>
 
@@ -82,12 +82,6 @@ geom::Rectangle pixelBox(const geom::Rectangle& r) {
 bool overlaps(const geom::Rectangle& box, const geom::Rectangle& clip) {
     return box.right() + 2 > clip.left() && box.left() - 2 < clip.right() && box.bottom() + 2 > clip.top() &&
            box.top() - 2 < clip.bottom();
-}
-
-std::uint64_t bitsOf(double v) {
-    std::uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
 }
 
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
@@ -401,7 +395,7 @@ bool Renderer::refresh(RasterCache& raster, std::uint64_t key, const geom::Recta
     bool blurry = false;
     if (!raster.reusable(key, sx, sy, blurry)) {
         // The same art at the same scale is drawn once for all who show it.
-        const SharedKey shared{art, bitsOf(sx), bitsOf(sy)};
+        const SharedKey shared{art, std::bit_cast<std::uint64_t>(sx), std::bit_cast<std::uint64_t>(sy)};
         auto found = art ? shared_.find(shared) : shared_.end();
         if (found != shared_.end()) {
             raster.adopt(*found->second, key);
