@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/DrawnTiles.hpp"
 #include "platform/render/RasterCache.hpp"
 
 namespace platform::render {
@@ -251,8 +252,7 @@ bool PaintList::folded(std::size_t begin, double alpha, cairo_operator_t op, Ble
 struct PaintList::Flat {
     static constexpr int kTile = 64;
     cairo_surface_t* surface = nullptr;
-    int columns = 0;
-    std::vector<bool> drawn;
+    DrawnTiles drawn;
     Flat() = default;
     Flat(const Flat&) = delete;
     Flat& operator=(const Flat&) = delete;
@@ -320,26 +320,11 @@ bool PaintList::paintFlat(cairo_t* cr, std::size_t begin, const Box& shown) cons
         if (cairo_surface_status(flat->surface) != CAIRO_STATUS_SUCCESS) return false;
         // Device pixels in, the group's own out.
         cairo_surface_set_device_offset(flat->surface, -box.x0, -box.y0);
-        flat->columns = (w + Flat::kTile - 1) / Flat::kTile;
-        flat->drawn.assign(std::size_t(flat->columns) * std::size_t((h + Flat::kTile - 1) / Flat::kTile), false);
+        flat->drawn = DrawnTiles(box, Flat::kTile);
         o.flat = std::move(flat);
     }
     Flat& flat = *o.flat;
-    // The tiles `shown` needs that are not drawn yet.
-    const int c0 = (shown.x0 - box.x0) / Flat::kTile;
-    const int c1 = (shown.x1 - 1 - box.x0) / Flat::kTile;
-    const int r0 = (shown.y0 - box.y0) / Flat::kTile;
-    const int r1 = (shown.y1 - 1 - box.y0) / Flat::kTile;
-    auto tile = [&](int c, int r) {
-        return Box{box.x0 + c * Flat::kTile, box.y0 + r * Flat::kTile, box.x0 + (c + 1) * Flat::kTile,
-                   box.y0 + (r + 1) * Flat::kTile}
-            .intersection(box);
-    };
-    Box missing;
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            if (!flat.drawn[std::size_t(r) * std::size_t(flat.columns) + std::size_t(c)])
-                missing = missing.unionWith(tile(c, r));
+    Box missing = flat.drawn.missing(shown);
     if (!missing.empty()) {
         missing = grownToWholeImages(missing, begin + 1, o.end, box);
         cairo_t* fc = cairo_create(flat.surface);
@@ -351,13 +336,7 @@ bool PaintList::paintFlat(cairo_t* cr, std::size_t begin, const Box& shown) cons
         replayRange(fc, missing, begin + 1, o.end, 0);
         cairo_destroy(fc);
         cairo_surface_flush(flat.surface);
-        for (int r = 0; r * Flat::kTile < h; ++r) {
-            for (int c = 0; c < flat.columns; ++c) {
-                const Box t = tile(c, r);
-                if (t.intersection(missing) == t)
-                    flat.drawn[std::size_t(r) * std::size_t(flat.columns) + std::size_t(c)] = true;
-            }
-        }
+        flat.drawn.mark(missing);
     }
     // As the group would be painted once drawn; its device offset puts it
     // in place.

@@ -1,6 +1,5 @@
 #include "platform/render/Underlay.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 namespace platform::render {
@@ -10,7 +9,7 @@ Underlay::~Underlay() {
 }
 
 void Underlay::reset() {
-    std::fill(drawn_.begin(), drawn_.end(), false);
+    drawn_.reset();
 }
 
 void Underlay::release() {
@@ -25,8 +24,7 @@ std::size_t Underlay::prepare(int width, int height, std::uint32_t background, s
         width_ = width;
         height_ = height;
         background_ = background;
-        columns_ = (width + kCell - 1) / kCell;
-        drawn_.assign(std::size_t(columns_) * std::size_t((height + kCell - 1) / kCell), false);
+        drawn_ = DrawnTiles({0, 0, width, height}, kCell);
         end_ = end;
         longer_ = 0;
     } else if (end < end_) {
@@ -54,31 +52,15 @@ void Underlay::paint(cairo_t* cr, const PaintList& list, const PaintList::Box& a
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
         reset();
     }
-    const int c0 = shown.x0 / kCell;
-    const int c1 = (shown.x1 - 1) / kCell;
-    const int r0 = shown.y0 / kCell;
-    const int r1 = (shown.y1 - 1) / kCell;
-    auto cell = [&](int c, int r) { return std::size_t(r) * std::size_t(columns_) + std::size_t(c); };
-    PaintList::Box missing;
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            if (!drawn_[cell(c, r)])
-                missing = missing.unionWith({c * kCell, r * kCell, (c + 1) * kCell, (r + 1) * kCell});
+    PaintList::Box missing = drawn_.missing(shown);
     if (!missing.empty()) {
-        missing = list.grownToWholeImages(missing.intersection(frame), 0, end_, frame);
+        missing = list.grownToWholeImages(missing, 0, end_, frame);
         cairo_t* uc = cairo_create(surface_);
         background(uc, missing);
         list.replayPrefix(uc, missing, end_);
         cairo_destroy(uc);
         cairo_surface_flush(surface_);
-        // The cells wholly inside are drawn now.
-        for (int r = missing.y0 / kCell; r <= (missing.y1 - 1) / kCell; ++r) {
-            for (int c = missing.x0 / kCell; c <= (missing.x1 - 1) / kCell; ++c) {
-                const PaintList::Box b =
-                    PaintList::Box{c * kCell, r * kCell, (c + 1) * kCell, (r + 1) * kCell}.intersection(frame);
-                if (b.intersection(missing) == b) drawn_[cell(c, r)] = true;
-            }
-        }
+        drawn_.mark(missing);
     }
     // A straight copy of whole pixels, row by row, into a frame the same size.
     cairo_surface_t* target = cairo_get_target(cr);

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
+#include "platform/render/DrawnTiles.hpp"
 #include "platform/render/PaintList.hpp"
 
 namespace platform::render {
@@ -52,8 +52,7 @@ private:
     std::uint32_t background_ = 0;
     std::size_t end_ = 0;
     int longer_ = 0;
-    int columns_ = 0;
-    std::vector<bool> drawn_;
+    DrawnTiles drawn_;
 };
 
 }  // namespace platform::render
