@@ -65,9 +65,6 @@ public:
     const std::vector<geom::Rectangle>& redrawn() const { return redrawn_; }
     // On by default; off, every render draws the whole frame.
     void setPartialRedraw(bool on) { partial_ = on; }
-    // Kept for the tests that call it: the renderer always keeps what the
-    // last frame painted now, since the next frame copies from it.
-    void setKeepLastFrame(bool) {}
     // The last frame drawn again over the whole stage into a new surface
     // (the caller destroys it): what the frame would hold had every render
     // drawn all of it.

@@ -24,7 +24,6 @@ protected:
     void SetUp() override {
         // Idle motions from a fixed stream, so that a failure repeats.
         velmora::gui::GuiPatient::unseededRandom = [n = 0]() mutable { return double((n++ * 7919) % 1000) / 1000.0; };
-        renderer().setKeepLastFrame(true);
     }
     void TearDown() override { velmora::gui::GuiPatient::unseededRandom = nullptr; }
 

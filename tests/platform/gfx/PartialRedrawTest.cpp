@@ -318,7 +318,6 @@ class PartialRedrawTest : public ::testing::TestWithParam<Scene> {};
 TEST_P(PartialRedrawTest, EveryFrameMatchesAWholeRedraw) {
     auto stage = std::make_shared<Stage>(320, 240);
     render::Renderer renderer;
-    renderer.setKeepLastFrame(true);
     auto step = GetParam().build(*stage);
     int partial = 0;
     for (int i = 0; i < 60; ++i) {
