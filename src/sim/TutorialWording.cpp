@@ -62,6 +62,32 @@
 //   Monsters: the patient the message clicks, else the waiting monsters of
 //   the colour named before the number, else every waiting monster.
 // - The game does not end before the last turn that has messages.
+//
+// What the screen shows around the words. The spotlight dims all but the
+// queue, the hand or one room, and is drawn over the marker, so a marker
+// outside the lit area is seen dimmed. A message's spotlight is its own; a
+// turn's first message without one keeps the spotlight of the turn before,
+// unless that turn's action was a build (dragging a room clears it) or its
+// last message had a click target (moving on clears it). A message marks
+// its click target (a cell, a monster in the queue); the turn's last
+// message marks the forced action's hand room, icon or button, and once
+// that is picked up, its cell, grid edge or monster.
+// - Every mark lies in the lit area, or nothing is lit: a monster in the
+//   lit queue, a hand room in the lit hand. A lit room lights no mark: the
+//   marker around its cell lies on and beyond the room's edge. Icons, the
+//   draw button, cells and edges are never lit; a dragged room's cell is
+//   seen all the same, since the drag clears the spotlight.
+// - "this one" needs a mark at that message. "the marked <noun>" needs a
+//   mark that is, as the message appears, the thing named: spot, cell,
+//   place, edge or square a cell or edge on the board (a build's cell is
+//   marked only once its room is picked up: say so instead); button or icon
+//   an icon or the draw button; monster or patient a monster; ward, room,
+//   booster or chapel a hand room or a cell.
+// - "this monster", "these monsters" (a colour may come between) point at
+//   the queue: it must be lit, or nothing dimmed.
+// - A turn whose forced action ends the game shows none of its promises:
+//   no sentence of its messages tells the player to look for what comes
+//   ("see", "watch", "stay(s)", "next turn", "move(s) in(to)").
 
 #include <algorithm>
 #include <cctype>
@@ -547,6 +573,132 @@ std::vector<Statement> statementsIn(const Words& clause) {
     return statements;
 }
 
+// ---------------------------------------------------------------- the screen
+
+// What a spotlight leaves lit. Without one the whole screen is seen.
+enum class Lit { EVERYTHING, QUEUE, HAND, ROOM };
+
+// What a marker can surround: the first of a message's marks is drawn as the
+// message appears, the others once the player has picked the room or icon up.
+enum class Mark { CELL, EDGE, HAND_ROOM, PATIENT, CURE_ICON, HALLWAY_ICON, DRAW_BUTTON };
+
+// The marker is drawn below the spotlight, so only a marker inside the lit
+// area is seen in its colour. A room's light is the room itself, and the
+// marker around its cell lies on and beyond that edge: it lights no marker.
+bool lights(Lit lit, Mark mark) {
+    switch (lit) {
+        case Lit::EVERYTHING:
+            return true;
+        case Lit::QUEUE:
+            return mark == Mark::PATIENT;
+        case Lit::HAND:
+            return mark == Mark::HAND_ROOM;
+        case Lit::ROOM:
+            return false;
+    }
+    return false;
+}
+
+std::string litWords(Lit lit) {
+    switch (lit) {
+        case Lit::EVERYTHING:
+            return "nothing";
+        case Lit::QUEUE:
+            return "the queue";
+        case Lit::HAND:
+            return "the hand";
+        case Lit::ROOM:
+            return "a room";
+    }
+    return "?";
+}
+
+std::string markWords(Mark mark) {
+    switch (mark) {
+        case Mark::CELL:
+            return "a cell";
+        case Mark::EDGE:
+            return "a grid edge";
+        case Mark::HAND_ROOM:
+            return "a hand room";
+        case Mark::PATIENT:
+            return "a monster in the queue";
+        case Mark::CURE_ICON:
+            return "the cure icon";
+        case Mark::HALLWAY_ICON:
+            return "the hallway icon";
+        case Mark::DRAW_BUTTON:
+            return "the draw button";
+    }
+    return "?";
+}
+
+bool onBoard(Mark mark) {
+    return mark == Mark::CELL || mark == Mark::EDGE;
+}
+
+bool isIcon(Mark mark) {
+    return mark == Mark::CURE_ICON || mark == Mark::HALLWAY_ICON || mark == Mark::DRAW_BUTTON;
+}
+
+// The marks a message shows: its click target's, else on the turn's last
+// message the forced action's (the icon or hand room, then where it goes).
+std::vector<Mark> marksOf(const TutorialMessage& message, bool last, const ForcedAction* forced) {
+    if (message.click) {
+        std::istringstream words(*message.click);
+        std::string kind;
+        words >> kind;
+        if (kind == "room") return {Mark::CELL};
+        if (kind == "patient") return {Mark::PATIENT};
+        return {};
+    }
+    if (!last || !forced) return {};
+    switch (forced->action) {
+        case Action::BUILD:
+            return {Mark::HAND_ROOM, Mark::CELL};
+        case Action::HALLWAY:
+            return {Mark::HALLWAY_ICON, Mark::EDGE};
+        case Action::CURE:
+            return {Mark::CURE_ICON, Mark::PATIENT};
+        case Action::DRAW:
+            return {Mark::DRAW_BUTTON};
+        case Action::PASS:
+            break;
+    }
+    return {};
+}
+
+// The noun of "the marked ..." from `at`: past the words that only say
+// which one ("the marked red ward", "the marked hallway icon").
+std::string markedNoun(const Words& sentence, std::size_t at) {
+    while (at < sentence.size() && (COLOURS.count(sentence[at]) || SHAPES.count(sentence[at]) ||
+                                    isAny(sentence[at], {"hallway", "cure", "draw", "capacity", "rate", "diagnostics",
+                                                         "waiting", "paramedic"})))
+        ++at;
+    return at < sentence.size() ? sentence[at] : std::string();
+}
+
+// Whether a mark can be what "the marked <noun>" points at.
+bool fitsNoun(const std::string& noun, Mark mark) {
+    if (isAny(noun, {"spot", "cell", "place", "edge", "square"})) return onBoard(mark);
+    if (isAny(noun, {"button", "icon"})) return isIcon(mark);
+    if (isAny(noun, {"monster", "patient"})) return mark == Mark::PATIENT;
+    if (isAny(noun, {"ward", "room", "booster", "chapel"})) return mark == Mark::HAND_ROOM || mark == Mark::CELL;
+    return true;
+}
+
+// Words that tell the player to look for what comes of an action.
+bool promises(const Words& sentence) {
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+        const std::string& word = sentence[i];
+        const std::string& next = i + 1 < sentence.size() ? sentence[i + 1] : std::string();
+        if (isAny(word, {"see", "watch", "stays", "stay"})) return true;
+        if (word == "next" && next == "turn") return true;
+        if (isAny(word, {"move", "moves"}) && isAny(next, {"in", "into"})) return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- the check
 
 class Check {
@@ -566,6 +718,7 @@ public:
             if (hospital.getEndCondition().gameOver()) break;
             const auto forced = file.forcedActions.find(turn);
             if (forced == file.forcedActions.end()) return problems;  // the player is free from here
+            if (lastMessage(turn) == 0) checkMarks(turn, 0, marksOf({}, true, &forced->second));
             const auto command = checkForced(game, turn, forced->second, reading);
             if (!command) return problems;
             game.apply(*command);
@@ -573,6 +726,7 @@ public:
                 report(turn, lastMessage(turn), "the forced action (" + command->text + ") is refused by the game");
                 return problems;
             }
+            afterAction(turn, forced->second, hospital.getEndCondition().gameOver());
         }
         const int end = hospital.getTurnNumber();
         for (const auto& [turn, messages] : file.tutorialMessages) {
@@ -640,6 +794,7 @@ private:
             checkClick(game, turn, index, message, mine.lastClick);
             checkSubject(game, turn, index, message);
             checkNumbers(game, turn, index, message);
+            checkScreen(game, turn, index, message);
             reading = mine;
         }
         return reading;
@@ -879,9 +1034,102 @@ private:
         return std::nullopt;
     }
 
+    // ------------------------------------------------ what the screen shows
+
+    // What the spotlight lights as a message is shown: its own, else (on a
+    // turn's first message) the one kept from the turn before, since the
+    // spotlight is cleared only when the player moves on from a message or
+    // drags a room.
+    void checkScreen(Replay& game, int turn, int index, const TutorialMessage& message) {
+        if (index > 1) lit = Lit::EVERYTHING;
+        if (const auto spot = spotlightOf(game, message)) lit = *spot;
+        const auto forced = file.forcedActions.find(turn);
+        const auto marks = marksOf(message, index == lastMessage(turn),
+                                   forced == file.forcedActions.end() ? nullptr : &forced->second);
+        checkMarks(turn, index, marks);
+        checkPointers(turn, index, message, marks);
+        // Its card moves the tutorial on, which clears the spotlight.
+        if (message.click) lit = Lit::EVERYTHING;
+    }
+
+    static std::optional<Lit> spotlightOf(Replay& game, const TutorialMessage& message) {
+        if (message.highlight == "queue") return Lit::QUEUE;
+        if (message.highlight == "tableau") return Lit::HAND;
+        if (message.highlight == "room" && message.x && message.y && game.getHospital().getRoom(*message.x, *message.y))
+            return Lit::ROOM;
+        return std::nullopt;
+    }
+
+    void checkMarks(int turn, int index, const std::vector<Mark>& marks) {
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const Mark mark = marks[i];
+            // A dragged room clears the spotlight: its cell is seen unlit.
+            if (i > 0 && marks.front() == Mark::HAND_ROOM) break;
+            if (!lights(lit, mark)) {
+                report(turn, index,
+                       "the marker on " + markWords(mark) + " lies outside the spotlight on " + litWords(lit) +
+                           ", so it is drawn dimmed");
+            }
+        }
+    }
+
+    // "this one" and "the marked ..." point at a marker shown with the
+    // message; "this monster" at the queue, which must not be dimmed.
+    void checkPointers(int turn, int index, const TutorialMessage& message, const std::vector<Mark>& marks) {
+        for (const auto& sentence : sentencesOf(message.text)) {
+            const std::string said = "\"" + joined(sentence) + "\"";
+            for (std::size_t i = 0; i + 1 < sentence.size(); ++i) {
+                const std::string& word = sentence[i];
+                const std::string& next = sentence[i + 1];
+                if (word == "this" && next == "one" && marks.empty()) {
+                    report(turn, index, said + " points at \"this one\", but the message marks nothing");
+                } else if (word == "the" && next == "marked") {
+                    const std::string noun = markedNoun(sentence, i + 2);
+                    if (marks.empty()) {
+                        report(turn, index, said + " points at the marked " + noun + ", but the message marks nothing");
+                    } else if (!fitsNoun(noun, marks.front())) {
+                        report(turn, index,
+                               said + " points at the marked " + noun +
+                                   ", but as the message is shown the marker is on " + markWords(marks.front()));
+                    }
+                } else if (isAny(word, {"this", "these"}) && lit != Lit::EVERYTHING && lit != Lit::QUEUE) {
+                    const std::size_t noun = i + 1 + (COLOURS.count(next) ? 1 : 0);
+                    if (noun < sentence.size() && isAny(sentence[noun], {"monster", "monsters"})) {
+                        report(
+                            turn, index,
+                            said + " points at a monster in the queue, but the spotlight lights only " + litWords(lit));
+                    }
+                }
+            }
+        }
+    }
+
+    // A build drags its room, which clears the spotlight. When the action
+    // ends the level the game is over with its phases, so nothing its
+    // turn's words tell the player to look for comes to be seen.
+    void afterAction(int turn, const ForcedAction& forced, bool ends) {
+        if (forced.action == Action::BUILD) lit = Lit::EVERYTHING;
+        if (!ends) return;
+        const auto messages = file.tutorialMessages.find(turn);
+        if (messages == file.tutorialMessages.end()) return;
+        int index = 0;
+        for (const auto& message : messages->second) {
+            ++index;
+            for (const auto& sentence : sentencesOf(message.text)) {
+                if (promises(sentence)) {
+                    report(
+                        turn, index,
+                        "\"" + joined(sentence) +
+                            "\" tells the player to look for what comes next, but this turn's action ends the level");
+                }
+            }
+        }
+    }
+
     const LevelFile& file;
     const std::string& path;
     std::map<std::pair<int, int>, int> lines;
+    Lit lit = Lit::EVERYTHING;
     std::vector<ContentProblem> problems;
 };
 

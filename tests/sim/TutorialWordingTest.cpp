@@ -56,7 +56,7 @@ TEST(TutorialWording, AForcedBuildTakesTheRoomItsWordsName) {
     };
     const Case cases[] = {
         // Counted as the hand view shows the rooms.
-        {WARDS, "<message>Drag the **yellow ward** onto the marked spot.</message>", 0, ""},
+        {WARDS, "<message>Drag the **yellow ward** beside the lobby.</message>", 0, ""},
         {WARDS, "<message>Drag the **red ward** onto the marked spot.</message>", 0,
          "turn 0, message 1: the messages name the red ward, but the hand room the player can lift is the yellow ward"},
         // The room dragged, not the one it lands on.
@@ -163,6 +163,95 @@ TEST(TutorialWording, CuresAndTheEndFollowTheWords) {
          "the forced cure names queue place 4, where nobody waits"},
     };
     for (const auto& c : cases) expectProblem(problemsOf(setup, c.turns), c.expected, c.turns);
+}
+
+// The marker is drawn below the spotlight: what a message marks must lie in
+// what it lights, and the words that point at a mark need one.
+TEST(TutorialWording, WhatAMessageMarksIsLitAndPointedAt) {
+    const std::string queue = R"(<patients><red/><red/></patients>)";
+    const std::string build = R"(<action type="build" id="0" x="3" y="2"/>)" + queue;
+    struct Case {
+        std::string turn;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // A hand room marked in the lit hand, or after moving on has cleared the light.
+        {R"(<message highlight="tableau">Drag the **yellow ward** beside the lobby.</message>)" + build, ""},
+        {R"(<message highlight="tableau">Your hand.</message><message>Drag the **yellow ward** there.</message>)" +
+             build,
+         ""},
+        {R"(<message highlight="queue">Drag the **yellow ward** beside the lobby.</message>)" + build,
+         "turn 0, message 1: the marker on a hand room lies outside the spotlight on the queue, so it is drawn "
+         "dimmed"},
+        {R"(<message highlight="tableau">When your hand can't help, draw a new hand: click the marked button.</message>
+            <action type="draw"/>)" +
+             queue,
+         "the marker on the draw button lies outside the spotlight on the hand"},
+        {R"(<message>When your hand can't help, draw a new hand: click the marked button.</message><action type="draw"/>)" +
+             queue,
+         ""},
+        {R"(<message highlight="queue" click="patient 1">__Click__ the **red** monster.</message>)" + queue, ""},
+        {R"(<message highlight="queue">Drag the **cure** onto the red monster.</message>
+            <action type="cure" id="0"/>)" +
+             queue,
+         "the marker on the cure icon lies outside the spotlight on the queue"},
+        // The room's own light: the marker around its cell lies on its edge and beyond.
+        {R"(<message highlight="room" hlx="4" hly="2" click="room 4 2">__Click__ the lobby.</message>)" + queue,
+         "the marker on a cell lies outside the spotlight on a room"},
+        {R"(<message click="room 4 2">__Click__ the lobby.</message>)" + queue, ""},
+        // A build's cell is marked only once its room is picked up.
+        {"<message>Drag the **yellow ward** onto the marked spot.</message>" + build,
+         "\"drag the yellow ward onto the marked spot\" points at the marked spot, but as the message is shown "
+         "the marker is on a hand room"},
+        {"<message>Drag the marked **yellow ward** beside the lobby: the spot is marked once you pick it "
+         "up.</message>" +
+             build,
+         ""},
+        {"<message>A **yellow ward**. This one has one bed.</message><message>Drag it there.</message>" + build,
+         "turn 0, message 1: \"this one has one bed\" points at \"this one\", but the message marks nothing"},
+        {"<message>A **yellow ward**.</message><message>This one has one bed: drag it there.</message>" + build, ""},
+        {R"(<message highlight="tableau">This **red** monster needs a red ward.</message>)" + queue,
+         "\"this red monster needs a red ward\" points at a monster in the queue, but the spotlight lights only "
+         "the hand"},
+        {R"(<message highlight="queue">These monsters need red wards.</message>)" + queue, ""},
+    };
+    for (const auto& c : cases) {
+        expectProblem(
+            problemsOf(R"(<rooms><lobby x="4" y="2"/></rooms>)" + WARDS, "<tutorialTurn>" + c.turn + "</tutorialTurn>"),
+            c.expected, c.turn);
+    }
+}
+
+// The turn whose action ends the level shows nothing after it: its words
+// must not send the player looking for what comes.
+TEST(TutorialWording, TheLastActionPromisesNothingMore) {
+    const std::string setup = R"(<queueStart><arrivalRate>0</arrivalRate></queueStart>
+        <endCondition><win>1</win><lose>3</lose></endCondition>)";
+    const std::string start = R"(<tutorialTurn><patients><red/><purple/></patients>)";
+    const std::string end = R"(<action type="cure" id="1"/></tutorialTurn>
+        <tutorialTurn><message>**1** monster cured.</message></tutorialTurn>)";
+    struct Case {
+        std::string message;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"<message>Drag the **cure** onto the **purple** monster to send it home.</message>", ""},
+        {"<message>Drag the **cure** onto the **purple** monster, and see that the red one stays.</message>",
+         "turn 0, message 1: \"drag the cure onto the purple monster, and see that the red one stays\" tells the "
+         "player to look for what comes next, but this turn's action ends the level"},
+        {"<message>The red monster moves into a ward next turn.</message><message>Drag the **cure** onto the "
+         "**purple** monster.</message>",
+         "turn 0, message 1: \"the red monster moves into a ward next turn\" tells the player"},
+    };
+    for (const auto& c : cases) expectProblem(problemsOf(setup, start + c.message + end), c.expected, c.message);
+    // A turn that leaves the game going may promise what the next one shows.
+    const std::string twoCures = R"(<queueStart><arrivalRate>0</arrivalRate></queueStart>
+        <endCondition><win>2</win><lose>3</lose></endCondition>)";
+    expectProblem(problemsOf(twoCures, start +
+                                           "<message>Drag the **cure** onto the **purple** monster, and watch the "
+                                           "red one next turn.</message>" +
+                                           R"(<action type="cure" id="1"/></tutorialTurn>)"),
+                  "", "a promise on a turn that does not end the level");
 }
 
 TEST(TutorialWording, AProblemNamesTheFileAndTheMessagesLine) {
