@@ -236,8 +236,8 @@ TEST(TutorialWording, TheLastActionPromisesNothingMore) {
     };
     const Case cases[] = {
         {"<message>Drag the **cure** onto the **purple** monster to send it home.</message>", ""},
-        {"<message>Drag the **cure** onto the **purple** monster, and see that the red one stays.</message>",
-         "turn 0, message 1: \"drag the cure onto the purple monster, and see that the red one stays\" tells the "
+        {"<message>Drag the **cure** onto the **purple** monster, and see what the red one does.</message>",
+         "turn 0, message 1: \"drag the cure onto the purple monster, and see what the red one does\" tells the "
          "player to look for what comes next, but this turn's action ends the level"},
         {"<message>The red monster moves into a ward next turn.</message><message>Drag the **cure** onto the "
          "**purple** monster.</message>",
