@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes asset folders whose first tutorial holds many messages in one turn, to time `quillory-sim validate`
-(bench/README.md, "Checking content with many messages"):
+(bench/README.md, "Hostile content"):
 
     OUTDIR/messages-N/levels/...    the levels of ASSETS, with N more messages at the start of the first turn
                                     of intro/tutorial_fundamental-1.xml, one a line
