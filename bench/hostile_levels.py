@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the two large level files that time the level loader (bench/README.md):
 
-    levels/bench/tutorial_bold.xml    a tutorial of about 1.2 MB whose one message holds 200 000 **bold** words
+    levels/bench/tutorial_bold.xml    a tutorial of about 1.4 MB whose one message holds 200 000 **bold** words,
+                                      shown at once (no lobby card first)
     levels/bench/level_hallways.xml   a level of 400 000 hallways
 
 Usage: bench/hostile_levels.py OUTDIR, then for example
@@ -18,7 +19,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     words = " ".join("**w%d**" % (i % 10) for i in range(200000))
     with open(os.path.join(folder, "tutorial_bold.xml"), "w") as out:
-        out.write('<level>\n  <endCondition><win>5</win><lose>3</lose></endCondition>\n'
+        out.write('<level>\n  <endCondition><win>5</win><lose>3</lose></endCondition>\n  <skipLobbyAtStart/>\n'
                   '  <tutorialTurn turn="0">\n    <message>%s</message>\n  </tutorialTurn>\n</level>\n' % words)
     with open(os.path.join(folder, "level_hallways.xml"), "w") as out:
         out.write("<level>\n  <description>Hallways.</description>\n  <hallways>\n")

@@ -196,7 +196,10 @@ Bot::Result Bot::beam(int width, double deadline) const {
         std::vector<Node> children;
         for (const auto& node : frontier) {
             for (const auto& action : node.game->candidates()) {
-                if (secondsSince(start) > deadline) return result;
+                if (secondsSince(start) > deadline) {
+                    result.stopped = Result::Stop::BUDGET;
+                    return result;
+                }
                 auto script = node.game->getScript();
                 script.push_back(action);
                 auto child = fork(script);
@@ -239,12 +242,19 @@ Bot::Result Bot::search(double budgetSeconds) const {
     long long forks = 0;
     for (int width = 1;; width *= 2) {
         const double left = budgetSeconds - secondsSince(start);
-        if (left <= 0) break;
+        if (left <= 0) {
+            last.stopped = Result::Stop::BUDGET;
+            break;
+        }
         last = beam(width, left);
         forks += last.forks;
         last.forks = forks;
+        if (last.won || last.stopped == Result::Stop::BUDGET) break;
         // The widest beam has had its go: a wider one is not searched.
-        if (last.won || width >= MAX_BEAM_WIDTH) break;
+        if (width >= MAX_BEAM_WIDTH) {
+            last.stopped = Result::Stop::WIDTH;
+            break;
+        }
     }
     return last;
 }

@@ -28,6 +28,10 @@ public:
         int width = 0;
         // Games played out, the measure of the search's work.
         long long forks = 0;
+        // Why a search that found no win stopped: its time ran out, or the
+        // widest beam was searched to its end.
+        enum class Stop { NONE, BUDGET, WIDTH };
+        Stop stopped = Stop::NONE;
     };
 
     // `path` gives the level's type text; `levelSeed` seeds its board.

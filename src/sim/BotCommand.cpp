@@ -124,7 +124,14 @@ int botCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
                                 "), beam width " + std::to_string(result.width) + ", " + std::to_string(result.forks) +
                                 " games played, " + fixed(seconds, 1) + " s\n";
     if (!result.won) {
-        err << "quillory-sim: no win found within " << budget << " s; best game" << summary;
+        if (result.stopped == Bot::Result::Stop::WIDTH) {
+            // Long before the budget: saying "within" it would send the
+            // writer off to give it more time, which finds nothing more.
+            err << "quillory-sim: no win found by the widest search (beam width " << Bot::MAX_BEAM_WIDTH << ") in "
+                << fixed(seconds, 1) << " s of the " << budget << " s budget; best game" << summary;
+        } else {
+            err << "quillory-sim: no win found within " << budget << " s, the time budget; best game" << summary;
+        }
         return 1;
     }
     out << scriptText(result.script);

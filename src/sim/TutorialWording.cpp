@@ -95,7 +95,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <pugixml.hpp>
 #include <sstream>
 
 #include "sim/Replay.hpp"
@@ -107,7 +106,6 @@
 #include "velmora/gl/Tableau.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
-#include "velmora/gl/levels/LevelValues.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
 
@@ -703,8 +701,7 @@ bool promises(const Words& sentence) {
 
 class Check {
 public:
-    Check(const std::string& text, const LevelFile& file, const std::string& path)
-        : file(file), path(path), lines(messageLines(text)) {}
+    Check(const LevelFile& file, const std::string& path) : file(file), path(path) {}
 
     std::vector<ContentProblem> run() {
         quietAnalytics();
@@ -742,39 +739,25 @@ public:
 private:
     static constexpr int GRID = 5;
 
-    // The line of each message, by turn and place in the turn.
-    std::map<std::pair<int, int>, int> messageLines(const std::string& text) const {
-        std::map<std::pair<int, int>, int> found;
-        pugi::xml_document document;
-        if (!document.load_buffer(text.data(), text.size())) return found;
-        int turn = -1;
-        std::map<int, int> counts;
-        for (auto element : document.document_element().children("tutorialTurn")) {
-            const auto attribute = element.attribute("turn");
-            turn = attribute ? static_cast<int>(velmora::gl::levels::readInteger(attribute.value()).value_or(0))
-                             : turn + 1;
-            for (auto message : element.children("message")) {
-                const auto offset = message.offset_debug();
-                const int line = 1 + static_cast<int>(std::count(
-                                         text.begin(), text.begin() + std::max<std::ptrdiff_t>(offset, 0), '\n'));
-                found[{turn, counts[turn]++}] = line;
-            }
-        }
-        return found;
-    }
-
     int lastMessage(int turn) const {
         const auto messages = file.tutorialMessages.find(turn);
         return messages == file.tutorialMessages.end() ? 0 : static_cast<int>(messages->second.size());
     }
 
+    // The loader kept each message's line while it read the file, so
+    // naming one costs a look-up, however many messages the turn holds.
+    int messageLine(int turn, int message) const {
+        const auto lines = file.messageLines.find(turn);
+        if (lines == file.messageLines.end() || message < 1) return 0;
+        const auto index = static_cast<std::size_t>(message - 1);
+        return index < lines->second.size() ? lines->second[index] : 0;
+    }
+
     // `message` counts from 1; 0 names the turn alone.
     void report(int turn, int message, const std::string& problem) {
-        const auto line = lines.find({turn, message - 1});
         std::string where = "turn " + std::to_string(turn);
         if (message > 0) where += ", message " + std::to_string(message);
-        problems.push_back(
-            {path, line == lines.end() ? 0 : line->second, message > 0 ? "message" : "", where + ": " + problem});
+        problems.push_back({path, messageLine(turn, message), message > 0 ? "message" : "", where + ": " + problem});
     }
 
     // Reads the turn's messages as they are shown on the board of now, and
@@ -1128,16 +1111,14 @@ private:
 
     const LevelFile& file;
     const std::string& path;
-    std::map<std::pair<int, int>, int> lines;
     Lit lit = Lit::EVERYTHING;
     std::vector<ContentProblem> problems;
 };
 
 }  // namespace
 
-std::vector<ContentProblem> checkTutorialWording(const std::string& text, const LevelFile& file,
-                                                 const std::string& path) {
-    return Check(text, file, path).run();
+std::vector<ContentProblem> checkTutorialWording(const LevelFile& file, const std::string& path) {
+    return Check(file, path).run();
 }
 
 }  // namespace sim

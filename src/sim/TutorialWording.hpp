@@ -18,11 +18,10 @@ namespace sim {
 // free. What it reads in a message, and what must then hold, is written at
 // the head of TutorialWording.cpp; docs/levels.md says it for writers.
 //
-// `text` is the file's text (for the messages' lines), `file` the same file
-// read, `path` the level set's name for it. Problems in turn order; none
-// when every message says what the screen shows.
-std::vector<ContentProblem> checkTutorialWording(const std::string& text, const velmora::gl::levels::LevelFile& file,
-                                                 const std::string& path);
+// `file` is the tutorial read (with the line of each message), `path` the
+// level set's name for it. Problems in turn order; none when every message
+// says what the screen shows.
+std::vector<ContentProblem> checkTutorialWording(const velmora::gl::levels::LevelFile& file, const std::string& path);
 
 // Tutorials deal and queue only what their files force, so any stored seed
 // gives the same game; this one is used.

@@ -487,7 +487,7 @@ private:
             report(entry.file, problem.line, problem.element, problem.problem);
         }
         if (entry.tutorialElement) {
-            for (auto& problem : checkTutorialWording(text, *file, entry.file)) problems.push_back(std::move(problem));
+            for (auto& problem : checkTutorialWording(*file, entry.file)) problems.push_back(std::move(problem));
         }
         pugi::xml_document document;
         document.load_buffer(text.data(), text.size());

@@ -154,13 +154,13 @@ TEST_F(WebAnalyticsTransportTest, EndpointOtherThanAWebAddressIsRefused) {
     WebAnalyticsTransport transport("file:///tmp/analytics");
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(transport.sender(), nullptr);
-    EXPECT_NE(message.find("file:///tmp/analytics"), std::string::npos);
+    EXPECT_NE(message.find("\"file://(host not shown)\""), std::string::npos) << message;
 }
 
 TEST_F(WebAnalyticsTransportTest, ARefusedEndpointIsNamedWithoutItsSecrets) {
-    for (const char* endpoint : {"http:/alice:S3cretPW@stats.example/collect?key=Qk9",
-                                 "alice:S3cretPW@stats.example?key=Qk9",
-                                 "https//alice:S3cretPW@stats.example/collect?key=Qk9"}) {
+    for (const char* endpoint :
+         {"http:/alice:S3cretPW@stats.example/collect?key=Qk9", "alice:S3cretPW@stats.example?key=Qk9",
+          "https//alice:S3cretPW@stats.example/collect?key=Qk9"}) {
         testing::internal::CaptureStderr();
         WebAnalyticsTransport transport(endpoint);
         const std::string message = testing::internal::GetCapturedStderr();

@@ -106,7 +106,8 @@ TEST(SimBot, GivesUpWhenTheBudgetRunsOut) {
     const auto run = sim({"bot", "--level", level.path.string(), "--seed", "ABCDEFGH", "--budget", "1"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("no win found within 1 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no win found within 1 s, the time budget;"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("widest"), std::string::npos) << run.err;
 }
 
 // Every action loses at once (two monsters at their last health, one cure a
@@ -121,7 +122,12 @@ TEST(SimBot, TheBeamStopsWideningAtItsBound) {
     const auto run = sim({"bot", "--level", level.path.string(), "--seed", "ABCDEFGH", "--budget", "60"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("no win found"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no win found by the widest search (beam width " + std::to_string(sim::Bot::MAX_BEAM_WIDTH) +
+                           ") in "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("s of the 60 s budget;"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("within 60 s"), std::string::npos) << "it stopped long before the budget: " << run.err;
     EXPECT_NE(run.err.find("beam width " + std::to_string(sim::Bot::MAX_BEAM_WIDTH) + ","), std::string::npos)
         << run.err;
 }

@@ -218,6 +218,21 @@ const std::vector<BrokenCase>& brokenCases() {
         {"counts a level can hold",
          [](const Content& c) { c.replace(LEVEL2, "<lose>8</lose>", "<lose>2147483647</lose>"); },
          {"levels/island2/level_2.xml: line 4: <lose>: lose 2147483647 is outside 1 to 1000"}},
+        {"every number written plainly",
+         [](const Content& c) {
+             c.replace(LEVEL2, "<win>12</win>", "<win>1e9</win>");
+             c.replace(LEVEL2, "<arrivalRate>2</arrivalRate>", "<arrivalRate>abc</arrivalRate>");
+         },
+         {"levels/island2/level_2.xml: line 4: <win>: \"1e9\" is not a plain integer: the game reads it as 1",
+          "levels/island2/level_2.xml: line 11: <arrivalRate>: \"abc\" is not a plain integer: the game reads it as "
+          "0"}},
+        {"a message no longer than a panel shows",
+         [](const Content& c) {
+             std::string bold;
+             for (int i = 0; i < 10000; ++i) bold += "**w" + std::to_string(i % 10) + "** ";
+             c.replace(QUEUE_TUTORIAL, "<message>", "<message>" + bold);
+         },
+         {QUEUE_TUTORIAL + ": line 10: <message>: the text holds 70"}},
         {"starting rooms on the grid",
          [](const Content& c) {
              c.replace(LEVEL2, "<obstruction x=\"0\" y=\"0\"/>", "<obstruction x=\"7\" y=\"0\"/>");

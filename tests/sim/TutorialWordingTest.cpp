@@ -20,7 +20,7 @@ std::string problemsOf(const std::string& setup, const std::string& turns) {
     EXPECT_TRUE(file) << error;
     if (!file) return error;
     std::string lines;
-    for (const auto& problem : sim::checkTutorialWording(text, *file, PATH)) lines += problem.text() + "\n";
+    for (const auto& problem : sim::checkTutorialWording(*file, PATH)) lines += problem.text() + "\n";
     return lines;
 }
 

@@ -163,29 +163,67 @@ WebSender::~WebSender() {
     }
 }
 
-std::string WebSender::shownAddress(const std::string& url) {
-    // A query or a fragment may carry a key.
-    std::string_view rest(url);
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    // "user:password@" may stand anywhere in a malformed address: everything
-    // before the last '@' goes, except a scheme that a '/' follows. A path
-    // holding an '@' is cut short too; better a short address in a message
-    // than a password.
-    std::string_view scheme;
-    if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
-        const auto colon = rest.find(':');
-        const auto isSchemeChar = [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-        };
-        if (colon != std::string_view::npos && colon > 0 && colon + 1 < rest.size() && rest[colon + 1] == '/' &&
-            std::isalpha(static_cast<unsigned char>(rest[0])) &&
-            std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(colon), isSchemeChar)) {
-            const auto slashes = rest.find_first_not_of('/', colon + 1);
-            scheme = rest.substr(0, std::min(slashes, at));
+namespace {
+
+// "host", "host:port", "[v6]" or "[v6]:port" and nothing else.
+bool isHostAndPort(std::string_view text) {
+    std::size_t i = 0;
+    if (text.starts_with('[')) {
+        const auto close = text.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        for (i = 1; i < close; ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(text[i])) && text[i] != ':' && text[i] != '.') return false;
         }
-        rest = rest.substr(at + 1);
+        ++i;
+    } else {
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
+                                   text[i] == '-' || text[i] == '_')) {
+            ++i;
+        }
+        if (i == 0) return false;
     }
-    return trace::printable(std::string(scheme) + std::string(rest));
+    if (i == text.size()) return true;
+    if (text[i] != ':') return false;
+    const auto port = text.substr(i + 1);
+    return !port.empty() && port.size() <= 5 &&
+           std::all_of(port.begin(), port.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+std::string WebSender::shownAddress(const std::string& url) {
+    std::string_view rest(url);
+    // A scheme is letters and the like up to ":/" or "//" ("https//" is
+    // taken for one too); the authority follows its slashes.
+    std::string_view scheme;
+    const auto isSchemeChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    };
+    if (!rest.empty() && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+        std::size_t end = 0;
+        while (end < rest.size() && isSchemeChar(rest[end])) ++end;
+        const auto after = rest.substr(end);
+        if (after.starts_with(":/") || after.starts_with("//")) {
+            scheme = rest.substr(0, end);
+            rest = after.substr(after.starts_with(':') ? 1 : 0);
+            // Up to two slashes: "file:///x" names no host.
+            for (int slash = 0; slash < 2 && rest.starts_with('/'); ++slash) rest.remove_prefix(1);
+        }
+    }
+    // "user:password@" may hold any byte when it is written unescaped, so
+    // only what follows the last '@' can be the host. When a '/', '?', '#'
+    // or '\' stands before that '@', either the user part holds it or the
+    // '@' is in a path or query after the host: which one cannot be told,
+    // and either way the text on one side is not the host, so none is shown.
+    std::string_view authority = rest;
+    if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
+        authority = rest.substr(0, at).find_first_of("/?#\\") == std::string_view::npos ? rest.substr(at + 1)
+                                                                                        : std::string_view();
+    }
+    // Path, query and fragment may each carry a key.
+    authority = authority.substr(0, authority.find_first_of("/?#\\"));
+    const std::string host = isHostAndPort(authority) ? std::string(authority) : "(host not shown)";
+    return trace::printable(scheme.empty() ? host : std::string(scheme) + "://" + host);
 }
 
 bool WebSender::isWebAddress(const std::string& url) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/net/WebSender.hpp"
 #include "platform/trace/Trace.hpp"
 
 namespace platform::os {
@@ -78,11 +79,14 @@ std::string OperatingSystem::systemLanguage() {
 bool OperatingSystem::openUrl(const std::string& url) {
     const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     if (!web || url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
-        PLATFORM_TRACE("Not opening \"" + url + "\": only http and https addresses are opened");
+        PLATFORM_TRACE("Not opening \"" + net::WebSender::shownAddress(url) +
+                       "\": only http and https addresses are opened");
         return false;
     }
     const bool opened = urlOpener() ? urlOpener()(url) : desktopOpenerFound() && SDL_OpenURL(url.c_str()) == 0;
-    if (!opened) PLATFORM_TRACE("Could not open \"" + url + "\": the desktop has no way to open it");
+    if (!opened)
+        PLATFORM_TRACE("Could not open \"" + net::WebSender::shownAddress(url) +
+                       "\": the desktop has no way to open it");
     return opened;
 }
 

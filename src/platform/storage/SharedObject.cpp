@@ -21,6 +21,11 @@
 namespace platform::storage {
 namespace {
 
+SharedObject::WriteInProgress& writeInProgress() {
+    static SharedObject::WriteInProgress hook;
+    return hook;
+}
+
 std::map<std::string, std::shared_ptr<SharedObject>>& openRecords() {
     static std::map<std::string, std::shared_ptr<SharedObject>> records;
     return records;
@@ -97,6 +102,10 @@ std::shared_ptr<SharedObject> SharedObject::open(const std::string& name, const 
     auto record = std::make_shared<SharedObject>(name, folder / (name + ".json"));
     record->load();
     return record;
+}
+
+void SharedObject::setWriteInProgress(WriteInProgress hook) {
+    writeInProgress() = std::move(hook);
 }
 
 void SharedObject::closeAll() {
@@ -265,6 +274,7 @@ bool SharedObject::flush() {
     ::umask(mask);
     if (::fchmod(fd, 0644 & ~mask) != 0) error = errno;
     if (error == 0 && (!writeAll(fd, bytes) || ::fsync(fd) != 0)) error = errno;
+    if (error == 0 && writeInProgress()) writeInProgress()(temp);
     // Renamed while still locked: an instance starting now must not take it
     // for a leftover.
     if (error == 0 && ::rename(temp.c_str(), path_.c_str()) != 0) error = errno;

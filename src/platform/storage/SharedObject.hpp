@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,12 @@ public:
     bool flush();
 
     SharedObject(std::string name, std::filesystem::path path);
+
+    // For tests: run by every flush() of this process in the middle of its
+    // write, the temporary file (its path given) written, synced and still
+    // locked, the record not yet replaced. An empty function: nothing runs.
+    using WriteInProgress = std::function<void(const std::filesystem::path& temporary)>;
+    static void setWriteInProgress(WriteInProgress hook);
 
 private:
     void load();

@@ -69,4 +69,50 @@ TEST(LevelFileCheck, WhatTheBoardOrTheTutorialCannotDoIsNamed) {
     for (const auto& c : cases) EXPECT_EQ(problemsOf(c.body), c.problems) << c.what;
 }
 
+// The game reads a number by what it begins with; every text that says more
+// than a plain number of its kind is named where it stands, with what the
+// game makes of it. Plain ones, blanks around them included, are not.
+TEST(LevelFileCheck, NumbersThatAreNotPlainAreNamed) {
+    struct Case {
+        std::string body;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"<endCondition><win>1e9</win><lose>1e-320</lose></endCondition>\n",
+         {"line 2: <win>: \"1e9\" is not a plain integer: the game reads it as 1",
+          "line 2: <lose>: \"1e-320\" is not a plain integer: the game reads it as 1"}},
+        {"<queueStart><arrivalRate>abc</arrivalRate></queueStart>\n",
+         {"line 2: <arrivalRate>: \"abc\" is not a plain integer: the game reads it as 0"}},
+        {"<queueStart/><section><duration>3.5</duration><arrivalRate>-1x</arrivalRate></section>\n",
+         {"line 2: <duration>: \"3.5\" is not a plain integer: the game reads it as 3",
+          "line 2: <arrivalRate>: \"-1x\" is not a plain integer: the game reads it as -1"}},
+        {"<tableau><handSize>1e</handSize><wardWeight>2,5</wardWeight><boosterWeight>1.5.1</boosterWeight>"
+         "<diseaseWeights><red>0.5e</red><blue>.25</blue></diseaseWeights></tableau>\n",
+         {"line 2: <handSize>: \"1e\" is not a plain integer: the game reads it as 1",
+          "line 2: <wardWeight>: \"2,5\" is not a plain number: the game reads it as 2",
+          "line 2: <boosterWeight>: \"1.5.1\" is not a plain number: the game reads it as 1.5",
+          "line 2: <red>: \"0.5e\" is not a plain number: the game reads it as 0.5"}},
+        {"<phasePeriodMultiplier>2x</phasePeriodMultiplier>\n",
+         {"line 2: <phasePeriodMultiplier>: \"2x\" is not a plain number: the game reads it as 2"}},
+        {"<rooms><lobby x=\"2 \" y=\"\"/><ward x=\"1px\" y=\"0\">red</ward></rooms>\n"
+         "<hallways><hallway orientation=\"h\" x=\"+1\" y=\"0x\"/></hallways>\n",
+         {"line 2: <lobby>: y \"\" is not a plain integer: the game reads it as 0",
+          "line 2: <ward>: x \"1px\" is not a plain integer: the game reads it as 1",
+          "line 3: <hallway>: y \"0x\" is not a plain integer: the game reads it as 0"}},
+        {"<tutorialTurn turn=\"0.\"><patients><red health=\"3hp\"/></patients>"
+         "<message highlight=\"room\" hlx=\"a\" hly=\"1 \">m</message>"
+         "<action type=\"cure\" id=\"0 1\"/></tutorialTurn>\n",
+         {"line 2: <tutorialTurn>: turn \"0.\" is not a plain integer: the game reads it as 0",
+          "line 2: <red>: health \"3hp\" is not a plain integer: the game reads it as 3",
+          "line 2: <message>: hlx \"a\" is not a plain integer: the game reads it as no cell",
+          "line 2: <action>: id \"0 1\" is not a plain integer: the game reads it as 0"}},
+        {"<endCondition><win> 12\n</win><lose>0x0A</lose></endCondition>\n"
+         "<tableau><handSize>+3</handSize><wardWeight>1E3</wardWeight><boosterWeight>-0.0e-1</boosterWeight>"
+         "</tableau>\n<phasePeriodMultiplier>.5</phasePeriodMultiplier>\n"
+         "<rooms><lobby x=\"2\" y=\"-0\"/></rooms>\n",
+         {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(problemsOf(c.body), c.problems) << c.body;
+}
+
 }  // namespace

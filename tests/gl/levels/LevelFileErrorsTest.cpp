@@ -102,6 +102,45 @@ TEST_F(LevelFileErrors, ValuesBeyondTheirRangeAreRefusedWithTheRange) {
     }
 }
 
+// A tutorial message or a description longer than a panel can lay out at
+// once is refused where it stands, with the limit; one at the limit loads,
+// and the limit counts characters, not the bytes of their UTF-8.
+TEST_F(LevelFileErrors, TextsLongerThanAPanelShowsAreRefused) {
+    const int limit = velmora::gl::levels::LevelFile::MAX_TEXT_LENGTH;
+    std::string bold;
+    while (bold.size() < 200000 * 6) bold += "**w0** ";
+    struct Case {
+        std::string body;
+        std::string refusal;  // empty: the file loads
+    };
+    const std::vector<Case> cases = {
+        {"<tutorialTurn><message>" + std::string(limit, 'a') + "</message></tutorialTurn>", ""},
+        {"<description>" + std::string(limit, 'a') + "</description>", ""},
+        {"<tutorialTurn><message>" + std::string(limit + 1, 'a') + "</message></tutorialTurn>",
+         "line 2: <message>: the text holds 1001 characters, more than the 1000 a panel can show"},
+        {"<description>" + std::string(limit + 1, 'a') + "</description>",
+         "line 2: <description>: the text holds 1001 characters, more than the 1000 a panel can show"},
+        {"<tutorialTurn><message>" + bold + "</message></tutorialTurn>",
+         "line 2: <message>: the text holds " + std::to_string(bold.size()) + " characters, more than the 1000"},
+    };
+    std::string accents;
+    for (int i = 0; i < limit; ++i) accents += "\xC3\xA9";  // é, two bytes
+    for (const auto& c : cases) {
+        const std::string path = "levels/long/tutorial_long.xml";
+        auto l = load("<level>\n  " + c.body + "\n</level>\n", path);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(l.level) << l.error;
+        } else {
+            EXPECT_FALSE(l.level);
+            EXPECT_EQ(l.error.rfind(path + ": " + c.refusal, 0), 0u) << l.error.substr(0, 200);
+        }
+    }
+    auto l = load("<level>\n  <tutorialTurn><message>" + accents + "</message></tutorialTurn>\n</level>\n");
+    EXPECT_TRUE(l.level) << l.error;
+    l = load("<level>\n  <tutorialTurn><message>" + accents + "a</message></tutorialTurn>\n</level>\n");
+    EXPECT_NE(l.error.find("holds 1001 characters"), std::string::npos) << l.error.substr(0, 200);
+}
+
 // A message quotes the file's bytes escaped: no control character reaches a
 // terminal or a popup, and no line break splits one problem in two.
 TEST_F(LevelFileErrors, MessagesQuoteTheFilesBytesEscaped) {

@@ -77,7 +77,8 @@ TEST(OperatingSystem, AnAddressTheDesktopCannotOpenIsReportedAsNotOpened) {
     const std::string message = testing::internal::GetCapturedStderr();
     OperatingSystem::setUrlOpener(nullptr);
     EXPECT_FALSE(opened);
-    EXPECT_NE(message.find("https://quillory.example/"), std::string::npos) << message;
+    // Scheme, host and port: a path or query may carry a key.
+    EXPECT_NE(message.find("\"https://quillory.example\""), std::string::npos) << message;
 }
 
 TEST(OperatingSystem, ADesktopWithoutAnOpenerOpensNothing) {
@@ -91,7 +92,8 @@ TEST(OperatingSystem, ADesktopWithoutAnOpenerOpensNothing) {
     const std::string message = testing::internal::GetCapturedStderr();
     setenv("PATH", saved.c_str(), 1);
     EXPECT_FALSE(opened);
-    EXPECT_NE(message.find("https://quillory.example/"), std::string::npos) << message;
+    // Scheme, host and port: a path or query may carry a key.
+    EXPECT_NE(message.find("\"https://quillory.example\""), std::string::npos) << message;
 }
 
 TEST(OperatingSystem, OnlyWebAddressesAreOpened) {
@@ -110,7 +112,8 @@ TEST(OperatingSystem, OnlyWebAddressesAreOpened) {
     const std::string message = testing::internal::GetCapturedStderr();
     OperatingSystem::setUrlOpener(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://quillory.example/about?x=1&y=2", "http://quillory.example/"}));
-    EXPECT_NE(message.find("file:///etc/passwd"), std::string::npos);
+    EXPECT_NE(message.find("\"file://(host not shown)\""), std::string::npos) << message;
+    EXPECT_EQ(message.find("passwd"), std::string::npos) << message;
 }
 
 TEST(OperatingSystem, ClocksAndScreen) {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -107,9 +107,9 @@ TEST(SharedObjectRecovery, LeftoversOfInterruptedWritesAreRemovedOnOpen) {
     std::filesystem::create_directories(store / "velmora.progress.json.tmp-folder");
     auto record = SharedObject::getLocal("velmora.progress");
     EXPECT_EQ(record->data().get("dataHash").asText(), "x");
-    EXPECT_EQ(filesIn(store), (std::vector<std::string>{"velmora.options.json.tmp-" + std::to_string(gone),
-                                                        "velmora.progress.json", "velmora.progress.json.tmp-busy",
-                                                        "velmora.progress.json.tmp-folder"}));
+    EXPECT_EQ(filesIn(store),
+              (std::vector<std::string>{"velmora.options.json.tmp-" + std::to_string(gone), "velmora.progress.json",
+                                        "velmora.progress.json.tmp-busy", "velmora.progress.json.tmp-folder"}));
     ::close(writer);
 }
 
@@ -128,6 +128,45 @@ TEST(SharedObjectRecovery, AWriteLeavesNoTemporaryFileAndIsNotTakenForALeftover)
         EXPECT_EQ(other->data().get("dataHash").asText(), std::to_string(i));
     }
     EXPECT_EQ(filesIn(home.store()), (std::vector<std::string>{"velmora.progress.json"}));
+}
+
+// Another instance of the game opens the record while this one is in the
+// middle of writing it: the temporary file written and synced, not yet
+// renamed. Only the writer's lock tells that file from the leftover of a
+// write cut off, so the opening must leave it alone, and the write end whole.
+TEST(SharedObjectRecovery, AnOpenDuringAWriteLeavesTheWriteAlone) {
+    ScopedDataHome home;
+    const auto store = home.store();
+    auto record = SharedObject::open("velmora.progress", store);
+    record->data().set("dataHash", "old");
+    ASSERT_TRUE(record->flush());
+    record->data().set("dataHash", "new");
+    int writes = 0;
+    int other = -1;
+    bool temporaryKept = false;
+    SharedObject::setWriteInProgress([&](const std::filesystem::path& temporary) {
+        ++writes;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The other instance: the record as last written, the write's
+            // file where it was.
+            auto opened = SharedObject::open("velmora.progress", store);
+            const bool old = opened->data().get("dataHash").asText() == "old";
+            ::_exit(old && std::filesystem::exists(temporary) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        other = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        temporaryKept = std::filesystem::exists(temporary);
+    });
+    const bool flushed = record->flush();
+    SharedObject::setWriteInProgress({});
+    ASSERT_EQ(writes, 1);
+    EXPECT_EQ(other, 0) << "the other instance saw another record, or no temporary file";
+    EXPECT_TRUE(temporaryKept) << "the other instance took the write's file for a leftover";
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(SharedObject::open("velmora.progress", store)->data().get("dataHash").asText(), "new");
+    EXPECT_EQ(filesIn(store), (std::vector<std::string>{"velmora.progress.json"}));
 }
 
 TEST(SharedObjectRecovery, CorruptFilesMovedAsideInOneSecondKeepBoth) {

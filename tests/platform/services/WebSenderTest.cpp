@@ -60,7 +60,7 @@ TEST(WebSender, TimeOutEndsARequestWithOneMessage) {
     ASSERT_TRUE(sender.waitUntilIdle(5s));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(sender.failed(), 1u);
-    EXPECT_NE(message.find(server.url()), std::string::npos) << message;
+    EXPECT_NE(message.find("http://127.0.0.1:" + std::to_string(server.port()) + " "), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
@@ -79,6 +79,24 @@ TEST(WebSender, RefusedConnectionLeavesTheSenderUsable) {
     EXPECT_TRUE(sender.post(url, "second=2"));
     ASSERT_TRUE(server.waitForRequests(1, 5s));
     EXPECT_EQ(server.requests()[0].body, "second=2");
+}
+
+// The trace of a failed request, not only the helper that shortens it: a
+// password holding '#' once showed up to that character.
+TEST(WebSender, AFailedRequestIsTracedWithoutItsUserPart) {
+    const auto port = LoopbackHttpServer::closedPort();
+    WebSender sender;
+    for (const std::string user : {"alice:hun#ter2@", "alice:hun?ter2@", "alice:hun/ter2@", "alice:hunter2@"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(sender.post("http://" + user + "127.0.0.1:" + std::to_string(port) + "/c?key=Qk9", "x=1"));
+        ASSERT_TRUE(sender.waitUntilIdle(5s));
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("Web request to http://"), std::string::npos) << message;
+        for (const char* secret : {"alice", "hun", "ter2", "Qk9", "/c"}) {
+            EXPECT_EQ(message.find(secret), std::string::npos) << secret << " in: " << message;
+        }
+    }
+    EXPECT_EQ(sender.failed(), 4u);
 }
 
 TEST(WebSender, FullQueueDropsNewRequests) {
@@ -106,23 +124,43 @@ TEST(WebSender, OnlyWebAddressesAreAccepted) {
     EXPECT_EQ(sender.sent() + sender.failed(), 0u);
 }
 
-// Addresses in messages: no user, password, query or fragment, whether the
+// Addresses in messages: the scheme, host and port alone, whether the
 // address is well formed or not, and no byte that would drive the terminal.
+// A user part may hold any byte unescaped, '#', '?' and '/' among them; where
+// it cannot be told from a path or query, no host is shown at all.
 TEST(WebSender, ShownAddressesKeepNoSecret) {
     struct Case {
         std::string url;
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"https://stats.example/collect", "https://stats.example/collect"},
-        {"https://alice:S3cretPW@stats.example/collect?key=Qk9#frag", "https://stats.example/collect"},
-        {"http:/alice:S3cretPW@stats.example/collect", "http:/stats.example/collect"},
-        {"http://alice:S3c/retPW@stats.example/collect", "http://stats.example/collect"},
-        {"alice:S3cretPW@stats.example/collect", "stats.example/collect"},
-        {"https//alice:S3cretPW@stats.example", "stats.example"},
-        {"ftp://alice:S3cretPW@stats.example/?key=Qk9", "ftp://stats.example/"},
-        {"stats.example/collect?key=Qk9", "stats.example/collect"},
-        {"http://stats.example/\x1b[2J\n", "http://stats.example/\\x1B[2J\\x0A"},
+        {"https://stats.example/collect", "https://stats.example"},
+        {"http://127.0.0.1:8080/c/KEY123?x=1", "http://127.0.0.1:8080"},
+        {"http://[::1]:8080/c", "http://[::1]:8080"},
+        {"https://alice:S3cretPW@stats.example/collect?key=Qk9#frag", "https://stats.example"},
+        {"http://alice@stats.example:81", "http://stats.example:81"},
+        {"http:/alice:S3cretPW@stats.example/collect", "http://stats.example"},
+        {"alice:S3cretPW@stats.example/collect", "stats.example"},
+        {"https//alice:S3cretPW@stats.example", "https://stats.example"},
+        {"ftp://alice:S3cretPW@stats.example/?key=Qk9", "ftp://stats.example"},
+        {"stats.example/collect?key=Qk9", "stats.example"},
+        {"http://stats.example/\x1b[2J\n", "http://stats.example"},
+        {"http://stats.example\x1b[2J", "http://(host not shown)"},
+        // The user part holds '#', '?', '/' or '\\'.
+        {"http://alice:hun#ter2@127.0.0.1:1/c", "http://(host not shown)"},
+        {"http://alice:hun?ter2@127.0.0.1:1/c", "http://(host not shown)"},
+        {"http://alice:S3c/retPW@stats.example/collect", "http://(host not shown)"},
+        {"http://alice:123/retPW@stats.example/collect", "http://(host not shown)"},
+        {"http://alice:S3c\\retPW@stats.example/collect", "http://(host not shown)"},
+        // Or a query does: "TOKEN" might be the host as well.
+        {"http://stats.example/c?to=a@TOKEN", "http://(host not shown)"},
+        // Without an '@', what is not a host and port is no host.
+        {"http://alice:S3cretPW/collect", "http://(host not shown)"},
+        {"http://alice%3AS3cretPW@stats.example", "http://stats.example"},
+        {"", "(host not shown)"},
+        {"@", "(host not shown)"},
+        {"http://", "http://(host not shown)"},
+        {"file:///tmp/analytics", "file://(host not shown)"},
     };
     for (const auto& c : cases) EXPECT_EQ(WebSender::shownAddress(c.url), c.shown) << c.url;
 }

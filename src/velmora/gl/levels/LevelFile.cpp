@@ -1,6 +1,7 @@
 #include "velmora/gl/levels/LevelFile.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -71,13 +72,13 @@ public:
                 handRead = true;
                 level.steps.emplace_back(readHand(child));
             } else if (name == "description") {
-                level.steps.emplace_back(LevelFile::Description{textOf(child).value_or("")});
+                level.steps.emplace_back(LevelFile::Description{shownText(child)});
             } else if (name == "endCondition") {
                 level.steps.emplace_back(readEndCondition(child));
             } else if (name == "skipLobbyAtStart") {
                 level.skipLobbyAtStart = true;
             } else if (name == "phasePeriodMultiplier") {
-                const double value = readNumber(textOf(child).value_or(""));
+                const double value = number(child);
                 if (!(value > 0 && value <= LevelFile::MAX_PHASE_PERIOD_MULTIPLIER)) {
                     throw Refusal(child, "phasePeriodMultiplier " + shown(textOf(child).value_or("")) +
                                              " must be a number above 0 and at most 10");
@@ -87,6 +88,7 @@ public:
                 turn = readTutorialTurn(child, turn, level);
             }
         }
+        level.looseNumbers = std::move(looseNumbers);
     }
 
 private:
@@ -98,16 +100,66 @@ private:
         return std::nullopt;
     }
 
-    // An integer that reads as `otherwise` when missing or not a number.
-    static std::int64_t integerOr(std::string_view text, std::int64_t otherwise) {
-        return readInteger(text).value_or(otherwise);
+    // The text of an element that a panel shows, refused beyond the length
+    // that can be laid out at once.
+    static std::string shownText(pugi::xml_node node) {
+        std::string text = textOf(node).value_or("");
+        std::size_t characters = 0;
+        for (const unsigned char c : text) characters += (c & 0xC0) != 0x80;
+        if (characters > static_cast<std::size_t>(LevelFile::MAX_TEXT_LENGTH)) {
+            throw Refusal(node, "the text holds " + std::to_string(characters) + " characters, more than the " +
+                                    std::to_string(LevelFile::MAX_TEXT_LENGTH) + " a panel can show");
+        }
+        return text;
     }
 
-    static std::int64_t attributeInteger(pugi::xml_node node, const char* name) {
-        return integerOr(node.attribute(name).value(), 0);
+    // Notes a number written as more than a plain one; `attribute` is null
+    // for the element's text.
+    void noteLoose(pugi::xml_node node, const char* attribute, std::string_view text, const char* kind,
+                   const std::string& readAs) const {
+        looseNumbers.push_back({lines.lineOf(node), printable(node.name()),
+                                (attribute ? std::string(attribute) + " " : std::string()) + quoted(text) +
+                                    " is not a plain " + kind + ": the game reads it as " + readAs});
     }
 
-    std::int64_t textInteger(pugi::xml_node node) const { return integerOr(textOf(node).value_or(""), 0); }
+    // The integer a text that is there (an attribute given, an element's
+    // text) begins with, nothing when it begins with none. A text that is
+    // more than a plain integer is noted; `otherwiseText` says what the
+    // caller makes of nothing.
+    std::optional<std::int64_t> integerIn(pugi::xml_node node, const char* attribute, std::string_view text,
+                                          const std::string& otherwiseText) const {
+        const auto value = readInteger(text);
+        if (!isPlainInteger(text))
+            noteLoose(node, attribute, text, "integer", value ? std::to_string(*value) : otherwiseText);
+        return value;
+    }
+
+    // An attribute's integer; a missing attribute is 0 as it should be, one
+    // that is no number reads as 0 too.
+    std::int64_t attributeInteger(pugi::xml_node node, const char* name) const {
+        const auto attribute = node.attribute(name);
+        if (!attribute) return 0;
+        return integerIn(node, name, attribute.value(), "0").value_or(0);
+    }
+
+    std::int64_t textInteger(pugi::xml_node node) const {
+        return integerIn(node, nullptr, textOf(node).value_or(""), "0").value_or(0);
+    }
+
+    double number(pugi::xml_node node) const {
+        const std::string text = textOf(node).value_or("");
+        const double value = readNumber(text);
+        if (!isPlainNumber(text)) {
+            std::string readAs = "not-a-number";
+            if (!std::isnan(value)) {
+                char buffer[32];
+                const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+                readAs.assign(buffer, end);
+            }
+            noteLoose(node, nullptr, text, "number", readAs);
+        }
+        return value;
+    }
 
     int inRange(pugi::xml_node node, const std::string& what, std::int64_t value, std::int64_t low,
                 std::int64_t high) const {
@@ -133,7 +185,7 @@ private:
 
     double weight(pugi::xml_node node) const {
         const std::string text = textOf(node).value_or("");
-        const double value = readNumber(text);
+        const double value = number(node);
         if (!(value >= 0 && value <= LevelFile::MAX_WEIGHT)) {
             throw Refusal(node, "weight " + shown(text) + " must be a finite number of 0 or more, at most 1000000");
         }
@@ -228,8 +280,8 @@ private:
         return hallways;
     }
 
-    int arrivalRate(pugi::xml_node node) const {
-        return inRange(node, "arrivalRate", textInteger(node), 0, LevelFile::MAX_ARRIVAL_RATE);
+    int arrivalRate(pugi::xml_node node, std::int64_t value) const {
+        return inRange(node, "arrivalRate", value, 0, LevelFile::MAX_ARRIVAL_RATE);
     }
 
     LevelFile::QueueStart readQueueStart(pugi::xml_node node) const {
@@ -238,7 +290,7 @@ private:
             if (child.type() != pugi::node_element) continue;
             const std::string_view name = child.name();
             if (name == "arrivalRate") {
-                queue.rate = arrivalRate(child);
+                queue.rate = arrivalRate(child, textInteger(child));
             } else if (name == "diseaseWeights") {
                 queue.weights = readWeights<DiseaseType>(child, "colour");
             }
@@ -262,7 +314,8 @@ private:
                 section.weights = readWeights<DiseaseType>(child, "colour");
             } else if (name == "arrivalRate") {
                 // -1 is the file's way of saying "leave the rate alone".
-                section.rate = textInteger(child) == -1 ? -1 : arrivalRate(child);
+                const auto rate = textInteger(child);
+                section.rate = rate == -1 ? -1 : arrivalRate(child, rate);
             }
         }
         return section;
@@ -345,7 +398,7 @@ private:
 
     TutorialMessage readMessage(pugi::xml_node node) const {
         TutorialMessage message;
-        message.text = TutorialMessage::rewriteText(textOf(node).value_or(""));
+        message.text = TutorialMessage::rewriteText(shownText(node));
         if (auto click = node.attribute("click")) {
             if (!isClickTarget(click.value())) {
                 throw Refusal(node, "click " + quoted(click.value()) + " must be \"room X Y\" with a cell of the " +
@@ -359,8 +412,14 @@ private:
                 const auto coordinate = [&](const char* name, std::int64_t value) {
                     return inRange(node, name, value, -LevelFile::MAX_COORDINATE, LevelFile::MAX_COORDINATE);
                 };
-                if (auto x = readInteger(node.attribute("hlx").value())) message.x = coordinate("hlx", *x);
-                if (auto y = readInteger(node.attribute("hly").value())) message.y = coordinate("hly", *y);
+                // Not a number: no cell, and so no spotlight.
+                const auto cell = [&](const char* name) -> std::optional<std::int64_t> {
+                    const auto attribute = node.attribute(name);
+                    if (!attribute) return std::nullopt;
+                    return integerIn(node, name, attribute.value(), "no cell");
+                };
+                if (auto x = cell("hlx")) message.x = coordinate("hlx", *x);
+                if (auto y = cell("hly")) message.y = coordinate("hly", *y);
             }
         }
         return message;
@@ -403,7 +462,8 @@ private:
             // Not yet cured (nor far below dead, where the sums of its
             // healing and hurting would overflow).
             if (auto health = child.attribute("health")) {
-                patient.health = inRange(child, "health", integerOr(health.value(), 0), 0, Patient::MAX_HEALTH - 1);
+                patient.health = inRange(child, "health", integerIn(child, "health", health.value(), "0").value_or(0),
+                                         0, Patient::MAX_HEALTH - 1);
             }
             patients.push_back(patient);
         }
@@ -412,7 +472,8 @@ private:
 
     int readTutorialTurn(pugi::xml_node node, int previous, LevelFile& level) const {
         const auto attribute = node.attribute("turn");
-        const std::int64_t number = attribute ? integerOr(attribute.value(), 0) : std::int64_t{previous} + 1;
+        const std::int64_t number =
+            attribute ? integerIn(node, "turn", attribute.value(), "0").value_or(0) : std::int64_t{previous} + 1;
         // Every turn up to the highest gets an arrival entry: a huge one would
         // never finish loading.
         const int turn = inRange(node, "turn", number, 0, LevelFile::MAX_TURN);
@@ -438,6 +499,7 @@ private:
     SourceLines lines;
     const std::string& path;
     int gridSize;
+    mutable std::vector<SourceProblem> looseNumbers;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "velmora/gl/HallwayPlacement.hpp"
 #include "velmora/gl/PatientGenerator.hpp"
 #include "velmora/gl/levels/ForcedAction.hpp"
+#include "velmora/gl/levels/SourceProblem.hpp"
 #include "velmora/gl/levels/TutorialMessage.hpp"
 #include "velmora/gl/rooms/BoostShape.hpp"
 #include "velmora/gl/rooms/BoostType.hpp"
@@ -42,6 +43,11 @@ public:
     // Grid coordinates, far beyond any grid: the board leaves out what lies
     // outside it, and no sum made with one can overflow.
     static constexpr int MAX_COORDINATE = 1000;
+    // Characters of a tutorial message or a level description as the file
+    // writes them, mark-up included. The panels show a few hundred at most;
+    // a text far longer (a megabyte of bold words) would hold the window for
+    // minutes while it is laid out.
+    static constexpr int MAX_TEXT_LENGTH = 1000;
 
     // A room of the starting grid or of the hand's forced rooms.
     struct RoomSpec {
@@ -126,6 +132,11 @@ public:
     std::map<int, std::vector<int>> messageLines;
     std::map<int, std::vector<PatientSpec>> manualPatients;
     int forcedTurnToWin = -1;
+    // Each number whose text is more than a plain number of its kind ("1e9"
+    // as a count, "abc", an empty element), in file order. The game reads
+    // such a text by what it begins with, as files have always been read;
+    // the content check names them, since the writer meant something else.
+    std::vector<SourceProblem> looseNumbers;
     // -1 when the file has no tutorialTurn.
     int highestTurn = -1;
 };

@@ -89,7 +89,7 @@ void checkTargets(const LevelFile& level, std::vector<SourceProblem>& problems) 
 }  // namespace
 
 std::vector<SourceProblem> LevelFileCheck::problems(const LevelFile& level, int gridSize) {
-    std::vector<SourceProblem> problems;
+    std::vector<SourceProblem> problems = level.looseNumbers;
     checkRooms(level, gridSize, problems);
     checkTargets(level, problems);
     return problems;

@@ -11,6 +11,8 @@ namespace velmora::gl::levels {
 // refuses: the loader keeps to what the board does with a file, and the
 // board quietly leaves out a room outside its grid, while a tutorial that
 // forces an action nobody can take never ends.
+// - every number written plainly: the loader reads "1e9" as 1 and "abc" as
+//   0, which is never what the writer meant;
 // - every starting room on the grid;
 // - a forced build names a room the hand holds (the tableau's hand size);
 // - a click target or a forced cure names a patient that can be waiting by

@@ -41,6 +41,40 @@ std::string upperCased(std::string_view text) {
     return out;
 }
 
+bool isPlainInteger(std::string_view text) {
+    text = trimmed(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const bool hex = i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+    if (hex) i += 2;
+    const std::size_t first = i;
+    while (i < text.size() && (hex ? hexDigit(text[i]) >= 0 : isDigit(text[i]))) ++i;
+    return i > first && i == text.size();
+}
+
+bool isPlainNumber(std::string_view text) {
+    text = trimmed(text);
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t first = i;
+        while (i < text.size() && isDigit(text[i])) ++i;
+        return i - first;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
 std::optional<std::int64_t> readInteger(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i])) ++i;

@@ -21,6 +21,12 @@ std::optional<std::int64_t> readInteger(std::string_view text);
 // changes the decimal point.
 double readNumber(std::string_view text);
 
+// Whether the text, between blanks, is wholly what the readers above read:
+// "12", "-3" and "0x1F" are plain integers, "1.5e3" a plain number, while
+// "1e9", "12abc" and "" are not (the readers take what they begin with).
+bool isPlainInteger(std::string_view text);
+bool isPlainNumber(std::string_view text);
+
 // Without surrounding blanks (space, tab, line breaks).
 std::string_view trimmed(std::string_view text);
 std::string upperCased(std::string_view text);
