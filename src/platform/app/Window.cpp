@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app/X11Window.hpp"
 #include "platform/trace/Trace.hpp"
 
 namespace platform::app {
@@ -153,7 +154,25 @@ void Window::presentAgain() {
 }
 
 void Window::setFullscreen(bool on) {
+    if (on && !fullscreen()) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // SDL takes a switch for done once it has asked the window manager, and
+    // reports the new size at once. With no window manager nobody carries it
+    // out: the window would keep its size while every frame is drawn for the
+    // other one. So there the window is placed by hand, over its display or
+    // back where it stood, and SDL's size is the real one again.
+    if (!x11::unmanaged(window_)) return;
+    if (on) {
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0)
+            x11::place(window_, screen.x, screen.y, screen.w, screen.h);
+    } else if (windowed_.w > 0 && windowed_.h > 0) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 bool Window::fullscreen() const {

@@ -58,6 +58,14 @@ private:
     int textureHeight_ = 0;
     bool accelerated_ = false;
     bool haveFrame_ = false;
+    // Where the window stood before it went full screen, for the way back
+    // when no window manager remembers it.
+    struct {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    } windowed_;
 };
 
 }  // namespace platform::app

@@ -13,6 +13,7 @@
 #include "gui/levelselect/MapTestSupport.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "velmora/external/Storage.hpp"
+#include "velmora/gl/levels/Unlock.hpp"
 #include "velmora/gui/Popup.hpp"
 #include "velmora/gui/Resources.hpp"
 #include "velmora/gui/SceneManager.hpp"
@@ -160,6 +161,33 @@ TEST_F(TutorialSelectTest, AWinShowsTheDoneArtAndASkipTheNormalArt) {
     expectOpen(list, FUNDAMENTAL2, "Hallways", false);
     EXPECT_TRUE(map()->levelStatuses.at("levels/island0/level.xml")->allowedAccess);
     EXPECT_EQ(launches, (std::vector<std::string>{FUNDAMENTAL1, FUNDAMENTAL2}));
+}
+
+// The map shows a level as new (its icon pulses) until it has been played:
+// a tutorial started and won from the list is no more new than one started
+// from the map, and the record says so.
+TEST_F(TutorialSelectTest, ATutorialPlayedFromTheListIsNoLongerNewOnTheMap) {
+    using velmora::external::Storage;
+    using velmora::gl::levels::Unlock;
+    auto list = show();
+    ASSERT_TRUE(map()->levelStatuses.at(FUNDAMENTAL1)->newLevel);
+    clickRow(list, FUNDAMENTAL1);
+    stage.seconds(0.5);
+    ASSERT_EQ(manager->currentScene, SceneNames::LEVEL);
+    map()->completedLevel(FUNDAMENTAL1);
+    back();
+    const auto& status = *map()->levelStatuses.at(FUNDAMENTAL1);
+    EXPECT_FALSE(status.newLevel);
+    EXPECT_FALSE(Unlock::levelIcon(status, map()->currentSet).pulse);
+    const auto stored =
+        Storage::stringToObject(Storage::getData("progress").get("levelStatuses").asText(), platform::storage::Value());
+    EXPECT_FALSE(stored.get(FUNDAMENTAL1).get("newLevel").asBool());
+
+    // A record written before: won, yet still marked new. The next win
+    // mends it.
+    map()->levelStatuses.at(FUNDAMENTAL1)->newLevel = true;
+    map()->completedLevel(FUNDAMENTAL1);
+    EXPECT_FALSE(map()->levelStatuses.at(FUNDAMENTAL1)->newLevel);
 }
 
 TEST_F(TutorialSelectTest, ADoubleClickLaunchesOnce) {

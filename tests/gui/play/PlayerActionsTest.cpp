@@ -294,19 +294,24 @@ TEST_F(PlayerActionsTest, AReleaseDuringThePhasesCancelsTheDrag) {
     EXPECT_FALSE(game->currentAction);
 }
 
-TEST_F(PlayerActionsTest, AReleaseOverThePauseMenuKeepsTheItemUntilTheFirstMoveWithoutTheButton) {
+// The pause menu opening mid-drag ends the drag as a drop on nothing would:
+// the room is home before the release, which comes under the menu, and the
+// first move without the button after the menu drops nothing anywhere.
+TEST_F(PlayerActionsTest, APauseMenuOpenedMidDragSendsTheItemHomeAndNoLaterMoveDropsIt) {
     auto target = buildableCell();
     ASSERT_TRUE(target);
     const Point c = cell(target->first, target->second);
     drag(handRoom(0), c);
     stage.escape();
+    EXPECT_FALSE(game->currentAction);
+    EXPECT_FALSE(game->buildSelect);
     stage.release(c.x, c.y);
-    EXPECT_EQ(game->currentAction, Action::BUILD);
     stage.escape();
     EXPECT_FALSE(game->modalObject);
-    stage.move(c.x + 1, c.y + 1);  // no button held: this is the release
+    stage.move(c.x + 1, c.y + 1);  // no button held
     EXPECT_FALSE(game->currentAction);
-    EXPECT_TRUE(model().getRoom(target->first, target->second));
+    EXPECT_FALSE(model().getRoom(target->first, target->second));
+    EXPECT_EQ(model().getTurnNumber(), 0);
 }
 
 TEST_F(PlayerActionsTest, TheRightButtonDoesNothing) {

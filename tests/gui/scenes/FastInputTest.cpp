@@ -15,7 +15,13 @@
 #include "gui/play/PlayTestSupport.hpp"
 #include "gui/play/PointerScript.hpp"
 #include "velmora/gui/Confirmation.hpp"
+#include "velmora/gui/GuiEdge.hpp"
+#include "velmora/gui/GuiHospital.hpp"
+#include "velmora/gui/GuiPatient.hpp"
+#include "velmora/gui/GuiPatientQueue.hpp"
+#include "velmora/gui/GuiPhases.hpp"
 #include "velmora/gui/GuiRoom.hpp"
+#include "velmora/gui/GuiTableau.hpp"
 #include "velmora/gui/InfoCard.hpp"
 #include "velmora/gui/Menu.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
@@ -261,5 +267,258 @@ TEST_P(EscapePresses, KeepTheModalPanelTheBoardOutOfReachAndTheGameRunning) {
 
 INSTANTIATE_TEST_SUITE_P(FastInput, EscapePresses, testing::ValuesIn(sequences()),
                          [](const testing::TestParamInfo<Sequence>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------- the menu's choices over a card
+
+enum class Card { LOBBY, PATIENT, ROOM, PHASES };
+enum class Moment { TURN_0, AFTER_A_MOVE, GAME_OVER };
+enum class Choice { RESTART = 1, EXIT_LEVEL = 3 };
+enum class Answer { NONE, CONFIRM, CANCEL };
+
+struct MenuChoice {
+    Card card;
+    Moment moment;
+    Choice choice;
+    Answer answer;
+
+    // Leaving at turn 0 and either choice once the game is over act at
+    // once; everything else asks first.
+    bool asks() const {
+        if (moment == Moment::GAME_OVER) return false;
+        return !(moment == Moment::TURN_0 && choice == Choice::EXIT_LEVEL);
+    }
+    bool leaves() const { return choice == Choice::EXIT_LEVEL && answer != Answer::CANCEL; }
+    bool rebuilds() const { return choice == Choice::RESTART && answer != Answer::CANCEL; }
+    std::string name() const {
+        static const char* cards[] = {"LobbyCard", "PatientCard", "RoomCard", "PhaseStripCard"};
+        static const char* moments[] = {"AtTurn0", "AfterAMove", "AtTheEnd"};
+        std::string text = std::string("Over") + cards[static_cast<int>(card)] + moments[static_cast<int>(moment)] +
+                           (choice == Choice::RESTART ? "Restart" : "ExitLevel");
+        if (answer == Answer::CONFIRM) text += "ThenConfirm";
+        if (answer == Answer::CANCEL) text += "ThenCancel";
+        return text;
+    }
+};
+
+void PrintTo(const MenuChoice& row, std::ostream* out) {
+    *out << row.name();
+}
+
+std::vector<MenuChoice> menuChoices() {
+    std::vector<MenuChoice> rows;
+    for (const Choice choice : {Choice::RESTART, Choice::EXIT_LEVEL}) {
+        // The end card is the only card a finished game opens by itself.
+        rows.push_back({Card::LOBBY, Moment::GAME_OVER, choice, Answer::NONE});
+        for (const Card card : {Card::LOBBY, Card::PATIENT, Card::ROOM, Card::PHASES}) {
+            for (const Moment moment : {Moment::TURN_0, Moment::AFTER_A_MOVE}) {
+                MenuChoice row{card, moment, choice, Answer::NONE};
+                if (!row.asks()) {
+                    rows.push_back(row);
+                    continue;
+                }
+                for (const Answer answer : {Answer::CONFIRM, Answer::CANCEL}) {
+                    row.answer = answer;
+                    rows.push_back(row);
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+// Opens the row's card at the row's moment, all by pointer.
+void openTheCard(QuickPlayer& p, const MenuChoice& row) {
+    p.startGame();
+    if (row.moment == Moment::GAME_OVER) {
+        p.closeCard();
+        p.dragFromTheHand();
+        // Lost at the next phase: the end card opens by itself.
+        p.model().getEndCondition().setNumPatsToKill(0);
+        for (int i = 0; i < 6; ++i) p.settle();
+        ASSERT_TRUE(p.model().getEndCondition().gameOver());
+        return;
+    }
+    if (row.moment == Moment::TURN_0 && row.card == Card::LOBBY) return;  // the card the level opens with
+    p.closeCard();
+    if (row.moment == Moment::AFTER_A_MOVE) {
+        p.dragFromTheHand();
+        ASSERT_EQ(p.model().getTurnNumber(), 1);
+        // The phases run out and the turn is back at the action phase.
+        for (int i = 0; i < 6; ++i) p.settle();
+    }
+    auto game = p.game();
+    std::shared_ptr<platform::display::DisplayObject> target;
+    switch (row.card) {
+        case Card::LOBBY:
+            target = game->hospital->getGuiLobby();
+            break;
+        case Card::PATIENT:
+            for (const auto& child : game->hospital->getGuiPatientQueue()->children()) {
+                if (!target && std::dynamic_pointer_cast<velmora::gui::GuiPatient>(child)) target = child;
+            }
+            break;
+        case Card::ROOM:
+            for (const auto& room : game->hospital->getRooms()) {
+                if (std::dynamic_pointer_cast<velmora::gl::rooms::Ward>(room->getObject())) target = room;
+            }
+            break;
+        case Card::PHASES:
+            target = game->phases;
+            break;
+    }
+    ASSERT_TRUE(target);
+    p.run.clickOn(*target);
+    p.settle();
+}
+
+class MenuChoicesOverACard : public testing::TestWithParam<MenuChoice> {};
+
+TEST_P(MenuChoicesOverACard, ActAsOnAnOpenBoardAndTheirQuestionComesBackToTheCard) {
+    const MenuChoice& row = GetParam();
+    QuickPlayer player;
+    ASSERT_NO_FATAL_FAILURE(openTheCard(player, row));
+    auto game = player.game();
+    const auto card = std::dynamic_pointer_cast<InfoCard>(game->modalObject);
+    ASSERT_TRUE(card) << "no card open";
+    const auto board = game->hospital;
+
+    player.escapes(1);
+    player.settle();
+    ASSERT_EQ(nameOf(kindOf(*game, game->modalObject)), nameOf(Panel::MENU));
+    player.clickPauseMenuButton(static_cast<int>(row.choice));
+
+    if (row.asks()) {
+        player.settle();
+        const auto question = std::dynamic_pointer_cast<Confirmation>(game->modalObject);
+        ASSERT_TRUE(question) << "the choice asked nothing; open: " << nameOf(kindOf(*game, game->modalObject));
+        EXPECT_EQ(question->textField->text(), row.choice == Choice::RESTART ? Game::RESTART_TEXT : Game::QUIT_TEXT);
+        EXPECT_EQ(nameOf(topPanelOnScreen(*game)), nameOf(Panel::CONFIRMATION));
+        // The card waits under the question, behind its cover.
+        EXPECT_EQ(card->parent(), game.get());
+        EXPECT_LT(game->getChildIndex(card.get()), game->getChildIndex(question.get()));
+        player.run.clickOn(row.answer == Answer::CONFIRM ? *question->confirmButton : *question->cancelButton);
+    }
+    for (int i = 0; i < 2; ++i) player.settle();
+    ASSERT_FALSE(player.run.driver.exited());
+
+    if (row.leaves()) {
+        EXPECT_EQ(velmora::enumString(player.current().value()), velmora::enumString(SceneNames::MAINMENU));
+        return;
+    }
+    ASSERT_EQ(velmora::enumString(player.current().value()), velmora::enumString(SceneNames::GAME));
+    if (row.rebuilds()) {
+        EXPECT_NE(game->hospital, board) << "the level was not built anew";
+        EXPECT_EQ(player.model().getTurnNumber(), 0);
+        // The new level opens with its own lobby card.
+        EXPECT_NE(game->modalObject, card);
+        EXPECT_EQ(nameOf(kindOf(*game, game->modalObject)), nameOf(Panel::CARD));
+        EXPECT_EQ(card->parent(), nullptr);
+        return;
+    }
+    // Cancelled: the card is back on top and still answers its own close,
+    // and only then does the board take the player's input.
+    EXPECT_EQ(game->hospital, board);
+    EXPECT_EQ(game->modalObject, card);
+    EXPECT_EQ(nameOf(topPanelOnScreen(*game)), nameOf(Panel::CARD));
+    std::string before = play_test::modelState(*game);
+    player.clickTheDrawIcon();
+    EXPECT_EQ(play_test::modelState(*game), before) << "the board took input with the card open";
+    EXPECT_EQ(nameOf(kindOf(*game, game->modalObject)), nameOf(Panel::NONE)) << "the card did not close";
+    player.settle();
+    before = play_test::modelState(*game);
+    player.clickTheDrawIcon();
+    EXPECT_NE(play_test::modelState(*game), before) << "the board missed input with nothing open";
+}
+
+INSTANTIATE_TEST_SUITE_P(FastInput, MenuChoicesOverACard, testing::ValuesIn(menuChoices()),
+                         [](const testing::TestParamInfo<MenuChoice>& info) { return info.param.name(); });
+
+// ---------------------------------------------------------------- Escape in the middle of a drag
+
+enum class Held { HAND_ROOM, CURE_ICON, HALLWAY_ICON };
+
+class EscapeMidDrag : public testing::TestWithParam<Held> {};
+
+TEST_P(EscapeMidDrag, PutsTheHeldItemBackAndClearsTheDimmingBeforeResume) {
+    QuickPlayer player;
+    player.startGame();
+    player.closeCard();
+    auto game = player.game();
+    const std::string before = play_test::modelState(*game);
+    const auto room = game->tableau->getChildAt(1);
+    const Point roomHome(room->x(), room->y());
+    const int roomIndex = game->tableau->getChildIndex(room.get());
+    const Point cureHome(game->cureActionSprite->x(), game->cureActionSprite->y());
+    const int cureIndex = game->getChildIndex(game->cureActionSprite.get());
+    const int hallwayIndex = game->getChildIndex(game->buildHallwaySprite.get());
+
+    Point from;
+    switch (GetParam()) {
+        case Held::HAND_ROOM:
+            from = Point(game->tableau->x() + room->x(), game->tableau->y() + room->y());
+            break;
+        case Held::CURE_ICON:
+            from = Point(cureHome.x + Game::ACTION_SIZE / 2, cureHome.y + Game::ACTION_SIZE / 2);
+            break;
+        case Held::HALLWAY_ICON:
+            from = Point(game->buildHallwayPoint.x + Game::ACTION_SIZE / 2,
+                         game->buildHallwayPoint.y + Game::ACTION_SIZE / 2);
+            break;
+    }
+    // Over the middle of the board, between the cells of the grid's edges.
+    const Point over(-152.5 + 175 * 0.5, 10);
+    player.run.press(from.x, from.y);
+    player.run.move((from.x + over.x) / 2, (from.y + over.y) / 2);
+    player.run.move(over.x, over.y);
+    ASSERT_TRUE(game->currentAction.has_value());
+    ASSERT_FALSE(game->highlightSquare->graphics().items().empty());
+
+    player.escapes(1);
+    // At once, before the release and before any frame.
+    EXPECT_FALSE(game->currentAction.has_value());
+    EXPECT_FALSE(game->buildSelect);
+    EXPECT_EQ(game->dragPrevIndex, -1);
+    EXPECT_TRUE(game->highlightSquare->graphics().items().empty()) << "the board stays dimmed";
+    // The release comes under the menu.
+    player.run.release(over.x, over.y);
+    player.settle();
+    player.clickPauseMenuButton(0);  // "Resume"
+    player.settle();
+    ASSERT_EQ(nameOf(kindOf(*game, game->modalObject)), nameOf(Panel::NONE));
+
+    EXPECT_EQ(room->parent(), game->tableau.get()) << "the room is not back in the hand";
+    EXPECT_EQ(game->tableau->getChildIndex(room.get()), roomIndex);
+    EXPECT_DOUBLE_EQ(room->x(), roomHome.x);
+    EXPECT_DOUBLE_EQ(room->y(), roomHome.y);
+    EXPECT_DOUBLE_EQ(room->alpha(), 1);
+    EXPECT_EQ(game->getChildIndex(game->cureActionSprite.get()), cureIndex);
+    EXPECT_DOUBLE_EQ(game->cureActionSprite->x(), cureHome.x);
+    EXPECT_DOUBLE_EQ(game->cureActionSprite->y(), cureHome.y);
+    EXPECT_FALSE(std::dynamic_pointer_cast<velmora::gui::GuiEdge>(game->buildHallwaySprite));
+    EXPECT_EQ(game->getChildIndex(game->buildHallwaySprite.get()), hallwayIndex);
+    EXPECT_DOUBLE_EQ(game->buildHallwaySprite->x(), game->buildHallwayPoint.x);
+    EXPECT_DOUBLE_EQ(game->buildHallwaySprite->y(), game->buildHallwayPoint.y);
+    EXPECT_TRUE(game->highlightSquare->graphics().items().empty());
+
+    // The next move drops nothing anywhere.
+    player.run.move(over.x + 5, over.y + 5);
+    player.settle();
+    EXPECT_EQ(play_test::modelState(*game), before);
+    EXPECT_EQ(room->parent(), game->tableau.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(FastInput, EscapeMidDrag,
+                         testing::Values(Held::HAND_ROOM, Held::CURE_ICON, Held::HALLWAY_ICON),
+                         [](const testing::TestParamInfo<Held>& info) {
+                             switch (info.param) {
+                                 case Held::HAND_ROOM:
+                                     return std::string("HandRoomThenResume");
+                                 case Held::CURE_ICON:
+                                     return std::string("CureIconThenResume");
+                                 case Held::HALLWAY_ICON:
+                                     break;
+                             }
+                             return std::string("HallwayIconThenResume");
+                         });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/app/HeadlessDriver.hpp"
+#include "platform/app/X11Window.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/events/Event.hpp"
 #include "platform/gfx/GfxTestSupport.hpp"
@@ -146,6 +147,38 @@ TEST_F(WindowTest, FullScreenGoesOnAndOffWithAResizeEachTime) {
     application.runFrames(5);
     EXPECT_FALSE(application.window().fullscreen());
     EXPECT_GT(resizes, afterOn);
+}
+
+// The stage is sized by what SDL reports, and SDL reports a full-screen
+// switch as done as soon as it has asked for it. Under xvfb-run no window
+// manager runs, so nobody carries the switch out unless the window does.
+TEST_F(WindowTest, FullScreenOnAndOffLeavesTheStageAtTheWindowsRealSize) {
+    app::Application application;
+    SDL_Window* window = application.window().handle();
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen), 0);
+    auto expectStageAt = [&](int width, int height, const char* when) {
+        SCOPED_TRACE(when);
+        int realWidth = 0;
+        int realHeight = 0;
+        ASSERT_TRUE(app::x11::windowSize(window, realWidth, realHeight));
+        EXPECT_EQ(realWidth, width);
+        EXPECT_EQ(realHeight, height);
+        EXPECT_EQ(application.stage().stageWidth(), realWidth);
+        EXPECT_EQ(application.stage().stageHeight(), realHeight);
+        EXPECT_EQ(cairo_image_surface_get_width(application.renderer().frame()), realWidth);
+        EXPECT_EQ(cairo_image_surface_get_height(application.renderer().frame()), realHeight);
+    };
+    application.runFrames(2);
+    expectStageAt(1200, 900, "at the start");
+    for (int round = 0; round < 2; ++round) {
+        application.stage().setDisplayState(display::StageDisplayState::FULL_SCREEN);
+        application.runFrames(3);
+        expectStageAt(screen.w, screen.h, "full screen");
+        application.stage().setDisplayState(display::StageDisplayState::NORMAL);
+        application.runFrames(3);
+        expectStageAt(1200, 900, "back in the window");
+    }
 }
 
 TEST_F(WindowTest, ExitAndClosingTheWindowEndTheLoopWithStatusZero) {

@@ -206,6 +206,10 @@ void Game::buildPauseMenu() {
     // comes on top, where the player sees the panel that takes the input.
     menu->onShowOrHide = [this](bool shown) {
         if (shown) {
+            // What the pointer held goes home at once, as a drop on nothing
+            // would send it: the release comes under the menu, where no drop
+            // is taken, and the board must not stay dimmed behind it.
+            if (currentAction || buildSelect) resetCurrentAction();
             if (menu->parent() == this) addChild(menu);
             openPanel(menu);
         } else {
@@ -217,20 +221,26 @@ void Game::buildPauseMenu() {
                                                 std::move(action)));
     };
     addButton("Resume", [this] { menu->hide(); });
-    addButton("Restart", [this] {
-        menu->hide();
-        restart();
-    });
+    addButton("Restart", [this] { chooseFromMenu([this] { restart(); }); });
     addButton("Options", [this] {
         if (auto options = std::dynamic_pointer_cast<OptionsMenu>(manager->getScene(SceneNames::OPTIONS)))
             options->setInGame(true);
         visitingOptions = true;
         manager->setCurrentScene(SceneNames::OPTIONS);
     });
-    addButton("Exit Level", [this] {
-        menu->hide();
-        back();
-    });
+    addButton("Exit Level", [this] { chooseFromMenu([this] { back(); }); });
+}
+
+void Game::chooseFromMenu(const std::function<void()>& choice) {
+    menu->hide();
+    // The choice answers the menu, not the card or question it covered: it
+    // acts as on an open board, and a question it asks goes over that panel,
+    // which has the input back once the question is answered. The panel
+    // under the menu is set aside only while the choice runs; whatever the
+    // choice opened or rebuilt, the top open panel is the modal one after.
+    modalObject.reset();
+    choice();
+    modalObject = openPanels.empty() ? nullptr : openPanels.back();
 }
 
 void Game::buildActionIcons() {

@@ -223,6 +223,9 @@ protected:
 private:
     void buildActionIcons();
     void buildPauseMenu();
+    // Runs a choice of the pause menu once the menu is hidden, whatever
+    // panel lies under it.
+    void chooseFromMenu(const std::function<void()>& choice);
     void playPhaseSound();
 
     std::shared_ptr<platform::tween::TweenGroup> tweenGroup;

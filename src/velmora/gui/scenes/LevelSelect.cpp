@@ -425,6 +425,10 @@ void LevelSelect::launch(const std::string& file) {
     }
     manager->addScene(SceneNames::LEVEL, *level);
     manager->setCurrentScene(SceneNames::LEVEL);
+    levelLaunched(file);
+}
+
+void LevelSelect::levelLaunched(const std::string& file) {
     if (auto status = Unlock::find(levelStatuses, file); status && status->newLevel) {
         status->newLevel = false;
         saveStatuses();
@@ -509,6 +513,9 @@ void LevelSelect::skipLevel(const std::string& file) {
 void LevelSelect::completedLevel(const std::string& file) {
     const auto status = Unlock::find(levelStatuses, file);
     if (!status) return;
+    // A finished level is never new, also one whose record was written
+    // before launches from the tutorial list cleared the mark.
+    status->newLevel = false;
     if (Unlock::complete(levelStatuses, file)) {
         ++levelsCompleted;
         updateCompletion();

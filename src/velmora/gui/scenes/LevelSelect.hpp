@@ -85,6 +85,9 @@ public:
     virtual gl::levels::LevelStatusMap getTutorials();
     virtual void skipLevel(const std::string& file);
     virtual void completedLevel(const std::string& file);
+    // A level was started, from the map or from the tutorial list: it is no
+    // longer new, and its icon stops pulsing.
+    virtual void levelLaunched(const std::string& file);
     // One straight stroke of the map path; the control points are not used.
     virtual void drawBezier(platform::display::Graphics& graphics, gl::Point start, gl::Point control1,
                             gl::Point control2, gl::Point end);

@@ -117,6 +117,8 @@ void TutorialSelect::clickRow(const std::string& file, int island, Event& event)
     if (const auto* level = std::get_if<std::shared_ptr<Scene>>(&result)) {
         manager->addScene(SceneNames::LEVEL, *level);
         manager->setCurrentScene(SceneNames::LEVEL);
+        // Started here as from the map, it is recorded the same.
+        select->levelLaunched(file);
         return;
     }
     // The list stays as it was: the player reads why and may pick another.
