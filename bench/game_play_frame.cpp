@@ -17,7 +17,11 @@
 // Needs QUILLORY_ASSETS (or the assets folder beside the working directory).
 // QUILLORY_BENCH_FRAMES=dir writes every fifth animated frame and each first
 // frame after a resize there as PNG files; the run is the same every time,
-// so two builds can be compared picture by picture.
+// so two builds can be compared picture by picture. QUILLORY_BENCH_TURNS=1000
+// runs only that many turns instead, every frame drawn and the window resized
+// every 25 turns, and prints the bytes of the renderer's shared rasters every
+// hundred turns; QUILLORY_BENCH_BUSY_ONLY=1 measures the animated frames
+// alone (for callgrind: --toggle-collect='*busyFrame*').
 
 #include <sys/resource.h>
 
@@ -52,6 +56,15 @@ long long bytesWritten() {
     return -1;
 }
 
+// One animated frame: its update, then its drawing (the time returned).
+__attribute__((noinline)) double busyFrame(Bench& bench, Clock::time_point start, double& stepped) {
+    bench.driver->step();
+    stepped = msSince(start);
+    const auto drawStart = Clock::now();
+    bench.driver->render();
+    return msSince(drawStart);
+}
+
 void animatedFrames(Bench& bench) {
     bench.startGame("QWERTYUI");
     bench.playAll(WARM_UP);
@@ -66,11 +79,8 @@ void animatedFrames(Bench& bench) {
         phasing += bench.game->phasing;
         fewest = std::min(fewest, bench.patients());
         const auto start = Clock::now();
-        bench.driver->step();
-        const double stepped = msSince(start);
-        const auto drawStart = Clock::now();
-        bench.driver->render();
-        draw.push_back(msSince(drawStart));
+        double stepped = 0;
+        draw.push_back(busyFrame(bench, start, stepped));
         update.push_back(stepped);
         whole.push_back(stepped + draw.back());
         if (const char* dir = std::getenv("QUILLORY_BENCH_FRAMES"); dir && frame % 5 == 0)
@@ -150,12 +160,58 @@ void hundredTurns(Bench& bench) {
     std::printf("live tweens every ten turns:%s\n", counts.c_str());
 }
 
+// Turns with every frame drawn, the window resized now and then: the bytes
+// of the renderer's shared rasters every hundred turns, which nothing on
+// show holds once the art is gone.
+void thousandTurns(Bench& bench, int count) {
+    bench.driver->renderEveryFrame = true;
+    bench.startGame("ZXCVBNMA");
+    const std::vector<std::string> turn{"cure 0", "pass", "draw", "pass"};
+    const int sizes[][2] = {{1600, 900}, {1200, 900}, {1000, 1000}, {1200, 900}};
+    std::string bytes;
+    int games = 1;
+    for (int turns = 1; turns <= count; ++turns) {
+        if (bench.over()) {
+            bench.closeCard();
+            bench.game->restart(true);
+            bench.frames(15);
+            bench.closeCard();
+            ++games;
+        }
+        bench.playAll({turn[std::size_t(turns) % turn.size()]});
+        if (turns % 25 == 0) {
+            const auto& size = sizes[std::size_t(turns / 25) % 4];
+            bench.driver->resizeWindow(size[0], size[1]);
+        }
+        bench.frames(30);
+        if (turns % 100 == 0) {
+            char kb[32];
+            std::snprintf(kb, sizeof kb, " %.0f", double(bench.driver->renderer().sharedBytes()) / 1024.0);
+            bytes += kb;
+        }
+    }
+    std::printf("%d turns over %d games: shared rasters every hundred turns (kB):%s; peak memory %.1f MB\n", count,
+                games, bytes.c_str(), peakKilobytes() / 1024.0);
+    bench.driver->renderEveryFrame = false;
+}
+
 }  // namespace
 
 int main() {
     const auto start = std::chrono::steady_clock::now();
     {
         Bench bench;
+        // Only the long run, when asked for: QUILLORY_BENCH_TURNS=1000.
+        if (const char* turns = std::getenv("QUILLORY_BENCH_TURNS")) {
+            thousandTurns(bench, std::atoi(turns));
+            return 0;
+        }
+        // Only the animated frames, for a profiler:
+        // valgrind --tool=callgrind --toggle-collect='*busyFrame*' ...
+        if (std::getenv("QUILLORY_BENCH_BUSY_ONLY")) {
+            animatedFrames(bench);
+            return 0;
+        }
         bench.driver->renderEveryFrame = false;
         animatedFrames(bench);
         stillMenu(bench);

@@ -100,9 +100,9 @@ void PaintList::push(Op op) {
     ops_.push_back(std::move(op));
 }
 
-std::size_t PaintList::take(PaintList& other, std::size_t begin, std::size_t end) {
+std::optional<std::size_t> PaintList::take(PaintList& other, std::size_t begin, std::size_t end) {
+    if (begin > end || end > other.ops_.size()) return std::nullopt;
     const std::size_t at = ops_.size();
-    end = std::min(end, other.ops_.size());
     for (std::size_t i = begin; i < end; ++i) {
         Op& was = other.ops_[i];
         // The image goes with it; the comparison needs none.
@@ -131,9 +131,7 @@ void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::
     o.op = op;
     o.smooth = smooth;
     o.box = box;
-    const geom::Matrix& m = imageToDevice;
-    o.whole =
-        !(std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6);
+    o.whole = !RasterCache::plain(imageToDevice);
     // Only an unscaled paint at full alpha lays the image's own pixels down.
     if (!o.whole && op == CAIRO_OPERATOR_OVER && alpha >= 1) o.opaque = std::move(opaque);
     push(std::move(o));

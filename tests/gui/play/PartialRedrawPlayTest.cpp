@@ -5,9 +5,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "gui/play/PlayTestSupport.hpp"
+#include "platform/gfx/FreshRedraw.hpp"
 #include "velmora/gui/GuiPatient.hpp"
 #include "velmora/gui/InfoCard.hpp"
 #include "velmora/gui/SceneNames.hpp"
@@ -34,27 +33,11 @@ protected:
         for (int i = 0; i < n; ++i) {
             stage.run.driver->step();
             stage.run.driver->render();
-            ASSERT_TRUE(sameAsWholeRedraw()) << what << ", frame " << i;
+            ASSERT_TRUE(gfxtest::sameAsDrawnAfresh(renderer(), stage.run.driver->stage())) << what << ", frame " << i;
             long area = 0;
             for (const auto& r : renderer().redrawn()) area += long(r.width * r.height);
             if (!renderer().redrawn().empty() && area < 1200L * 900L) ++partial;
         }
-    }
-
-    ::testing::AssertionResult sameAsWholeRedraw() {
-        cairo_surface_t* whole = renderer().redrawWhole();
-        cairo_surface_t* frame = renderer().frame();
-        const int w = cairo_image_surface_get_width(frame);
-        const int h = cairo_image_surface_get_height(frame);
-        long differ = 0;
-        for (int y = 0; y < h; ++y) {
-            const unsigned char* a = cairo_image_surface_get_data(frame) + y * cairo_image_surface_get_stride(frame);
-            const unsigned char* b = cairo_image_surface_get_data(whole) + y * cairo_image_surface_get_stride(whole);
-            if (std::memcmp(a, b, std::size_t(w) * 4) != 0) ++differ;
-        }
-        cairo_surface_destroy(whole);
-        if (differ == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << differ << " rows differ";
     }
 
     void closeCard() {
