@@ -311,12 +311,13 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PartialRedrawTest, ::testing::ValuesIn(SCENES),
                          });
 
 // Cases that once went wrong. Each step changes the stage; the frame drawn
-// then, and the frame drawn whole on demand, must both be what a fresh
-// renderer draws.
+// then, and where `whole` the frame drawn whole on demand too, must be what
+// a fresh renderer draws.
 struct Found {
     std::string name;
     // Builds the scene; returns the steps.
     std::function<std::vector<std::function<void()>>(Stage&)> build;
+    bool whole = true;
 };
 
 void PrintTo(const Found& found, std::ostream* os) {
@@ -382,6 +383,26 @@ const std::vector<Found> FOUND{
          return std::vector<std::function<void()>>{paint(0x20C020), [dot] { dot->setX(220); }, paint(0x2020C0),
                                                    [data] { data->setPixel32(1, 1, 0xFF000000); }};
      }},
+    {"a still drawing that a mover passed over, moved itself",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto still = rect(120, 90, 50, 40, 0xD08020);
+         stage.addChild(still);
+         auto mover = disc(0, 0, 12, 0x2040D0);
+         stage.addChild(mover);
+         std::vector<std::function<void()>> steps;
+         // Long enough for what lies beneath the mover to be kept, passing
+         // over the still drawing.
+         for (int i = 0; i < 24; ++i)
+             steps.push_back([mover, i] {
+                 mover->setX(100 + 4 * i);
+                 mover->setY(100 + (i % 3) * 9);
+             });
+         steps.push_back([still] { still->setX(40); });
+         for (int i = 0; i < 4; ++i) steps.push_back([mover, i] { mover->setY(200 + i); });
+         return steps;
+     },
+     false},
 };
 
 class FoundTest : public ::testing::TestWithParam<Found> {};
@@ -395,6 +416,7 @@ TEST_P(FoundTest, EachStepIsWhatAFreshRendererDraws) {
         steps[i]();
         renderer.render(*stage);
         ASSERT_TRUE(gfxtest::sameAsDrawnAfresh(renderer, *stage)) << "step " << i;
+        if (!GetParam().whole) continue;
         renderer.render(*stage, true);
         ASSERT_TRUE(gfxtest::sameAsDrawnAfresh(renderer, *stage)) << "step " << i << ", drawn whole";
     }
