@@ -129,8 +129,13 @@ private:
         Box box;
         cairo_surface_t* image = nullptr;
         // Scaled or turned: its filtering rounds by how much of it is drawn,
-        // so any redraw of part of it redraws all of it.
+        // so any redraw of part of it redraws all of `grow`: its box, and the
+        // box of the clip it lies in when that clip's edges fall between
+        // pixels (Cairo then rounds by how much of the clip is drawn).
         bool whole = false;
+        Box grow;
+        // ClipBegin: edges between pixels, or turned.
+        bool soft = false;
         std::size_t end = 0;    // ClipBegin, GroupBegin: index of the matching end
         std::size_t begin = 0;  // ClipEnd, GroupEnd: index of the matching begin
         std::shared_ptr<const OpaqueRows> opaque;

@@ -403,6 +403,32 @@ const std::vector<Found> FOUND{
          return steps;
      },
      false},
+    {"a turned image inside a clip whose edges fall between pixels, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto window = std::make_shared<Sprite>();
+         window->setScrollRect(geom::Rectangle{0, 0, 200.5, 150.5});
+         window->setX(40.25);
+         window->setY(30.75);
+         stage.addChild(window);
+         auto turned = std::make_shared<Sprite>();
+         turned->addChild(rect(-30, -20, 60, 40, 0xE0A030));
+         turned->addChild(disc(0, 0, 15, 0x3050C0));
+         turned->setX(100);
+         turned->setY(75);
+         turned->setRotation(17);
+         window->addChild(turned);
+         auto mover = rect(0, 0, 6, 6, 0x000000);
+         window->addChild(mover);
+         std::vector<std::function<void()>> steps;
+         for (int i = 0; i < 6; ++i)
+             steps.push_back([mover, i] {
+                 mover->setX(80 + 5 * i);
+                 mover->setY(70);
+             });
+         return steps;
+     },
+     false},
 };
 
 class FoundTest : public ::testing::TestWithParam<Found> {};
