@@ -17,11 +17,18 @@
 // Needs QUILLORY_ASSETS (or the assets folder beside the working directory).
 // QUILLORY_BENCH_FRAMES=dir writes every fifth animated frame and each first
 // frame after a resize there as PNG files; the run is the same every time,
-// so two builds can be compared picture by picture.
+// so two builds can be compared picture by picture. QUILLORY_BENCH_TURNS=1000
+// runs only that many turns instead, every frame drawn and the window resized
+// every 25 turns, and prints the bytes of the renderer's shared rasters every
+// hundred turns (with QUILLORY_BENCH_CHECK=1 it also holds every frame to a
+// renderer that has seen nothing before); QUILLORY_BENCH_BUSY_ONLY=1 measures the animated frames
+// alone (for callgrind: --toggle-collect='*busyFrame*').
 
+#include <cairo.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +59,15 @@ long long bytesWritten() {
     return -1;
 }
 
+// One animated frame: its update, then its drawing (the time returned).
+__attribute__((noinline)) double busyFrame(Bench& bench, Clock::time_point start, double& stepped) {
+    bench.driver->step();
+    stepped = msSince(start);
+    const auto drawStart = Clock::now();
+    bench.driver->render();
+    return msSince(drawStart);
+}
+
 void animatedFrames(Bench& bench) {
     bench.startGame("QWERTYUI");
     bench.playAll(WARM_UP);
@@ -66,11 +82,8 @@ void animatedFrames(Bench& bench) {
         phasing += bench.game->phasing;
         fewest = std::min(fewest, bench.patients());
         const auto start = Clock::now();
-        bench.driver->step();
-        const double stepped = msSince(start);
-        const auto drawStart = Clock::now();
-        bench.driver->render();
-        draw.push_back(msSince(drawStart));
+        double stepped = 0;
+        draw.push_back(busyFrame(bench, start, stepped));
         update.push_back(stepped);
         whole.push_back(stepped + draw.back());
         if (const char* dir = std::getenv("QUILLORY_BENCH_FRAMES"); dir && frame % 5 == 0)
@@ -150,12 +163,107 @@ void hundredTurns(Bench& bench) {
     std::printf("live tweens every ten turns:%s\n", counts.c_str());
 }
 
+// Whether the frame on show is what a renderer that has seen nothing before
+// draws of the stage; names the pixels that are not, and with
+// QUILLORY_BENCH_FRAMES writes both pictures of the first few.
+int compareWithAFreshDrawing(Bench& bench, int turn, int frame) {
+    auto& renderer = bench.driver->renderer();
+    cairo_surface_t* fresh = renderer.drawnAfresh(bench.driver->stage());
+    cairo_surface_t* shown = renderer.frame();
+    cairo_surface_flush(shown);
+    const int w = cairo_image_surface_get_width(shown);
+    const int h = cairo_image_surface_get_height(shown);
+    long differ = 0;
+    int most = 0;
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(
+            cairo_image_surface_get_data(shown) + std::ptrdiff_t(y) * cairo_image_surface_get_stride(shown));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(
+            cairo_image_surface_get_data(fresh) + std::ptrdiff_t(y) * cairo_image_surface_get_stride(fresh));
+        for (int x = 0; x < w; ++x) {
+            if (a[x] == b[x]) continue;
+            ++differ;
+            for (int shift : {16, 8, 0})
+                most = std::max(most, std::abs(int((a[x] >> shift) & 0xFF) - int((b[x] >> shift) & 0xFF)));
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    }
+    static int written = 0;
+    if (differ > 0) {
+        std::printf("turn %d frame %d: %ld pixels differ by up to %d in [%d, %d] - [%d, %d]\n", turn, frame, differ,
+                    most, x0, y0, x1, y1);
+        if (const char* dir = std::getenv("QUILLORY_BENCH_FRAMES"); dir && written < 4) {
+            const std::string stem = std::string(dir) + "/unlike" + std::to_string(written++);
+            cairo_surface_write_to_png(shown, (stem + "_shown.png").c_str());
+            cairo_surface_write_to_png(fresh, (stem + "_fresh.png").c_str());
+        }
+    }
+    cairo_surface_destroy(fresh);
+    return differ > 0 ? 1 : 0;
+}
+
+// Turns with every frame drawn, the window resized now and then: the bytes
+// of the renderer's shared rasters every hundred turns, which nothing on
+// show holds once the art is gone.
+void thousandTurns(Bench& bench, int count) {
+    bench.driver->renderEveryFrame = true;
+    const bool check = std::getenv("QUILLORY_BENCH_CHECK") != nullptr;
+    int mismatches = 0;
+    bench.startGame("ZXCVBNMA");
+    const std::vector<std::string> turn{"cure 0", "pass", "draw", "pass"};
+    const int sizes[][2] = {{1600, 900}, {1200, 900}, {1000, 1000}, {1200, 900}};
+    std::string bytes;
+    int games = 1;
+    for (int turns = 1; turns <= count; ++turns) {
+        if (bench.over()) {
+            bench.closeCard();
+            bench.game->restart(true);
+            bench.frames(15);
+            bench.closeCard();
+            ++games;
+        }
+        bench.playAll({turn[std::size_t(turns) % turn.size()]});
+        if (turns % 25 == 0) {
+            const auto& size = sizes[std::size_t(turns / 25) % 4];
+            bench.driver->resizeWindow(size[0], size[1]);
+        }
+        for (int frame = 0; frame < 30; ++frame) {
+            bench.driver->step();
+            if (check) mismatches += compareWithAFreshDrawing(bench, turns, frame);
+        }
+        if (turns % 100 == 0) {
+            char kb[32];
+            std::snprintf(kb, sizeof kb, " %.0f", double(bench.driver->renderer().sharedBytes()) / 1024.0);
+            bytes += kb;
+        }
+    }
+    std::printf("%d turns over %d games: shared rasters every hundred turns (kB):%s; peak memory %.1f MB\n", count,
+                games, bytes.c_str(), peakKilobytes() / 1024.0);
+    if (check) std::printf("frames unlike a fresh renderer's: %d\n", mismatches);
+    bench.driver->renderEveryFrame = false;
+}
+
 }  // namespace
 
 int main() {
     const auto start = std::chrono::steady_clock::now();
     {
         Bench bench;
+        // Only the long run, when asked for: QUILLORY_BENCH_TURNS=1000.
+        if (const char* turns = std::getenv("QUILLORY_BENCH_TURNS")) {
+            thousandTurns(bench, std::atoi(turns));
+            return 0;
+        }
+        // Only the animated frames, for a profiler:
+        // valgrind --tool=callgrind --toggle-collect='*busyFrame*' ...
+        if (std::getenv("QUILLORY_BENCH_BUSY_ONLY")) {
+            animatedFrames(bench);
+            return 0;
+        }
         bench.driver->renderEveryFrame = false;
         animatedFrames(bench);
         stillMenu(bench);

@@ -123,7 +123,7 @@ void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
     int stride = cairo_image_surface_get_stride(surface_);
     reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = premultiply(argb);
     cairo_surface_mark_dirty(surface_);
-    ++version_;
+    markChanged();
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
@@ -175,7 +175,7 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
         std::memmove(to + (dy + row) * toStride + dx * 4, from + (sy + row) * fromStride + sx * 4, std::size_t(w) * 4);
     }
     cairo_surface_mark_dirty(surface_);
-    ++version_;
+    markChanged();
 }
 
 void BitmapData::colorTransform(const geom::Rectangle& r, const geom::ColorTransform& ct) {
@@ -193,7 +193,7 @@ void BitmapData::colorTransform(const geom::Rectangle& r, const geom::ColorTrans
         for (int x = x0; x < x1; ++x) row[x] = premultiply(ct.apply(unpremultiply(row[x])));
     }
     cairo_surface_mark_dirty(surface_);
-    ++version_;
+    markChanged();
 }
 
 }  // namespace platform::display

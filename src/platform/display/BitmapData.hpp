@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -50,15 +51,19 @@ public:
 
     // For the renderer. After writing through the surface, call markChanged().
     cairo_surface_t* surface() const { return surface_; }
-    void markChanged() { ++version_; }
+    void markChanged() { version_ = ++changes_; }
     // Changes whenever the pixels change.
     std::uint64_t version() const { return version_; }
+    // Changes whenever the pixels of any image change: what was drawn from
+    // images may be out of date.
+    static std::uint64_t changes() { return changes_; }
 
 private:
     cairo_surface_t* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     std::uint64_t version_ = 0;
+    inline static std::atomic<std::uint64_t> changes_ = 0;
 };
 
 }  // namespace platform::display

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 #include "platform/render/RasterCache.hpp"
 
@@ -33,7 +32,7 @@ cairo_surface_t* blank(int w, int h) {
 }  // namespace
 
 BlendFold::Entry::~Entry() {
-    for (cairo_surface_t* s : {base, full, mixed, spare})
+    for (cairo_surface_t* s : {base, full, mixed})
         if (s) cairo_surface_destroy(s);
 }
 
@@ -84,13 +83,10 @@ bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, 
     const int mask = int(std::clamp(alpha, 0.0, 1.0) * 65535 + 0.5) >> 8;
     if (!e.mixed || e.mixedMask != mask) {
         // Linear in the alpha: base + alpha × (full − base), on premultiplied
-        // bytes, into an image the frame on show does not hold.
-        std::swap(e.mixed, e.spare);
-        if (e.mixed && cairo_surface_get_reference_count(e.mixed) != 1) {
-            cairo_surface_destroy(e.mixed);
-            e.mixed = nullptr;
-        }
-        if (!e.mixed) e.mixed = blank(w, h);
+        // bytes. Into a new image: one handed out is never written again, as
+        // frames kept from before may still paint it.
+        if (e.mixed) cairo_surface_destroy(e.mixed);
+        e.mixed = blank(w, h);
         if (!e.mixed) return false;
         cairo_surface_flush(e.mixed);
         const unsigned t = unsigned((mask * 256 + 127) / 255);

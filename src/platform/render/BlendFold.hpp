@@ -15,6 +15,12 @@ namespace platform::render {
 // pulsing highlight does. Blend modes run through pixman's slowest path,
 // yet the group is linear in that alpha: with the blend worked out once at
 // full alpha, each frame only mixes two images.
+//
+// Owner: the renderer. Key: the names of the two images' pixels (a tinted
+// image is named apart from its raster), the operator, where the images lie
+// against each other and the crop. Rule: an entry no frame has used for
+// kKeep frames goes (endFrame). A mixed image once handed out is never
+// written again: the paint lists that hold it keep it.
 class BlendFold {
 public:
     BlendFold() = default;
@@ -48,10 +54,9 @@ public:
 
 private:
     struct Entry {
-        cairo_surface_t* base = nullptr;  // each cropped to the group
-        cairo_surface_t* full = nullptr;  // the blend at full alpha
-        cairo_surface_t* mixed = nullptr;
-        cairo_surface_t* spare = nullptr;  // the one before, to draw into again
+        cairo_surface_t* base = nullptr;   // each cropped to the group
+        cairo_surface_t* full = nullptr;   // the blend at full alpha
+        cairo_surface_t* mixed = nullptr;  // the last handed out
         std::uint64_t mixedSource = 0;
         int mixedMask = -1;
         bool used = false;

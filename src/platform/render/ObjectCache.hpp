@@ -12,7 +12,16 @@
 
 namespace platform::render {
 
-// What the renderer keeps in a display object's render-cache slot.
+// What the renderer keeps in a display object's render-cache slot. Owner:
+// the object; everything here dies with it. Each part has its own key:
+// - content: the object's content version (and the text generation for a
+//   field, the image's version for a bitmap) and the scale, see RasterCache;
+// - subtree: the subtree key (Renderer::subtreeKey: subtree version, text
+//   generation, changes to images) and the scale;
+// - count, erase, blend: the subtree version;
+// - recorded: the frame's list it was recorded in, the subtree key and how
+//   the subtree is seen (transform, tint, alpha, clip, operator); it is good
+//   only for the next frame, which copies it or records it anew.
 struct ObjectCache {
     RasterCache content;  // own drawing, text or bitmap
     RasterCache subtree;  // the whole subtree, for cacheAsBitmap containers
@@ -28,6 +37,8 @@ struct ObjectCache {
     // from its children's rasters instead of being rasterised every time.
     std::uint64_t seenKey = ~std::uint64_t{0};
     bool changedLast = false;
+    // The frame (its list's id) that last drew the subtree composed.
+    std::uint64_t composedIn = 0;
     // The operations the object and its subtree added to a frame's paint
     // list, and what they were drawn from: the next frame copies them when
     // nothing of that has changed, instead of walking the subtree again.

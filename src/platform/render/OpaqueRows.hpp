@@ -12,6 +12,10 @@ namespace platform::render {
 // image, unscaled and at full alpha, hides everything drawn before it
 // there, so a redraw of a part of the frame inside that run can start with
 // it.
+//
+// Owner: the raster it was made for (RasterCache), which drops it whenever
+// it draws anew; it holds a reference to the image it reads, which never
+// changes. Key: that image. Rule: none needed, as the pixels never change.
 class OpaqueRows {
 public:
     // For an ARGB32 image (kept until this goes); null when it is too small

@@ -100,9 +100,9 @@ void PaintList::push(Op op) {
     ops_.push_back(std::move(op));
 }
 
-std::size_t PaintList::take(PaintList& other, std::size_t begin, std::size_t end) {
+std::optional<std::size_t> PaintList::take(PaintList& other, std::size_t begin, std::size_t end) {
+    if (begin > end || end > other.ops_.size()) return std::nullopt;
     const std::size_t at = ops_.size();
-    end = std::min(end, other.ops_.size());
     for (std::size_t i = begin; i < end; ++i) {
         Op& was = other.ops_[i];
         // The image goes with it; the comparison needs none.
@@ -131,9 +131,16 @@ void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::
     o.op = op;
     o.smooth = smooth;
     o.box = box;
-    const geom::Matrix& m = imageToDevice;
-    o.whole =
-        !(std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6);
+    o.whole = !RasterCache::plain(imageToDevice);
+    if (o.whole) {
+        o.grow = box;
+        for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+            const Op& clip = ops_[*it];
+            if (clip.kind != Kind::ClipBegin) continue;
+            if (clip.soft) o.grow = o.grow.unionWith(clip.box);
+            break;
+        }
+    }
     // Only an unscaled paint at full alpha lays the image's own pixels down.
     if (!o.whole && op == CAIRO_OPERATOR_OVER && alpha >= 1) o.opaque = std::move(opaque);
     push(std::move(o));
@@ -145,6 +152,10 @@ void PaintList::clipBegin(const geom::Matrix& toDevice, const geom::Rectangle& r
     o.matrix = toDevice;
     o.rect = rect;
     o.box = box;
+    const geom::Rectangle shown = toDevice.transformRect(rect);
+    auto whole = [](double v) { return v == std::floor(v); };
+    o.soft = std::fabs(toDevice.b) > 1e-9 || std::fabs(toDevice.c) > 1e-9 || !whole(shown.left()) ||
+             !whole(shown.top()) || !whole(shown.right()) || !whole(shown.bottom());
     open_.push_back(ops_.size());
     push(std::move(o));
 }
@@ -267,7 +278,7 @@ PaintList::Box PaintList::grownToWholeImages(Box region, std::size_t first, std:
         for (std::size_t j = first; j < last; ++j) {
             const Op& in = ops_[j];
             if (!in.whole || in.box.intersection(region).empty()) continue;
-            Box grown = region.unionWith(in.box).intersection(within);
+            Box grown = region.unionWith(in.grow).intersection(within);
             if (!(grown == region)) {
                 region = grown;
                 again = true;
@@ -519,16 +530,17 @@ std::vector<PaintList::Box> PaintList::changedSince(const PaintList& before, std
             }
         }
     };
-    std::vector<Box> wholes;
+    // Each image's box, and what a box touching it takes.
+    std::vector<std::pair<Box, Box>> wholes;
     for (const Op& o : ops_) {
-        if (o.whole) wholes.push_back(o.box);
+        if (o.whole) wholes.emplace_back(o.box, o.grow);
     }
     mergeAll();
     for (bool grew = true; grew;) {
         grew = false;
         for (Box& box : merged) {
-            for (const Box& whole : wholes) {
-                if (touch(whole, box) && !holds(box, whole)) {
+            for (const auto& [drawn, whole] : wholes) {
+                if (touch(drawn, box) && !holds(box, whole)) {
                     box = box.unionWith(whole);
                     grew = true;
                 }

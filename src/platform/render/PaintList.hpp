@@ -26,6 +26,12 @@ namespace platform::render {
 // of the two frames in order; every pixel outside the boxes of the
 // operations left unpaired is touched by the same operations in the same
 // order in both frames, so it keeps its colour.
+//
+// A group copied whole from the last frame's list keeps its drawing (Flat)
+// on its first operation. Owner: that operation, which dies with the list
+// unless the next frame copies it again. Key: the group's operations, which
+// a copy leaves as they were. Rule: drawn a square at a time as redraws
+// need it; gone as soon as a frame walks the group anew.
 class PaintList {
 public:
     // Device pixels [x0, x1) × [y0, y1).
@@ -53,9 +59,10 @@ public:
     std::size_t size() const { return ops_.size(); }
     // Appends operations [begin, end) of `other`, a whole subtree's worth,
     // as they were there, taking their images from it; returns where they
-    // start here. The comparison with `other` pairs each with the one it
+    // start here, or nothing (and copies nothing) when `other` does not hold
+    // them all. The comparison with `other` pairs each with the one it
     // copies, and needs no images.
-    std::size_t take(PaintList& other, std::size_t begin, std::size_t end);
+    std::optional<std::size_t> take(PaintList& other, std::size_t begin, std::size_t end);
     void swap(PaintList& other) noexcept {
         ops_.swap(other.ops_);
         open_.swap(other.open_);
@@ -122,8 +129,13 @@ private:
         Box box;
         cairo_surface_t* image = nullptr;
         // Scaled or turned: its filtering rounds by how much of it is drawn,
-        // so any redraw of part of it redraws all of it.
+        // so any redraw of part of it redraws all of `grow`: its box, and the
+        // box of the clip it lies in when that clip's edges fall between
+        // pixels (Cairo then rounds by how much of the clip is drawn).
         bool whole = false;
+        Box grow;
+        // ClipBegin: edges between pixels, or turned.
+        bool soft = false;
         std::size_t end = 0;    // ClipBegin, GroupBegin: index of the matching end
         std::size_t begin = 0;  // ClipEnd, GroupEnd: index of the matching begin
         std::shared_ptr<const OpaqueRows> opaque;

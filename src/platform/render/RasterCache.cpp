@@ -56,6 +56,19 @@ void RasterCache::adopt(const RasterCache& from, std::uint64_t key) {
     askedSy_ = from.askedSy_;
 }
 
+bool RasterCache::drawnAt(std::uint64_t key, double& sx, double& sy) const {
+    if (!drawn_ || key != key_) return false;
+    sx = askedSx_;
+    sy = askedSy_;
+    return true;
+}
+
+std::size_t RasterCache::bytes() const {
+    if (!surface_) return 0;
+    return std::size_t(cairo_image_surface_get_stride(surface_)) *
+           std::size_t(cairo_image_surface_get_height(surface_));
+}
+
 void RasterCache::release() {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
@@ -190,21 +203,25 @@ geom::Rectangle RasterCache::deviceBounds(const geom::Matrix& toDevice) const {
 void RasterCache::paint(cairo_t* target, const geom::Matrix& toDevice, double alpha, const geom::ColorTransform& ct,
                         cairo_operator_t op, bool smooth) {
     cairo_surface_t* image = nullptr;
+    std::uint64_t source = 0;
     geom::Matrix m;
-    if (prepare(toDevice, ct, alpha, image, m)) paintImage(target, image, m, alpha, op, smooth);
+    if (prepare(toDevice, ct, alpha, image, source, m)) paintImage(target, image, m, alpha, op, smooth);
 }
 
 bool RasterCache::prepare(const geom::Matrix& toDevice, const geom::ColorTransform& ct, double& alpha,
-                          cairo_surface_t*& image, geom::Matrix& imageToDevice) {
+                          cairo_surface_t*& image, std::uint64_t& source, geom::Matrix& imageToDevice) {
     if (!surface_ || !(alpha > 0)) return false;
     image = surface_;
+    source = generation_;
     if (PixelTransform::needsPixels(ct)) {
         if (!tintedFor_ || !(*tintedFor_ == ct)) {
             if (tinted_) cairo_surface_destroy(tinted_);
             tinted_ = PixelTransform::transformed(surface_, ct);
             tintedFor_ = ct;
+            tintedGeneration_ = newGeneration();
         }
         image = tinted_;
+        source = tintedGeneration_;
     } else {
         alpha *= std::clamp(ct.alphaMultiplier, 0.0, 1.0);
     }
@@ -212,18 +229,20 @@ bool RasterCache::prepare(const geom::Matrix& toDevice, const geom::ColorTransfo
     return true;
 }
 
+bool RasterCache::plain(const geom::Matrix& m) {
+    return std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6;
+}
+
 void RasterCache::paintImage(cairo_t* target, cairo_surface_t* image, const geom::Matrix& imageToDevice, double alpha,
                              cairo_operator_t op, bool smooth) {
     if (!(alpha > 0)) return;
     const geom::Matrix& m = imageToDevice;
-    bool plain =
-        std::fabs(m.a - 1) < 1e-6 && std::fabs(m.d - 1) < 1e-6 && std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6;
     // Scaled-only paints have a fast path in pixman; rotated ones do not.
     bool rotated = std::fabs(m.b) > 1e-6 || std::fabs(m.c) > 1e-6;
     if (rotated && smooth && op == CAIRO_OPERATOR_OVER && AffineBlit::paint(target, image, m, alpha)) return;
     cairo_save(target);
     cairo_set_operator(target, op);
-    if (plain) {
+    if (plain(m)) {
         cairo_identity_matrix(target);
         cairo_set_source_surface(target, image, std::round(m.tx), std::round(m.ty));
         cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_NEAREST);

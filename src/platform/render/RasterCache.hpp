@@ -17,6 +17,13 @@ namespace platform::render {
 // painted each frame through the object's transform. Moving, fading,
 // tinting or blending the object reuses the raster; it is redrawn only when
 // the content changes or the scale drifts too far from the raster's.
+//
+// Owner: the object's ObjectCache (or, for a shared raster, the renderer);
+// it dies with it. Key: the content key the caller gives (a version of what
+// is drawn) and the scale. Rule: drawn again when the key changes, when the
+// scale leaves [kMinRatio, kMaxRatio] of the one drawn at, or when the scale
+// has settled somewhere other than that. It keeps one tinted copy, keyed by
+// the colour transform, dropped with the raster.
 class RasterCache {
 public:
     RasterCache() = default;
@@ -46,11 +53,14 @@ public:
     void end(cairo_t* cr);
 
     bool empty() const { return surface_ == nullptr; }
+    // Whether this stands for content `key`; if so, (sx, sy) becomes the
+    // scale it was asked to draw at.
+    bool drawnAt(std::uint64_t key, double& sx, double& sy) const;
     // Stands for content `key` with the raster `from` holds, shared, as
     // though drawn here.
     void adopt(const RasterCache& from, std::uint64_t key);
-    // How many hold the raster's pixels (this cache included), 0 for none.
-    unsigned holders() const { return surface_ ? cairo_surface_get_reference_count(surface_) : 0; }
+    // The bytes of the raster's pixels.
+    std::size_t bytes() const;
     // Drops the raster; the next use draws it anew.
     void release();
     // Device bounds of the raster painted through `toDevice` (own → device).
@@ -62,10 +72,15 @@ public:
                cairo_operator_t op, bool smooth = true);
 
     // What paint() would paint, without painting it: the image (tinted by
-    // `ct` when alpha alone cannot do it), its pixels → device matrix and
-    // the alpha to paint with. False when nothing would show.
+    // `ct` when alpha alone cannot do it), the name of its pixels (see
+    // generation()), its pixels → device matrix and the alpha to paint with.
+    // False when nothing would show.
     bool prepare(const geom::Matrix& toDevice, const geom::ColorTransform& ct, double& alpha, cairo_surface_t*& image,
-                 geom::Matrix& imageToDevice);
+                 std::uint64_t& source, geom::Matrix& imageToDevice);
+    // Whether a paint through `imageToDevice` is neither scaled nor turned:
+    // it is then snapped to whole pixels, and each pixel of the image lands
+    // on one of the target's. Everything that depends on that asks here.
+    static bool plain(const geom::Matrix& imageToDevice);
     // Paints an image through `imageToDevice` as paint() does.
     static void paintImage(cairo_t* target, cairo_surface_t* image, const geom::Matrix& imageToDevice, double alpha,
                            cairo_operator_t op, bool smooth);
@@ -100,6 +115,7 @@ private:
     std::shared_ptr<const OpaqueRows> opaque_;
     cairo_surface_t* tinted_ = nullptr;
     std::optional<geom::ColorTransform> tintedFor_;
+    std::uint64_t tintedGeneration_ = 0;  // the tinted pixels are others than the raster's
 };
 
 }  // namespace platform::render

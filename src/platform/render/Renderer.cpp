@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <iterator>
 #include <variant>
 
 #include "platform/display/Bitmap.hpp"
@@ -100,11 +99,27 @@ std::uint64_t Renderer::textGeneration() const {
     return display::TextLayoutEngine::generation();
 }
 
+std::uint64_t Renderer::subtreeKey(DisplayObject& o) const {
+    // A subtree's look depends on its objects, and on what they read from
+    // outside the display list: text layout, and the pixels of images.
+    return mix(mix(o.subtreeVersion(), textGeneration()), display::BitmapData::changes());
+}
+
 ObjectCache& Renderer::cacheOf(DisplayObject& o) {
+    if (follows_) {
+        std::unique_ptr<ObjectCache>& own = own_[&o];
+        if (!own) own = std::make_unique<ObjectCache>();
+        return *own;
+    }
     std::shared_ptr<void>& slot = o.renderCache();
     if (!slot) slot = std::make_shared<ObjectCache>();
     // The slot holds nothing else, and reading it needs no count of owners.
     return *static_cast<ObjectCache*>(slot.get());
+}
+
+const ObjectCache* Renderer::followedCacheOf(DisplayObject& o) const {
+    if (!follows_) return nullptr;
+    return static_cast<const ObjectCache*>(o.renderCache().get());
 }
 
 void Renderer::ensureFrame(int width, int height, bool& resized) {
@@ -133,7 +148,9 @@ void Renderer::paintBackground(cairo_t* cr, const PaintList::Box& area) const {
 bool Renderer::render(display::Stage& stage, bool force) {
     bool resized = false;
     ensureFrame(stage.stageWidth(), stage.stageHeight(), resized);
-    if (!force && !resized && !blurry_ && !stage.isDirty()) return false;
+    const std::uint64_t images = display::BitmapData::changes();
+    if (!force && !resized && !blurry_ && !stage.isDirty() && images == drawnImages_) return false;
+    drawnImages_ = images;
     blurry_ = false;
     // At a new size every raster is drawn again: the last frame's are of no
     // more use, and keeping them through the frame would hold both sizes.
@@ -141,6 +158,8 @@ bool Renderer::render(display::Stage& stage, bool force) {
         shown_.clear();
         underlay_.release();
     }
+    // With the last frame's list gone, nothing can be copied from it.
+    shownId_ = resized ? 0 : listId_;
     const int width = cairo_image_surface_get_width(frame_);
     const int height = cairo_image_surface_get_height(frame_);
     const PaintList::Box whole{0, 0, width, height};
@@ -149,7 +168,6 @@ bool Renderer::render(display::Stage& stage, bool force) {
     list_.clear();
     // Unique across renderers, which may draw the same objects.
     static std::uint64_t lists = 0;
-    shownId_ = listId_;
     listId_ = ++lists;
     State s;
     s.clip = {0, 0, double(width), double(height)};
@@ -197,12 +215,9 @@ bool Renderer::render(display::Stage& stage, bool force) {
     cairo_surface_flush(frame_);
     shown_.swap(list_);
     fold_.endFrame();
-    // Shared rasters no one shows any more go, looked for now and then.
-    if (++sweep_ % 64 == 0) {
-        for (auto it = shared_.begin(); it != shared_.end();) {
-            it = it->second->holders() <= 1 ? shared_.erase(it) : std::next(it);
-        }
-    }
+    // Shared rasters no frame has used for a while go, looked for now and
+    // then.
+    if (++frames_ % 16 == 0) sweepShared(kSharedBytes);
     drawn_ = true;
     drawnBackground_ = background_;
     stage.clearDirty();
@@ -210,17 +225,50 @@ bool Renderer::render(display::Stage& stage, bool force) {
     return !redrawn_.empty();
 }
 
-cairo_surface_t* Renderer::redrawWhole() const {
-    const int width = frame_ ? cairo_image_surface_get_width(frame_) : 1;
-    const int height = frame_ ? cairo_image_surface_get_height(frame_) : 1;
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(out);
-    const PaintList::Box whole{0, 0, width, height};
-    paintBackground(cr, whole);
-    shown_.replay(cr, whole);
-    cairo_destroy(cr);
-    cairo_surface_flush(out);
-    return out;
+void Renderer::keepShared(const SharedKey& key, RasterCache& drawn) {
+    auto kept = std::make_unique<RasterCache>();
+    kept->adopt(drawn, 0);
+    Shared& entry = shared_[key];
+    if (entry.raster) sharedBytes_ -= entry.raster->bytes();
+    sharedBytes_ += kept->bytes();
+    entry = {std::move(kept), frames_};
+    if (sharedBytes_ > kSharedBytes) sweepShared(kSharedBytes);
+}
+
+void Renderer::sweepShared(std::size_t budget) {
+    for (auto it = shared_.begin(); it != shared_.end();) {
+        if (frames_ - it->second.used <= kSharedKeep) {
+            ++it;
+            continue;
+        }
+        sharedBytes_ -= it->second.raster->bytes();
+        it = shared_.erase(it);
+    }
+    // Still too many bytes: the least lately used go, one frame's at a time.
+    while (sharedBytes_ > budget && shared_.size() > 1) {
+        std::uint64_t oldest = frames_;
+        for (const auto& [key, entry] : shared_) oldest = std::min(oldest, entry.used);
+        if (oldest == frames_) break;  // all used this frame
+        for (auto it = shared_.begin(); it != shared_.end();) {
+            if (it->second.used != oldest) {
+                ++it;
+                continue;
+            }
+            sharedBytes_ -= it->second.raster->bytes();
+            it = shared_.erase(it);
+        }
+    }
+}
+
+cairo_surface_t* Renderer::drawnAfresh(display::Stage& stage) const {
+    Renderer fresh(text_);
+    // The art parsed once serves both: parsing is no drawing, and keeps nothing
+    // that could go stale.
+    fresh.painter_ = painter_;
+    fresh.follows_ = this;
+    fresh.background_ = background_;
+    fresh.render(stage, true);
+    return cairo_surface_reference(fresh.frame_);
 }
 
 void Renderer::paintRaster(cairo_t* cr, RasterCache& raster, const geom::Matrix& m, const State& s, cairo_operator_t op,
@@ -231,13 +279,14 @@ void Renderer::paintRaster(cairo_t* cr, RasterCache& raster, const geom::Matrix&
     }
     double alpha = s.alpha;
     cairo_surface_t* image = nullptr;
+    std::uint64_t source = 0;
     geom::Matrix toDevice;
-    if (!raster.prepare(m, s.ct, alpha, image, toDevice) || !(alpha > 0)) return;
+    if (!raster.prepare(m, s.ct, alpha, image, source, toDevice) || !(alpha > 0)) return;
     PaintList::Box box = PaintList::Box::covering(toDevice.transformRect(
         {0, 0, double(cairo_image_surface_get_width(image)), double(cairo_image_surface_get_height(image))}));
     // A pixel of margin for filtering and for snapping to whole pixels.
     box = PaintList::Box{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.intersection(PaintList::Box::covering(s.clip));
-    list_.paint(image, raster.generation(), s.ct, toDevice, alpha, op, smooth, box,
+    list_.paint(image, source, s.ct, toDevice, alpha, op, smooth, box,
                 PixelTransform::needsPixels(s.ct) ? nullptr : raster.opaque());
 }
 
@@ -274,13 +323,15 @@ void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
     // way, adds what it added to the last frame.
     ObjectCache& oc = cacheOf(o);
     ObjectCache::Recorded& r = oc.recorded;
-    const std::uint64_t key = mix(o.subtreeVersion(), textGeneration());
+    const std::uint64_t key = subtreeKey(o);
     if (shownId_ != 0 && r.list == shownId_ && r.key == key && r.toDevice == m && r.ct == inner.ct &&
         r.alpha == inner.alpha && r.clip == inner.clip && r.op == op) {
-        r.begin = list_.take(shown_, r.begin, r.end);
-        r.end = list_.size();
-        r.list = listId_;
-        return;
+        if (const auto at = list_.take(shown_, r.begin, r.end)) {
+            r.begin = *at;
+            r.end = list_.size();
+            r.list = listId_;
+            return;
+        }
     }
     const std::size_t begin = list_.size();
     const std::uint64_t unsettled = unsettled_;
@@ -384,21 +435,29 @@ void Renderer::drawContents(cairo_t* cr, DisplayObject& o, const State& inner) {
     }
 }
 
-bool Renderer::refresh(RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
-                       const State& s, const std::function<void(cairo_t*)>& draw, std::uint64_t art) {
+bool Renderer::refresh(RasterCache& raster, const RasterCache* like, std::uint64_t key, const geom::Rectangle& bounds,
+                       const geom::Matrix& m, const State& s, const std::function<void(cairo_t*)>& draw,
+                       std::uint64_t art) {
     // A straight hairline has no area but still shows.
     if (!(bounds.width >= 0) || !(bounds.height >= 0) || (bounds.width == 0 && bounds.height == 0)) return false;
     // Art entirely outside what can show is neither drawn nor painted.
     if (!overlaps(m.transformRect(bounds), s.clip)) return false;
     double sx = std::hypot(m.a, m.b);
     double sy = std::hypot(m.c, m.d);
+    if (follows_) {
+        // Drawn at the scale the followed renderer drew it at, and by
+        // itself: a shared raster must be what drawing it alone gives.
+        if (like) like->drawnAt(key, sx, sy);
+        art = 0;
+    }
     bool blurry = false;
     if (!raster.reusable(key, sx, sy, blurry)) {
         // The same art at the same scale is drawn once for all who show it.
         const SharedKey shared{art, std::bit_cast<std::uint64_t>(sx), std::bit_cast<std::uint64_t>(sy)};
         auto found = art ? shared_.find(shared) : shared_.end();
         if (found != shared_.end()) {
-            raster.adopt(*found->second, key);
+            raster.adopt(*found->second.raster, key);
+            found->second.used = frames_;
         } else {
             cairo_t* rc = raster.begin(key, bounds, sx, sy);
             ++rasterCount_;
@@ -406,11 +465,7 @@ bool Renderer::refresh(RasterCache& raster, std::uint64_t key, const geom::Recta
                 draw(rc);
                 raster.end(rc);
             }
-            if (art) {
-                auto kept = std::make_unique<RasterCache>();
-                kept->adopt(raster, 0);
-                shared_[shared] = std::move(kept);
-            }
+            if (art) keepShared(shared, raster);
         }
     }
     if (blurry) {
@@ -426,6 +481,7 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
         return;
     }
     ObjectCache& oc = cacheOf(o);
+    const ObjectCache* like = followedCacheOf(o);
     if (const display::Graphics* g = graphicsOf(o)) {
         geom::Rectangle bounds;
         if (g->empty() || !g->bounds(true, bounds)) return;
@@ -436,13 +492,14 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
             if (const auto* svg = std::get_if<display::GraphicsSvg>(&items.front())) art = svg->document->version();
         }
         if (!refresh(
-                oc.content, o.contentVersion(), bounds, m, s, [&](cairo_t* rc) { painter_.paint(rc, *g); }, art))
+                oc.content, like ? &like->content : nullptr, o.contentVersion(), bounds, m, s,
+                [&](cairo_t* rc) { painter_.paint(rc, *g); }, art))
             return;
     } else if (auto* field = dynamic_cast<display::TextField*>(&o)) {
         if (!text_) return;
         geom::Rectangle bounds{0, 0, field->boxWidth(), field->boxHeight()};
-        if (!refresh(oc.content, mix(o.contentVersion(), textGeneration()), bounds, m, s,
-                     [&](cairo_t* rc) { text_->drawField(rc, *field); }))
+        if (!refresh(oc.content, like ? &like->content : nullptr, mix(o.contentVersion(), textGeneration()), bounds, m,
+                     s, [&](cairo_t* rc) { text_->drawField(rc, *field); }))
             return;
     } else {
         return;
@@ -455,11 +512,12 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
     const auto& data = bitmap.bitmapData();
     if (!data || !data->surface()) return;
     ObjectCache& oc = cacheOf(o);
+    const ObjectCache* like = followedCacheOf(o);
     // Resampled once to the scale it is shown at, as vector art is: a
     // scaled image painted every frame costs many times a plain one.
     std::uint64_t key = mix(mix(o.contentVersion(), reinterpret_cast<std::uintptr_t>(data.get())), data->version());
     const bool smooth = bitmap.smoothing();
-    if (!refresh(oc.content, key, data->rect(), m, s, [&](cairo_t* rc) {
+    if (!refresh(oc.content, like ? &like->content : nullptr, key, data->rect(), m, s, [&](cairo_t* rc) {
             cairo_set_source_surface(rc, data->surface(), 0, 0);
             cairo_pattern_set_filter(cairo_get_source(rc), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
             cairo_paint(rc);
@@ -486,13 +544,18 @@ void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matr
         }
         drawContents(rc, o, c);
     };
-    if (!refresh(oc.subtree, mix(o.subtreeVersion(), textGeneration()), bounds, m, s, drawInto)) return;
+    const ObjectCache* like = followedCacheOf(o);
+    if (!refresh(oc.subtree, like ? &like->subtree : nullptr, subtreeKey(o), bounds, m, s, drawInto)) return;
     paintRaster(cr, oc.subtree, m, s, op);
 }
 
 bool Renderer::composes(DisplayObject& o, const State& s) {
+    if (follows_) {
+        const ObjectCache* like = followedCacheOf(o);
+        return like && like->composedIn == follows_->listId_;
+    }
     ObjectCache& oc = cacheOf(o);
-    std::uint64_t key = mix(o.subtreeVersion(), textGeneration());
+    std::uint64_t key = subtreeKey(o);
     bool changed = key != oc.seenKey;
     // A change now and then is rasterised, as is the first sight; only one
     // that goes on frame after frame (a pulse, a sway) is worth composing.
@@ -504,6 +567,7 @@ bool Renderer::composes(DisplayObject& o, const State& s) {
     if (!again || PixelTransform::needsPixels(s.ct) || !(s.ct.alphaMultiplier >= 1)) return false;
     // Drawn anew once the subtree settles; until then it is of no use.
     oc.subtree.release();
+    oc.composedIn = listId_;
     ++unsettled_;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/geom/ColorTransform.hpp"
@@ -43,6 +44,13 @@ struct ObjectCache;
 // but NORMAL draws the object as its own group. ERASE removes what was drawn
 // before it inside the nearest layer: a cacheAsBitmap or scrollRect
 // ancestor, else the stage, whose background is laid beneath afterwards.
+//
+// What is kept from frame to frame, each with one owner:
+// - on each object (ObjectCache, dying with it): its rasters, the answers
+//   of the subtree searches, and what its subtree added to the last list;
+// - here: the last frame's paint list (whose copied groups keep their
+//   drawing, see PaintList), the underlay, the blend folds and the shared
+//   rasters, each with its rule written beside it.
 class Renderer {
 public:
     explicit Renderer(std::shared_ptr<text::PangoTextEngine> text = nullptr);
@@ -65,10 +73,14 @@ public:
     const std::vector<geom::Rectangle>& redrawn() const { return redrawn_; }
     // On by default; off, every render draws the whole frame.
     void setPartialRedraw(bool on) { partial_ = on; }
-    // The last frame drawn again over the whole stage into a new surface
-    // (the caller destroys it): what the frame would hold had every render
-    // drawn all of it.
-    cairo_surface_t* redrawWhole() const;
+    // What the frame must hold: the stage drawn whole, into a new surface
+    // (the caller destroys it), by a renderer that has seen nothing before.
+    // It keeps its caches to itself, so this renderer's are neither used nor
+    // disturbed, and makes this renderer's choices of how to draw: each
+    // raster at the scale this one drew it at (a raster stretched while a
+    // scale changes is not drawn sharp), and the cached subtrees this one
+    // drew from their children's rasters drawn that way.
+    cairo_surface_t* drawnAfresh(display::Stage& stage) const;
 
     // Draws one object and its subtree into `cr`, `toDevice` mapping the
     // object's parent space to the device space of `cr`.
@@ -77,6 +89,9 @@ public:
     GraphicsPainter& painter() { return painter_; }
     // How many rasters have been drawn so far (for tests and benchmarks).
     std::uint64_t rasterCount() const { return rasterCount_; }
+    // The bytes of pixels of the shared rasters kept (for tests and
+    // benchmarks).
+    std::size_t sharedBytes() const { return sharedBytes_; }
 
 private:
     struct State {
@@ -104,8 +119,11 @@ private:
     // Rebuilds the raster if needed; false when nothing can show.
     // `art`, when not 0, names content that looks the same wherever it is
     // drawn: one raster of it per scale serves everyone.
-    bool refresh(class RasterCache& raster, std::uint64_t key, const geom::Rectangle& bounds, const geom::Matrix& m,
-                 const State& s, const std::function<void(cairo_t*)>& draw, std::uint64_t art = 0);
+    // `like`, for a renderer drawing afresh, is the raster the renderer it
+    // follows keeps for the same content.
+    bool refresh(class RasterCache& raster, const class RasterCache* like, std::uint64_t key,
+                 const geom::Rectangle& bounds, const geom::Matrix& m, const State& s,
+                 const std::function<void(cairo_t*)>& draw, std::uint64_t art = 0);
     // Whether a cacheAsBitmap container is drawn from its children's rasters
     // this frame rather than as one raster of its own.
     bool composes(display::DisplayObject& o, const State& s);
@@ -119,7 +137,13 @@ private:
     // What containsErase and containsBlend look for, kept per object.
     bool contains(display::DisplayObject& o, bool erase);
     ObjectCache& cacheOf(display::DisplayObject& o);
+    // For a renderer drawing afresh, what the renderer it follows keeps for
+    // `o`; null otherwise.
+    const ObjectCache* followedCacheOf(display::DisplayObject& o) const;
     std::uint64_t textGeneration() const;
+    // What a subtree's drawing is kept by: its version and what its objects
+    // read from outside the display list.
+    std::uint64_t subtreeKey(display::DisplayObject& o) const;
 
     std::shared_ptr<text::PangoTextEngine> text_;
     GraphicsPainter painter_;
@@ -131,14 +155,28 @@ private:
     PaintList list_;
     PaintList shown_;
     BlendFold fold_;
-    // Rasters of art shown by several objects at one scale: art, scale x and y bits.
+    // Rasters of art shown by several objects at one scale: art, scale x and
+    // y bits. The renderer owns them (an object that took one holds a
+    // reference of its own): one that no frame has drawn or handed out for
+    // kSharedKeep frames goes, and past kSharedBytes the least lately used
+    // go first.
     using SharedKey = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>;
-    std::map<SharedKey, std::unique_ptr<RasterCache>> shared_;
-    unsigned sweep_ = 0;
+    struct Shared {
+        std::unique_ptr<RasterCache> raster;
+        std::uint64_t used = 0;  // the frame that last drew or handed it out
+    };
+    static constexpr std::uint64_t kSharedKeep = 64;
+    static constexpr std::size_t kSharedBytes = 16u << 20;
+    void keepShared(const SharedKey& key, RasterCache& drawn);
+    void sweepShared(std::size_t budget);
+    std::map<SharedKey, Shared> shared_;
+    std::size_t sharedBytes_ = 0;
+    std::uint64_t frames_ = 0;
     Underlay underlay_;
     bool partial_ = true;
     bool drawn_ = false;  // the frame holds a whole drawing
     std::uint32_t drawnBackground_ = 0;
+    std::uint64_t drawnImages_ = 0;  // BitmapData::changes() when last drawn
     std::vector<geom::Rectangle> redrawn_;
     std::uint64_t rasterCount_ = 0;
     // Name the list being recorded and shown_.
@@ -148,6 +186,10 @@ private:
     // to the display list: rasters stretched until redrawn sharp, and
     // subtrees composed while they change.
     std::uint64_t unsettled_ = 0;
+    // Drawing afresh: the renderer whose choices this one follows, and the
+    // caches it keeps for itself instead of on the objects.
+    const Renderer* follows_ = nullptr;
+    std::unordered_map<const display::DisplayObject*, std::unique_ptr<ObjectCache>> own_;
 };
 
 }  // namespace platform::render

@@ -18,6 +18,12 @@ namespace platform::render {
 //
 // It holds exactly what drawing those operations over the background
 // gives, so a frame drawn from it is the frame drawn whole.
+//
+// Owner: the renderer. Key: the frame's size and background, and how many
+// operations from the first it stands for. Rule: forgotten (reset) when one
+// of those operations is no longer what it was, when it takes up a longer
+// run, or at a new size or background; given back when a frame is drawn
+// whole.
 class Underlay {
 public:
     Underlay() = default;

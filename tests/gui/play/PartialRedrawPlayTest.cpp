@@ -5,9 +5,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "gui/play/PlayTestSupport.hpp"
+#include "platform/gfx/FreshRedraw.hpp"
 #include "velmora/gui/GuiPatient.hpp"
 #include "velmora/gui/InfoCard.hpp"
 #include "velmora/gui/SceneNames.hpp"
@@ -29,32 +28,18 @@ protected:
 
     platform::render::Renderer& renderer() { return stage.run.driver->renderer(); }
 
-    // Steps frames, each drawn, and holds each to a whole redraw.
-    void frames(int n, const char* what) {
+    // Steps frames, each drawn, and holds each to a whole redraw by a fresh
+    // renderer (unless `checked` is false: the way to a later part).
+    void frames(int n, const char* what, bool checked = true) {
         for (int i = 0; i < n; ++i) {
             stage.run.driver->step();
             stage.run.driver->render();
-            ASSERT_TRUE(sameAsWholeRedraw()) << what << ", frame " << i;
+            if (!checked) continue;
+            ASSERT_TRUE(gfxtest::sameAsDrawnAfresh(renderer(), stage.run.driver->stage())) << what << ", frame " << i;
             long area = 0;
             for (const auto& r : renderer().redrawn()) area += long(r.width * r.height);
             if (!renderer().redrawn().empty() && area < 1200L * 900L) ++partial;
         }
-    }
-
-    ::testing::AssertionResult sameAsWholeRedraw() {
-        cairo_surface_t* whole = renderer().redrawWhole();
-        cairo_surface_t* frame = renderer().frame();
-        const int w = cairo_image_surface_get_width(frame);
-        const int h = cairo_image_surface_get_height(frame);
-        long differ = 0;
-        for (int y = 0; y < h; ++y) {
-            const unsigned char* a = cairo_image_surface_get_data(frame) + y * cairo_image_surface_get_stride(frame);
-            const unsigned char* b = cairo_image_surface_get_data(whole) + y * cairo_image_surface_get_stride(whole);
-            if (std::memcmp(a, b, std::size_t(w) * 4) != 0) ++differ;
-        }
-        cairo_surface_destroy(whole);
-        if (differ == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << differ << " rows differ";
     }
 
     void closeCard() {
@@ -66,17 +51,41 @@ protected:
     int partial = 0;
 };
 
-TEST_F(PartialRedrawPlayTest, TurnsMenusAndTheMapMatchWholeRedraws) {
+// The parts are tests of their own: a fresh renderer's drawing of every
+// frame takes its time.
+
+TEST_F(PartialRedrawPlayTest, TheOpeningCardAndTheFirstTurnsMatchWholeRedraws) {
     game = stage.start();
     frames(20, "the opening card");
     closeCard();
     frames(15, "the card closing");
     // Turns: patients walk in, are cured, sicken; the phase bar runs.
-    for (int turn = 0; turn < 6; ++turn) {
+    for (int turn = 0; turn < 3; ++turn) {
         if (!game->hospital->getObject()->passAction()) break;
         frames(60, "a turn");
         closeCard();
     }
+    // Most frames change only a part: the comparison covered the partial path.
+    EXPECT_GT(partial, 50);
+}
+
+TEST_F(PartialRedrawPlayTest, LaterTurnsMatchWholeRedraws) {
+    game = stage.start();
+    frames(20, "the opening card", false);
+    closeCard();
+    for (int turn = 0; turn < 6; ++turn) {
+        if (!game->hospital->getObject()->passAction()) break;
+        frames(60, "a turn", turn >= 3);
+        closeCard();
+    }
+    EXPECT_GT(partial, 50);
+}
+
+TEST_F(PartialRedrawPlayTest, ThePauseMenuAResizeTheMenuAndTheMapMatchWholeRedraws) {
+    game = stage.start();
+    frames(20, "the opening card", false);
+    closeCard();
+    frames(15, "the card closing", false);
     stage.escape();
     frames(20, "the pause menu");
     stage.escape();
@@ -89,8 +98,7 @@ TEST_F(PartialRedrawPlayTest, TurnsMenusAndTheMapMatchWholeRedraws) {
     frames(40, "sliding to the main menu");
     stage.manager->setCurrentScene(SceneNames::LEVELSELECT);
     frames(40, "sliding to the level map");
-    // Most frames change only a part: the comparison covered the partial path.
-    EXPECT_GT(partial, 100);
+    EXPECT_GT(partial, 30);
 }
 
 }  // namespace

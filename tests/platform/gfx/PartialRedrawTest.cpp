@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "platform/gfx/FreshRedraw.hpp"
 #include "platform/gfx/GfxTestSupport.hpp"
 #include "platform/render/Renderer.hpp"
 
@@ -38,40 +41,6 @@ std::shared_ptr<Shape> disc(double x, double y, double r, std::uint32_t colour) 
     s->graphics().drawCircle(x, y, r);
     s->graphics().endFill();
     return s;
-}
-
-// The frame against the same frame drawn whole; names the first pixel that
-// differs.
-::testing::AssertionResult sameAsWholeRedraw(render::Renderer& renderer) {
-    cairo_surface_t* whole = renderer.redrawWhole();
-    cairo_surface_t* frame = renderer.frame();
-    cairo_surface_flush(frame);
-    const int w = cairo_image_surface_get_width(frame);
-    const int h = cairo_image_surface_get_height(frame);
-    long differ = 0;
-    int fx = -1;
-    int fy = -1;
-    if (w != cairo_image_surface_get_width(whole) || h != cairo_image_surface_get_height(whole)) {
-        cairo_surface_destroy(whole);
-        return ::testing::AssertionFailure() << "sizes differ";
-    }
-    for (int y = 0; y < h; ++y) {
-        const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(frame) +
-                                                               y * cairo_image_surface_get_stride(frame));
-        const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole) +
-                                                               y * cairo_image_surface_get_stride(whole));
-        if (std::memcmp(a, b, std::size_t(w) * 4) == 0) continue;
-        for (int x = 0; x < w; ++x) {
-            if (a[x] == b[x]) continue;
-            if (differ++ == 0) {
-                fx = x;
-                fy = y;
-            }
-        }
-    }
-    cairo_surface_destroy(whole);
-    if (differ == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, the first at " << fx << ", " << fy;
 }
 
 struct Scene {
@@ -324,7 +293,7 @@ TEST_P(PartialRedrawTest, EveryFrameMatchesAWholeRedraw) {
         step(i);
         if (i == 40) stage->resize(300, 250);  // a new size draws everything
         if (!renderer.render(*stage)) continue;
-        ASSERT_TRUE(sameAsWholeRedraw(renderer)) << "frame " << i;
+        ASSERT_TRUE(gfxtest::sameAsDrawnAfresh(renderer, *stage)) << "frame " << i;
         long area = 0;
         for (const auto& r : renderer.redrawn()) area += long(r.width * r.height);
         if (area < long(stage->stageWidth()) * stage->stageHeight()) ++partial;
@@ -340,6 +309,150 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PartialRedrawTest, ::testing::ValuesIn(SCENES),
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// Cases that once went wrong. Each step changes the stage; the frame drawn
+// then, and where `whole` the frame drawn whole on demand too, must be what
+// a fresh renderer draws.
+struct Found {
+    std::string name;
+    // Builds the scene; returns the steps.
+    std::function<std::vector<std::function<void()>>(Stage&)> build;
+    bool whole = true;
+};
+
+void PrintTo(const Found& found, std::ostream* os) {
+    *os << found.name;
+}
+
+const std::vector<Found> FOUND{
+    {"a folded blend tinted anew",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto group = std::make_shared<Sprite>();
+         group->addChild(rect(40, 40, 80, 60, 0xE0E0E0));
+         auto blend = rect(60, 50, 50, 40, 0x80C0FF);
+         blend->setBlendMode(BlendMode::MULTIPLY);
+         group->addChild(blend);
+         group->setAlpha(0.5);
+         group->setColorTransform(geom::ColorTransform::tint(0xFF0000, 0.7));
+         stage.addChild(group);
+         auto tint = [group](std::uint32_t colour, double amount) {
+             return [group, colour, amount] { group->setColorTransform(geom::ColorTransform::tint(colour, amount)); };
+         };
+         return std::vector<std::function<void()>>{tint(0x00FF00, 0.7), tint(0xFF0000, 0.7),
+                                                   [group] { group->setColorTransform(geom::ColorTransform{}); },
+                                                   tint(0x00FF00, 0.7)};
+     }},
+    {"a still clip after the stage grows and shrinks",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto window = std::make_shared<Sprite>();
+         window->addChild(rect(0, 0, 90, 70, 0xC04020));
+         window->addChild(disc(40, 30, 15, 0x20C040));
+         window->setScrollRect(geom::Rectangle{0, 0, 80, 60});
+         window->setX(30);
+         window->setY(40);
+         stage.addChild(window);
+         auto dot = rect(200, 150, 10, 10, 0x000000);
+         stage.addChild(dot);
+         return std::vector<std::function<void()>>{[&stage] { stage.resize(360, 270); }, [dot] { dot->setX(220); },
+                                                   [&stage] { stage.resize(300, 230); }, [dot] { dot->setX(240); }};
+     }},
+    {"an image whose pixels change in place",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto data = std::make_shared<display::BitmapData>(40, 40, 0xFFC02020);
+         auto holder = std::make_shared<Sprite>();
+         holder->addChild(std::make_shared<display::Bitmap>(data));
+         holder->setX(50);
+         holder->setY(60);
+         stage.addChild(holder);
+         auto dot = rect(200, 150, 10, 10, 0x000000);
+         stage.addChild(dot);
+         auto paint = [data](std::uint32_t argb) {
+             return [data, argb] {
+                 cairo_t* cr = cairo_create(data->surface());
+                 cairo_set_source_rgb(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                      (argb & 0xFF) / 255.0);
+                 cairo_rectangle(cr, 5, 5, 30, 20);
+                 cairo_fill(cr);
+                 cairo_destroy(cr);
+                 data->markChanged();
+             };
+         };
+         return std::vector<std::function<void()>>{paint(0x20C020), [dot] { dot->setX(220); }, paint(0x2020C0),
+                                                   [data] { data->setPixel32(1, 1, 0xFF000000); }};
+     }},
+    {"a still drawing that a mover passed over, moved itself",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto still = rect(120, 90, 50, 40, 0xD08020);
+         stage.addChild(still);
+         auto mover = disc(0, 0, 12, 0x2040D0);
+         stage.addChild(mover);
+         std::vector<std::function<void()>> steps;
+         // Long enough for what lies beneath the mover to be kept, passing
+         // over the still drawing.
+         for (int i = 0; i < 24; ++i)
+             steps.push_back([mover, i] {
+                 mover->setX(100 + 4 * i);
+                 mover->setY(100 + (i % 3) * 9);
+             });
+         steps.push_back([still] { still->setX(40); });
+         for (int i = 0; i < 4; ++i) steps.push_back([mover, i] { mover->setY(200 + i); });
+         return steps;
+     },
+     false},
+    {"a turned image inside a clip whose edges fall between pixels, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto window = std::make_shared<Sprite>();
+         window->setScrollRect(geom::Rectangle{0, 0, 200.5, 150.5});
+         window->setX(40.25);
+         window->setY(30.75);
+         stage.addChild(window);
+         auto turned = std::make_shared<Sprite>();
+         turned->addChild(rect(-30, -20, 60, 40, 0xE0A030));
+         turned->addChild(disc(0, 0, 15, 0x3050C0));
+         turned->setX(100);
+         turned->setY(75);
+         turned->setRotation(17);
+         window->addChild(turned);
+         auto mover = rect(0, 0, 6, 6, 0x000000);
+         window->addChild(mover);
+         std::vector<std::function<void()>> steps;
+         for (int i = 0; i < 6; ++i)
+             steps.push_back([mover, i] {
+                 mover->setX(80 + 5 * i);
+                 mover->setY(70);
+             });
+         return steps;
+     },
+     false},
+};
+
+class FoundTest : public ::testing::TestWithParam<Found> {};
+
+TEST_P(FoundTest, EachStepIsWhatAFreshRendererDraws) {
+    auto stage = std::make_shared<Stage>(320, 240);
+    render::Renderer renderer;
+    auto steps = GetParam().build(*stage);
+    renderer.render(*stage);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        renderer.render(*stage);
+        ASSERT_TRUE(gfxtest::sameAsDrawnAfresh(renderer, *stage)) << "step " << i;
+        if (!GetParam().whole) continue;
+        renderer.render(*stage, true);
+        ASSERT_TRUE(gfxtest::sameAsDrawnAfresh(renderer, *stage)) << "step " << i << ", drawn whole";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FoundTest, ::testing::ValuesIn(FOUND), [](const ::testing::TestParamInfo<Found>& info) {
+    std::string name;
+    for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 TEST(PartialRedraw, AStillFrameIsNotDrawnAgainAndAMoveRedrawsOnlyAroundIt) {
     auto stage = std::make_shared<Stage>(320, 240);

@@ -618,6 +618,37 @@ TEST_F(RendererTest, TheSameArtAtTheSameScaleIsDrawnOnceForAllWhoShowIt) {
         for (int x = 105; x < 150; ++x) ASSERT_EQ(at(x, y), gfxtest::pixel(anew.frame(), x, y)) << x << ", " << y;
 }
 
+// Art shown at one scale after another, as a scale tween that settles now
+// and then does: the rasters kept for sharing are let go once no frame uses
+// them, and all of them once the art is gone.
+TEST_F(RendererTest, SharedRastersNoFrameUsesAreLetGo) {
+    auto doc = svg::SvgDocument::parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200">
+        <rect x="10" y="10" width="180" height="180" fill="#3060c0"/><circle cx="100" cy="100" r="60" fill="#fff"/></svg>)");
+    ASSERT_TRUE(doc);
+    auto art = std::make_shared<Sprite>();
+    art->graphics().drawSvg(doc);
+    stage->addChild(art);
+    auto dot = rect(0, 0, 4, 4, 0x000000);
+    stage->addChild(dot);
+    std::size_t most = 0;
+    for (int i = 0; i < 400; ++i) {
+        art->setScaleX(0.5 + 0.002 * i);
+        art->setScaleY(0.5 + 0.002 * i);
+        renderer.render(*stage);
+        renderer.render(*stage);  // settled: drawn sharp at the new scale
+        most = std::max(most, renderer.sharedBytes());
+    }
+    const auto count = renderer.rasterCount();
+    EXPECT_LE(most, std::size_t(16) << 20);
+    stage->removeChild(art.get());
+    for (int i = 0; i < 100; ++i) {
+        dot->setX(i % 50);
+        renderer.render(*stage);
+    }
+    EXPECT_EQ(renderer.sharedBytes(), 0u);
+    EXPECT_GE(count, 400u);  // each scale was drawn: the case is the one meant
+}
+
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
     stage->addChild(rect(0, 0, 30, 30, 0xFF0000));
     stage->resize(0, 0);
