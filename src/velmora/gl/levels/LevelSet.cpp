@@ -9,6 +9,7 @@
 
 #include "velmora/Trace.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
+#include "velmora/gl/levels/LevelValues.hpp"
 #include "velmora/gl/levels/SourceLines.hpp"
 
 namespace velmora::gl::levels {
@@ -24,29 +25,8 @@ namespace {
 // A decimal number and nothing else (spaces around it aside): "12", "-3.5",
 // "1e2". Anything else would put a button at a made-up place.
 std::optional<double> parseNumber(const char* text) {
-    std::string_view s(text);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    std::size_t i = 0;
-    auto digits = [&] {
-        const std::size_t start = i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-        return i - start;
-    };
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t mantissa = digits();
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        if (digits() == 0) return std::nullopt;
-    }
-    if (i != s.size()) return std::nullopt;
-    const double value = std::strtod(std::string(s).c_str(), nullptr);
+    if (!isPlainNumber(text)) return std::nullopt;
+    const double value = std::strtod(std::string(trimmed(text)).c_str(), nullptr);
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
