@@ -42,7 +42,8 @@ public:
 
     // Whether the raster can stand for content `key` seen at device scale
     // (sx, sy). `blurry` is set when it can, but only stretched: the caller
-    // should draw another frame so it gets redrawn once the scale settles.
+    // should draw another frame so it gets redrawn once the scale settles,
+    // and must not draw it into a raster that is kept.
     bool reusable(std::uint64_t key, double sx, double sy, bool& blurry);
     // Starts a new raster of own-space `bounds` at scale (sx, sy). Returns a
     // context whose user space is the object's own space, or null when there

@@ -451,7 +451,12 @@ bool Renderer::refresh(RasterCache& raster, const RasterCache* like, std::uint64
         art = 0;
     }
     bool blurry = false;
-    if (!raster.reusable(key, sx, sy, blurry)) {
+    bool reuse = raster.reusable(key, sx, sy, blurry);
+    // A subtree's raster is kept until the subtree changes, long after its
+    // children's scale has settled: one stretched in it would stay soft for
+    // good.
+    if (blurry && intoSubtree_ > 0) reuse = blurry = false;
+    if (!reuse) {
         // The same art at the same scale is drawn once for all who show it.
         const SharedKey shared{art, std::bit_cast<std::uint64_t>(sx), std::bit_cast<std::uint64_t>(sy)};
         auto found = art ? shared_.find(shared) : shared_.end();
@@ -542,7 +547,9 @@ void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matr
             cairo_rectangle(rc, r.x, r.y, r.width, r.height);
             cairo_clip(rc);
         }
+        ++intoSubtree_;
         drawContents(rc, o, c);
+        --intoSubtree_;
     };
     const ObjectCache* like = followedCacheOf(o);
     if (!refresh(oc.subtree, like ? &like->subtree : nullptr, subtreeKey(o), bounds, m, s, drawInto)) return;

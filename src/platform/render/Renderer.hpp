@@ -186,6 +186,8 @@ private:
     // to the display list: rasters stretched until redrawn sharp, and
     // subtrees composed while they change.
     std::uint64_t unsettled_ = 0;
+    // How deep the drawing is inside a cached subtree's raster.
+    int intoSubtree_ = 0;
     // Drawing afresh: the renderer whose choices this one follows, and the
     // caches it keeps for itself instead of on the objects.
     const Renderer* follows_ = nullptr;

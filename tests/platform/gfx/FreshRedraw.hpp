@@ -13,21 +13,15 @@
 
 namespace gfxtest {
 
-// The renderer's frame against the stage drawn whole by a renderer that has
-// seen nothing before (Renderer::drawnAfresh), pixel for pixel: names how
-// many differ, the first, and the largest difference in any channel.
-inline ::testing::AssertionResult sameAsDrawnAfresh(platform::render::Renderer& renderer,
-                                                    platform::display::Stage& stage) {
-    cairo_surface_t* fresh = renderer.drawnAfresh(stage);
-    cairo_surface_t* frame = renderer.frame();
+// A frame against what it must hold, pixel for pixel: names how many
+// differ, the first, and the largest difference in any channel.
+inline ::testing::AssertionResult samePixels(cairo_surface_t* frame, cairo_surface_t* fresh) {
     cairo_surface_flush(frame);
     cairo_surface_flush(fresh);
     const int w = cairo_image_surface_get_width(frame);
     const int h = cairo_image_surface_get_height(frame);
-    if (w != cairo_image_surface_get_width(fresh) || h != cairo_image_surface_get_height(fresh)) {
-        cairo_surface_destroy(fresh);
+    if (w != cairo_image_surface_get_width(fresh) || h != cairo_image_surface_get_height(fresh))
         return ::testing::AssertionFailure() << "sizes differ";
-    }
     long differ = 0;
     int fx = -1;
     int fy = -1;
@@ -52,12 +46,21 @@ inline ::testing::AssertionResult sameAsDrawnAfresh(platform::render::Renderer& 
             }
         }
     }
-    cairo_surface_destroy(fresh);
     if (differ == 0) return ::testing::AssertionSuccess();
     char first[96];
     std::snprintf(first, sizeof first, "%08X where a fresh renderer draws %08X", fa, fb);
     return ::testing::AssertionFailure() << differ << " pixels differ (by up to " << most << "), the first at " << fx
                                          << ", " << fy << ": " << first;
+}
+
+// The renderer's frame against the stage drawn whole by a renderer that has
+// seen nothing before (Renderer::drawnAfresh).
+inline ::testing::AssertionResult sameAsDrawnAfresh(platform::render::Renderer& renderer,
+                                                    platform::display::Stage& stage) {
+    cairo_surface_t* fresh = renderer.drawnAfresh(stage);
+    ::testing::AssertionResult same = samePixels(renderer.frame(), fresh);
+    cairo_surface_destroy(fresh);
+    return same;
 }
 
 }  // namespace gfxtest

@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/Bitmap.hpp"
@@ -453,6 +454,104 @@ INSTANTIATE_TEST_SUITE_P(Cases, FoundTest, ::testing::ValuesIn(FOUND), [](const 
     for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+// Once a new size has settled, the frame is what a brand-new renderer draws
+// of a stage built at that size: every raster drawn at the new scale, none
+// stretched from the old one, however the art is cached.
+struct Resized {
+    std::string name;
+    // Builds the scene into the root, which is scaled with the stage.
+    std::function<void(Sprite&)> build;
+    // The widths the stage passes through (4:3); at each one marked, the
+    // frames go on until nothing is left to draw again, and the frame is
+    // compared.
+    std::vector<std::pair<int, bool>> widths;
+};
+
+void PrintTo(const Resized& resized, std::ostream* os) {
+    *os << resized.name;
+}
+
+std::shared_ptr<Sprite> cachedView(double x, double y) {
+    auto view = std::make_shared<Sprite>();
+    view->addChild(rect(0, 0, 70, 50, 0xE0C080));
+    view->addChild(disc(35, 25, 18, 0x3060C0));
+    view->addChild(disc(12, 40, 7, 0xC03030));
+    view->setX(x);
+    view->setY(y);
+    view->setCacheAsBitmap(true);
+    return view;
+}
+
+const std::vector<Resized> RESIZED{
+    {"plain art, grown a little",
+     [](Sprite& root) {
+         root.addChild(disc(60, 60, 25, 0x3060C0));
+         root.addChild(disc(150, 100, 12, 0xC03030));
+     },
+     {{384, true}}},
+    {"a cached view, grown a little",
+     [](Sprite& root) {
+         root.addChild(disc(200, 160, 25, 0x30C060));
+         root.addChild(cachedView(40, 50));
+     },
+     {{384, true}}},
+    {"a cached view, shrunk a little", [](Sprite& root) { root.addChild(cachedView(40, 50)); }, {{272, true}}},
+    {"a cached view, grown a lot and back",
+     [](Sprite& root) { root.addChild(cachedView(40, 50)); },
+     {{480, true}, {320, true}}},
+    {"a cached view inside a cached view, grown a little",
+     [](Sprite& root) {
+         auto outer = std::make_shared<Sprite>();
+         outer->addChild(rect(0, 0, 160, 120, 0x406080));
+         outer->addChild(cachedView(20, 30));
+         outer->setX(30);
+         outer->setY(20);
+         outer->setCacheAsBitmap(true);
+         root.addChild(outer);
+     },
+     {{384, true}}},
+    {"a cached view, dragged larger frame by frame",
+     [](Sprite& root) { root.addChild(cachedView(40, 50)); },
+     {{336, false}, {352, false}, {368, false}, {384, true}}},
+};
+
+class ResizeTest : public ::testing::TestWithParam<Resized> {};
+
+TEST_P(ResizeTest, ASettledSizeIsDrawnAsAFreshStartAtThatSize) {
+    auto stage = std::make_shared<Stage>(320, 240);
+    auto root = std::make_shared<Sprite>();
+    GetParam().build(*root);
+    stage->addChild(root);
+    render::Renderer renderer;
+    renderer.render(*stage);
+    for (const auto& [width, settle] : GetParam().widths) {
+        stage->resize(width, width * 3 / 4);
+        root->setScaleX(width / 320.0);
+        root->setScaleY(width / 320.0);
+        renderer.render(*stage);
+        if (!settle) continue;
+        for (int i = 0; i < 8 && renderer.render(*stage); ++i) {
+        }
+        auto freshStage = std::make_shared<Stage>(width, width * 3 / 4);
+        auto freshRoot = std::make_shared<Sprite>();
+        GetParam().build(*freshRoot);
+        freshRoot->setScaleX(width / 320.0);
+        freshRoot->setScaleY(width / 320.0);
+        freshStage->addChild(freshRoot);
+        render::Renderer fresh;
+        fresh.render(*freshStage);
+        ASSERT_TRUE(gfxtest::samePixels(renderer.frame(), fresh.frame())) << "at width " << width;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResizeTest, ::testing::ValuesIn(RESIZED),
+                         [](const ::testing::TestParamInfo<Resized>& info) {
+                             std::string name;
+                             for (char c : info.param.name)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST(PartialRedraw, AStillFrameIsNotDrawnAgainAndAMoveRedrawsOnlyAroundIt) {
     auto stage = std::make_shared<Stage>(320, 240);
