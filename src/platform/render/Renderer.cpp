@@ -582,9 +582,7 @@ void Renderer::forgetRecorded(DisplayObject& o) {
 }
 
 int Renderer::drawCount(DisplayObject& o, int limit) {
-    ObjectCache& oc = cacheOf(o);
-    // Each child keeps its own count, so an unchanged one costs nothing.
-    if (oc.countKey == o.subtreeVersion() && oc.countLimit == limit) return oc.count;
+    // Stops at `limit`: only whether a group is needed is asked.
     int n = 0;
     if (const display::Graphics* g = graphicsOf(o)) n += g->empty() ? 0 : 1;
     if (dynamic_cast<display::TextField*>(&o)) n += 1;
@@ -595,9 +593,6 @@ int Renderer::drawCount(DisplayObject& o, int limit) {
             if (child->visible() && child->alpha() > 0) n += drawCount(*child, limit - n);
         }
     }
-    oc.count = n;
-    oc.countLimit = limit;
-    oc.countKey = o.subtreeVersion();
     return n;
 }
 
@@ -610,29 +605,19 @@ bool Renderer::containsErase(DisplayObject& o) {
 }
 
 bool Renderer::contains(DisplayObject& o, bool erase) {
-    ObjectCache& oc = cacheOf(o);
-    std::uint64_t& key = erase ? oc.eraseKey : oc.blendKey;
-    bool& value = erase ? oc.erase : oc.blend;
-    if (key == o.subtreeVersion()) return value;
-    bool found = false;
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
-        for (const auto& child : c->children()) {
-            if (!child->visible()) continue;
-            const BlendMode mode = child->blendMode();
-            const bool hit = erase ? mode == BlendMode::ERASE : mode != BlendMode::NORMAL;
-            // Layers keep what is inside to themselves: a cached child,
-            // however it is drawn, and for an erase also a scroll rect or a
-            // blend, which are drawn as groups.
-            const bool layer = child->cacheAsBitmap() || (erase && (child->scrollRect() || mode != BlendMode::NORMAL));
-            if (hit || (!layer && contains(*child, erase))) {
-                found = true;
-                break;
-            }
-        }
+    auto* c = dynamic_cast<DisplayObjectContainer*>(&o);
+    if (!c) return false;
+    for (const auto& child : c->children()) {
+        if (!child->visible()) continue;
+        const BlendMode mode = child->blendMode();
+        const bool hit = erase ? mode == BlendMode::ERASE : mode != BlendMode::NORMAL;
+        // Layers keep what is inside to themselves: a cached child, however
+        // it is drawn, and for an erase also a scroll rect or a blend, which
+        // are drawn as groups.
+        const bool layer = child->cacheAsBitmap() || (erase && (child->scrollRect() || mode != BlendMode::NORMAL));
+        if (hit || (!layer && contains(*child, erase))) return true;
     }
-    key = o.subtreeVersion();
-    value = found;
-    return found;
+    return false;
 }
 
 }  // namespace platform::render
