@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/render/DrawnTiles.hpp"
+#include "platform/render/PixelTransform.hpp"
 #include "platform/render/RasterCache.hpp"
 
 namespace platform::render {
@@ -240,6 +241,9 @@ bool PaintList::folded(std::size_t begin, double alpha, cairo_operator_t op, Ble
     // Both unscaled, so each lands on whole pixels; the base fully there.
     if (base.kind != Kind::Paint || over.kind != Kind::Paint || base.whole || over.whole) return false;
     if (base.op != CAIRO_OPERATOR_OVER || !(base.alpha >= 1) || !BlendFold::folds(over.op)) return false;
+    // A tinted image is made anew for each paint and named by its raster:
+    // its pixels have no name of their own to fold by.
+    if (PixelTransform::needsPixels(base.ct) || PixelTransform::needsPixels(over.ct)) return false;
     auto placed = [](const Op& o) {
         return BlendFold::Image{o.image, o.source, int(std::round(o.matrix.tx)), int(std::round(o.matrix.ty))};
     };

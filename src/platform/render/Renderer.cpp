@@ -281,7 +281,10 @@ void Renderer::paintRaster(cairo_t* cr, RasterCache& raster, const geom::Matrix&
     cairo_surface_t* image = nullptr;
     std::uint64_t source = 0;
     geom::Matrix toDevice;
-    if (!raster.prepare(m, s.ct, alpha, image, source, toDevice) || !(alpha > 0)) return;
+    if (!raster.prepare(m, s.ct, alpha, image, source, toDevice)) return;
+    // The list holds a reference of its own.
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> held(image, cairo_surface_destroy);
+    if (!(alpha > 0)) return;
     PaintList::Box box = PaintList::Box::covering(toDevice.transformRect(
         {0, 0, double(cairo_image_surface_get_width(image)), double(cairo_image_surface_get_height(image))}));
     // A pixel of margin for filtering and for snapping to whole pixels.
