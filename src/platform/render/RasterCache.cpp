@@ -36,7 +36,6 @@ std::uint64_t RasterCache::newGeneration() {
 void RasterCache::adopt(const RasterCache& from, std::uint64_t key) {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = from.surface_ ? cairo_surface_reference(from.surface_) : nullptr;
-    opaque_ = from.opaque_;
     key_ = key;
     generation_ = from.generation_;
     drawn_ = true;
@@ -64,7 +63,6 @@ std::size_t RasterCache::bytes() const {
 void RasterCache::release() {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    opaque_.reset();
     drawn_ = false;
 }
 
@@ -85,7 +83,6 @@ bool RasterCache::reusable(std::uint64_t key, double sx, double sy, bool& blurry
 cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, double sx, double sy) {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    opaque_.reset();
     key_ = key;
     generation_ = newGeneration();
     drawn_ = true;
@@ -124,7 +121,6 @@ void RasterCache::end(cairo_t* cr) {
     if (surface_) {
         cairo_surface_flush(surface_);
         trim();
-        if (surface_) opaque_ = OpaqueRows::of(surface_);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
-#include "platform/render/OpaqueRows.hpp"
 
 namespace platform::render {
 
@@ -85,9 +84,6 @@ public:
     // Paints an image through `imageToDevice` as paint() does.
     static void paintImage(cairo_t* target, cairo_surface_t* image, const geom::Matrix& imageToDevice, double alpha,
                            cairo_operator_t op, bool smooth);
-    // Where the raster is opaque (null when nowhere, or not looked into);
-    // what a tint makes of it is not known.
-    const std::shared_ptr<const OpaqueRows>& opaque() const { return opaque_; }
     // Different for every raster ever drawn, so that two frames can tell
     // whether they painted the same pixels.
     std::uint64_t generation() const { return generation_; }
@@ -112,7 +108,6 @@ private:
     double askedSy_ = 1;
     double lastSx_ = 0;
     double lastSy_ = 0;
-    std::shared_ptr<const OpaqueRows> opaque_;
 };
 
 }  // namespace platform::render

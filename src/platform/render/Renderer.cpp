@@ -199,16 +199,15 @@ bool Renderer::render(display::Stage& stage, bool force) {
     for (const auto& box : boxes) {
         PaintList::Box area = box.intersection(whole);
         if (area.empty()) continue;
-        // Beneath an opaque image nothing needs drawing, the background
-        // included; beneath the first change the underlay holds it all.
-        std::optional<std::size_t> from = list_.hiddenBefore(area);
-        if ((!from || *from < under) && under > 0 && !all) {
+        // Beneath the first change the underlay holds it all.
+        std::size_t from = 0;
+        if (under > 0 && !all) {
             underlay_.paint(cr, list_, area, [this](cairo_t* uc, const PaintList::Box& b) { paintBackground(uc, b); });
             from = under;
-        } else if (!from) {
+        } else {
             paintBackground(cr, area);
         }
-        list_.replay(cr, area, from.value_or(0));
+        list_.replay(cr, area, from);
         redrawn_.push_back({double(area.x0), double(area.y0), double(area.x1 - area.x0), double(area.y1 - area.y0)});
     }
     cairo_destroy(cr);
@@ -289,8 +288,7 @@ void Renderer::paintRaster(cairo_t* cr, RasterCache& raster, const geom::Matrix&
         {0, 0, double(cairo_image_surface_get_width(image)), double(cairo_image_surface_get_height(image))}));
     // A pixel of margin for filtering and for snapping to whole pixels.
     box = PaintList::Box{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.intersection(PaintList::Box::covering(s.clip));
-    list_.paint(image, source, s.ct, toDevice, alpha, op, smooth, box,
-                PixelTransform::needsPixels(s.ct) ? nullptr : raster.opaque());
+    list_.paint(image, source, s.ct, toDevice, alpha, op, smooth, box);
 }
 
 void Renderer::drawObject(cairo_t* cr, DisplayObject& object, const geom::Matrix& toDevice) {
