@@ -16,8 +16,8 @@ namespace platform::render {
 // yet the group is linear in that alpha: with the blend worked out once at
 // full alpha, each frame only mixes two images.
 //
-// Owner: the renderer. Key: the names of the two images' pixels (a tinted
-// image is named apart from its raster), the operator, where the images lie
+// Owner: the renderer. Key: the names of the two images' pixels (tinted
+// images, named by their rasters, are never folded), the operator, where the images lie
 // against each other and the crop. Rule: an entry no frame has used for
 // kKeep frames goes (endFrame). A mixed image once handed out is never
 // written again: the paint lists that hold it keep it.

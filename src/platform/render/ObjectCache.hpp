@@ -18,20 +18,12 @@ namespace platform::render {
 //   field, the image's version for a bitmap) and the scale, see RasterCache;
 // - subtree: the subtree key (Renderer::subtreeKey: subtree version, text
 //   generation, changes to images) and the scale;
-// - count, erase, blend: the subtree version;
 // - recorded: the frame's list it was recorded in, the subtree key and how
 //   the subtree is seen (transform, tint, alpha, clip, operator); it is good
 //   only for the next frame, which copies it or records it anew.
 struct ObjectCache {
     RasterCache content;  // own drawing, text or bitmap
     RasterCache subtree;  // the whole subtree, for cacheAsBitmap containers
-    std::uint64_t countKey = ~std::uint64_t{0};
-    int count = 0;
-    int countLimit = 0;
-    std::uint64_t eraseKey = ~std::uint64_t{0};
-    bool erase = false;
-    std::uint64_t blendKey = ~std::uint64_t{0};
-    bool blend = false;
     // What the subtree was when the frame last drew it, and whether it had
     // changed then: a subtree that changes frame after frame is composed
     // from its children's rasters instead of being rasterised every time.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/render/DrawnTiles.hpp"
+#include "platform/render/PixelTransform.hpp"
 #include "platform/render/RasterCache.hpp"
 
 namespace platform::render {
@@ -118,8 +119,8 @@ std::optional<std::size_t> PaintList::take(PaintList& other, std::size_t begin, 
 }
 
 void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::ColorTransform& ct,
-                      const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box,
-                      std::shared_ptr<const OpaqueRows> opaque) {
+                      const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth,
+                      const Box& box) {
     if (box.empty() || !image) return;
     Op o;
     o.kind = Kind::Paint;
@@ -141,8 +142,6 @@ void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::
             break;
         }
     }
-    // Only an unscaled paint at full alpha lays the image's own pixels down.
-    if (!o.whole && op == CAIRO_OPERATOR_OVER && alpha >= 1) o.opaque = std::move(opaque);
     push(std::move(o));
 }
 
@@ -196,43 +195,6 @@ bool PaintList::groupEnd(double alpha, cairo_operator_t op, BlendFold* fold) {
     return false;
 }
 
-std::optional<std::size_t> PaintList::hiddenBefore(const Box& area) const {
-    // From the top down: into clips that hold the whole area, over
-    // everything else that is nested.
-    for (std::size_t i = ops_.size(); i-- > 0;) {
-        const Op& o = ops_[i];
-        switch (o.kind) {
-            case Kind::Paint:
-                // Painted plain, the image's pixel (x, y) lands on the frame's (x + tx, y + ty).
-                if (o.opaque && o.box.x0 <= area.x0 && o.box.y0 <= area.y0 && o.box.x1 >= area.x1 &&
-                    o.box.y1 >= area.y1) {
-                    const int tx = int(std::round(o.matrix.tx));
-                    const int ty = int(std::round(o.matrix.ty));
-                    if (o.opaque->covers(area.x0 - tx, area.y0 - ty, area.x1 - tx, area.y1 - ty)) return i;
-                }
-                break;
-            case Kind::ClipEnd: {
-                const Op& b = ops_[o.begin];
-                const geom::Matrix& m = b.matrix;
-                bool holds = false;
-                if (std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9) {
-                    geom::Rectangle r = m.transformRect(b.rect);
-                    holds = r.left() <= area.x0 && r.top() <= area.y0 && r.right() >= area.x1 && r.bottom() >= area.y1;
-                }
-                if (!holds) i = o.begin;
-                break;
-            }
-            case Kind::GroupEnd:
-                i = o.begin;
-                break;
-            case Kind::ClipBegin:
-            case Kind::GroupBegin:
-                break;
-        }
-    }
-    return std::nullopt;
-}
-
 bool PaintList::folded(std::size_t begin, double alpha, cairo_operator_t op, BlendFold& fold) {
     if (ops_.size() != begin + 3) return false;
     const Op& base = ops_[begin + 1];
@@ -240,6 +202,9 @@ bool PaintList::folded(std::size_t begin, double alpha, cairo_operator_t op, Ble
     // Both unscaled, so each lands on whole pixels; the base fully there.
     if (base.kind != Kind::Paint || over.kind != Kind::Paint || base.whole || over.whole) return false;
     if (base.op != CAIRO_OPERATOR_OVER || !(base.alpha >= 1) || !BlendFold::folds(over.op)) return false;
+    // A tinted image is made anew for each paint and named by its raster:
+    // its pixels have no name of their own to fold by.
+    if (PixelTransform::needsPixels(base.ct) || PixelTransform::needsPixels(over.ct)) return false;
     auto placed = [](const Op& o) {
         return BlendFold::Image{o.image, o.source, int(std::round(o.matrix.tx)), int(std::round(o.matrix.ty))};
     };

@@ -11,7 +11,6 @@
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "platform/render/BlendFold.hpp"
-#include "platform/render/OpaqueRows.hpp"
 
 namespace platform::render {
 
@@ -69,12 +68,10 @@ public:
     }
 
     // An image painted through `imageToDevice`; `source` names its pixels
-    // (a raster generation), `ct` the tint they carry, `opaque` where they
-    // are opaque (may be null). Holds a reference to the image until
-    // released.
+    // (a raster generation), `ct` the tint they carry. Holds a reference to
+    // the image until released.
     void paint(cairo_surface_t* image, std::uint64_t source, const geom::ColorTransform& ct,
-               const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box,
-               std::shared_ptr<const OpaqueRows> opaque = nullptr);
+               const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box);
     // Clips what follows, up to clipEnd(), to `rect` seen through `toDevice`.
     void clipBegin(const geom::Matrix& toDevice, const geom::Rectangle& rect, const Box& box);
     void clipEnd();
@@ -85,10 +82,6 @@ public:
     void groupBegin(const Box& box);
     bool groupEnd(double alpha, cairo_operator_t op, BlendFold* fold = nullptr);
 
-    // The last operation that hides all that comes before it inside
-    // `area` (an opaque image, unscaled, at full alpha, under no group), or
-    // nothing: drawing the area may start there, background included.
-    std::optional<std::size_t> hiddenBefore(const Box& area) const;
     // Replays the operations that can show inside `area` into `cr` (whose
     // device space is the frame's), clipped to it, from operation `from` on
     // (the clips it lies in still apply); the caller has laid the background
@@ -136,9 +129,8 @@ private:
         Box grow;
         // ClipBegin: edges between pixels, or turned.
         bool soft = false;
-        std::size_t end = 0;    // ClipBegin, GroupBegin: index of the matching end
-        std::size_t begin = 0;  // ClipEnd, GroupEnd: index of the matching begin
-        std::shared_ptr<const OpaqueRows> opaque;
+        std::size_t end = 0;       // ClipBegin, GroupBegin: index of the matching end
+        std::size_t begin = 0;     // ClipEnd, GroupEnd: index of the matching begin
         std::size_t from = kNone;  // the operation of the last frame's list it copies
         // GroupBegin of a group that stays as it was: what it draws, kept.
         mutable std::shared_ptr<Flat> flat;

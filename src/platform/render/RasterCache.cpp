@@ -26,13 +26,6 @@ bool withinBand(double now, double cached) {
 
 RasterCache::~RasterCache() {
     if (surface_) cairo_surface_destroy(surface_);
-    dropTinted();
-}
-
-void RasterCache::dropTinted() {
-    if (tinted_) cairo_surface_destroy(tinted_);
-    tinted_ = nullptr;
-    tintedFor_.reset();
 }
 
 std::uint64_t RasterCache::newGeneration() {
@@ -42,9 +35,7 @@ std::uint64_t RasterCache::newGeneration() {
 
 void RasterCache::adopt(const RasterCache& from, std::uint64_t key) {
     if (surface_) cairo_surface_destroy(surface_);
-    dropTinted();
     surface_ = from.surface_ ? cairo_surface_reference(from.surface_) : nullptr;
-    opaque_ = from.opaque_;
     key_ = key;
     generation_ = from.generation_;
     drawn_ = true;
@@ -72,8 +63,6 @@ std::size_t RasterCache::bytes() const {
 void RasterCache::release() {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    opaque_.reset();
-    dropTinted();
     drawn_ = false;
 }
 
@@ -94,8 +83,6 @@ bool RasterCache::reusable(std::uint64_t key, double sx, double sy, bool& blurry
 cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, double sx, double sy) {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    opaque_.reset();
-    dropTinted();
     key_ = key;
     generation_ = newGeneration();
     drawn_ = true;
@@ -134,7 +121,6 @@ void RasterCache::end(cairo_t* cr) {
     if (surface_) {
         cairo_surface_flush(surface_);
         trim();
-        if (surface_) opaque_ = OpaqueRows::of(surface_);
     }
 }
 
@@ -205,24 +191,21 @@ void RasterCache::paint(cairo_t* target, const geom::Matrix& toDevice, double al
     cairo_surface_t* image = nullptr;
     std::uint64_t source = 0;
     geom::Matrix m;
-    if (prepare(toDevice, ct, alpha, image, source, m)) paintImage(target, image, m, alpha, op, smooth);
+    if (!prepare(toDevice, ct, alpha, image, source, m)) return;
+    paintImage(target, image, m, alpha, op, smooth);
+    cairo_surface_destroy(image);
 }
 
 bool RasterCache::prepare(const geom::Matrix& toDevice, const geom::ColorTransform& ct, double& alpha,
                           cairo_surface_t*& image, std::uint64_t& source, geom::Matrix& imageToDevice) {
     if (!surface_ || !(alpha > 0)) return false;
-    image = surface_;
     source = generation_;
     if (PixelTransform::needsPixels(ct)) {
-        if (!tintedFor_ || !(*tintedFor_ == ct)) {
-            if (tinted_) cairo_surface_destroy(tinted_);
-            tinted_ = PixelTransform::transformed(surface_, ct);
-            tintedFor_ = ct;
-            tintedGeneration_ = newGeneration();
-        }
-        image = tinted_;
-        source = tintedGeneration_;
+        // Made for this paint: a tint that stays put is rare, and one that
+        // changes frame after frame would never find a kept copy of use.
+        image = PixelTransform::transformed(surface_, ct);
     } else {
+        image = cairo_surface_reference(surface_);
         alpha *= std::clamp(ct.alphaMultiplier, 0.0, 1.0);
     }
     imageToDevice = rasterToDevice(toDevice);

@@ -4,12 +4,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
-#include "platform/render/OpaqueRows.hpp"
 
 namespace platform::render {
 
@@ -22,8 +20,8 @@ namespace platform::render {
 // it dies with it. Key: the content key the caller gives (a version of what
 // is drawn) and the scale. Rule: drawn again when the key changes, when the
 // scale leaves [kMinRatio, kMaxRatio] of the one drawn at, or when the scale
-// has settled somewhere other than that. It keeps one tinted copy, keyed by
-// the colour transform, dropped with the raster.
+// has settled somewhere other than that. A tint that alpha alone cannot
+// give is applied to a copy made for each paint, and kept by no one here.
 class RasterCache {
 public:
     RasterCache() = default;
@@ -74,8 +72,10 @@ public:
 
     // What paint() would paint, without painting it: the image (tinted by
     // `ct` when alpha alone cannot do it), the name of its pixels (see
-    // generation()), its pixels → device matrix and the alpha to paint with.
-    // False when nothing would show.
+    // generation(); a tinted image has its raster's name, and is told apart
+    // by its tint), its pixels → device matrix and the alpha to paint with.
+    // The caller owns one reference to the image and destroys it. False
+    // when nothing would show (no image then).
     bool prepare(const geom::Matrix& toDevice, const geom::ColorTransform& ct, double& alpha, cairo_surface_t*& image,
                  std::uint64_t& source, geom::Matrix& imageToDevice);
     // Whether a paint through `imageToDevice` is neither scaled nor turned:
@@ -85,9 +85,6 @@ public:
     // Paints an image through `imageToDevice` as paint() does.
     static void paintImage(cairo_t* target, cairo_surface_t* image, const geom::Matrix& imageToDevice, double alpha,
                            cairo_operator_t op, bool smooth);
-    // Where the raster is opaque (null when nowhere, or not looked into);
-    // what a tint makes of it is not known.
-    const std::shared_ptr<const OpaqueRows>& opaque() const { return opaque_; }
     // Different for every raster ever drawn, so that two frames can tell
     // whether they painted the same pixels.
     std::uint64_t generation() const { return generation_; }
@@ -99,7 +96,6 @@ private:
     // Cuts the clear rows and columns around what was drawn, or drops a
     // raster with nothing drawn.
     void trim();
-    void dropTinted();
 
     cairo_surface_t* surface_ = nullptr;
     std::uint64_t key_ = 0;
@@ -113,10 +109,6 @@ private:
     double askedSy_ = 1;
     double lastSx_ = 0;
     double lastSy_ = 0;
-    std::shared_ptr<const OpaqueRows> opaque_;
-    cairo_surface_t* tinted_ = nullptr;
-    std::optional<geom::ColorTransform> tintedFor_;
-    std::uint64_t tintedGeneration_ = 0;  // the tinted pixels are others than the raster's
 };
 
 }  // namespace platform::render

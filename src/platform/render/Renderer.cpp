@@ -199,16 +199,15 @@ bool Renderer::render(display::Stage& stage, bool force) {
     for (const auto& box : boxes) {
         PaintList::Box area = box.intersection(whole);
         if (area.empty()) continue;
-        // Beneath an opaque image nothing needs drawing, the background
-        // included; beneath the first change the underlay holds it all.
-        std::optional<std::size_t> from = list_.hiddenBefore(area);
-        if ((!from || *from < under) && under > 0 && !all) {
+        // Beneath the first change the underlay holds it all.
+        std::size_t from = 0;
+        if (under > 0 && !all) {
             underlay_.paint(cr, list_, area, [this](cairo_t* uc, const PaintList::Box& b) { paintBackground(uc, b); });
             from = under;
-        } else if (!from) {
+        } else {
             paintBackground(cr, area);
         }
-        list_.replay(cr, area, from.value_or(0));
+        list_.replay(cr, area, from);
         redrawn_.push_back({double(area.x0), double(area.y0), double(area.x1 - area.x0), double(area.y1 - area.y0)});
     }
     cairo_destroy(cr);
@@ -281,13 +280,15 @@ void Renderer::paintRaster(cairo_t* cr, RasterCache& raster, const geom::Matrix&
     cairo_surface_t* image = nullptr;
     std::uint64_t source = 0;
     geom::Matrix toDevice;
-    if (!raster.prepare(m, s.ct, alpha, image, source, toDevice) || !(alpha > 0)) return;
+    if (!raster.prepare(m, s.ct, alpha, image, source, toDevice)) return;
+    // The list holds a reference of its own.
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> held(image, cairo_surface_destroy);
+    if (!(alpha > 0)) return;
     PaintList::Box box = PaintList::Box::covering(toDevice.transformRect(
         {0, 0, double(cairo_image_surface_get_width(image)), double(cairo_image_surface_get_height(image))}));
     // A pixel of margin for filtering and for snapping to whole pixels.
     box = PaintList::Box{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.intersection(PaintList::Box::covering(s.clip));
-    list_.paint(image, source, s.ct, toDevice, alpha, op, smooth, box,
-                PixelTransform::needsPixels(s.ct) ? nullptr : raster.opaque());
+    list_.paint(image, source, s.ct, toDevice, alpha, op, smooth, box);
 }
 
 void Renderer::drawObject(cairo_t* cr, DisplayObject& object, const geom::Matrix& toDevice) {
@@ -589,9 +590,7 @@ void Renderer::forgetRecorded(DisplayObject& o) {
 }
 
 int Renderer::drawCount(DisplayObject& o, int limit) {
-    ObjectCache& oc = cacheOf(o);
-    // Each child keeps its own count, so an unchanged one costs nothing.
-    if (oc.countKey == o.subtreeVersion() && oc.countLimit == limit) return oc.count;
+    // Stops at `limit`: only whether a group is needed is asked.
     int n = 0;
     if (const display::Graphics* g = graphicsOf(o)) n += g->empty() ? 0 : 1;
     if (dynamic_cast<display::TextField*>(&o)) n += 1;
@@ -602,9 +601,6 @@ int Renderer::drawCount(DisplayObject& o, int limit) {
             if (child->visible() && child->alpha() > 0) n += drawCount(*child, limit - n);
         }
     }
-    oc.count = n;
-    oc.countLimit = limit;
-    oc.countKey = o.subtreeVersion();
     return n;
 }
 
@@ -617,29 +613,19 @@ bool Renderer::containsErase(DisplayObject& o) {
 }
 
 bool Renderer::contains(DisplayObject& o, bool erase) {
-    ObjectCache& oc = cacheOf(o);
-    std::uint64_t& key = erase ? oc.eraseKey : oc.blendKey;
-    bool& value = erase ? oc.erase : oc.blend;
-    if (key == o.subtreeVersion()) return value;
-    bool found = false;
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
-        for (const auto& child : c->children()) {
-            if (!child->visible()) continue;
-            const BlendMode mode = child->blendMode();
-            const bool hit = erase ? mode == BlendMode::ERASE : mode != BlendMode::NORMAL;
-            // Layers keep what is inside to themselves: a cached child,
-            // however it is drawn, and for an erase also a scroll rect or a
-            // blend, which are drawn as groups.
-            const bool layer = child->cacheAsBitmap() || (erase && (child->scrollRect() || mode != BlendMode::NORMAL));
-            if (hit || (!layer && contains(*child, erase))) {
-                found = true;
-                break;
-            }
-        }
+    auto* c = dynamic_cast<DisplayObjectContainer*>(&o);
+    if (!c) return false;
+    for (const auto& child : c->children()) {
+        if (!child->visible()) continue;
+        const BlendMode mode = child->blendMode();
+        const bool hit = erase ? mode == BlendMode::ERASE : mode != BlendMode::NORMAL;
+        // Layers keep what is inside to themselves: a cached child, however
+        // it is drawn, and for an erase also a scroll rect or a blend, which
+        // are drawn as groups.
+        const bool layer = child->cacheAsBitmap() || (erase && (child->scrollRect() || mode != BlendMode::NORMAL));
+        if (hit || (!layer && contains(*child, erase))) return true;
     }
-    key = o.subtreeVersion();
-    value = found;
-    return found;
+    return false;
 }
 
 }  // namespace platform::render

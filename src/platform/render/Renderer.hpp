@@ -46,8 +46,8 @@ struct ObjectCache;
 // ancestor, else the stage, whose background is laid beneath afterwards.
 //
 // What is kept from frame to frame, each with one owner:
-// - on each object (ObjectCache, dying with it): its rasters, the answers
-//   of the subtree searches, and what its subtree added to the last list;
+// - on each object (ObjectCache, dying with it): its rasters and what its
+//   subtree added to the last list;
 // - here: the last frame's paint list (whose copied groups keep their
 //   drawing, see PaintList), the underlay, the blend folds and the shared
 //   rasters, each with its rule written beside it.
@@ -134,7 +134,8 @@ private:
     // A child drawn with a blend mode other than NORMAL, or one further down
     // that no cached layer holds.
     bool containsBlend(display::DisplayObject& o);
-    // What containsErase and containsBlend look for, kept per object.
+    // What containsErase and containsBlend look for, asked anew each time:
+    // the walk costs less than keeping the answers did.
     bool contains(display::DisplayObject& o, bool erase);
     ObjectCache& cacheOf(display::DisplayObject& o);
     // For a renderer drawing afresh, what the renderer it follows keeps for
