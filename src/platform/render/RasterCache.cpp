@@ -71,7 +71,7 @@ bool RasterCache::reusable(std::uint64_t key, double sx, double sy, bool& blurry
     lastSx_ = sx;
     lastSy_ = sy;
     blurry = false;
-    if (!drawn_ || key != key_) return false;
+    if (!drawn_ || stale_ || key != key_) return false;
     if (!surface_) return true;  // nothing to draw at any scale
     if (near(sx, askedSx_) && near(sy, askedSy_)) return true;
     if (!withinBand(sx, askedSx_) || !withinBand(sy, askedSy_)) return false;
@@ -86,6 +86,7 @@ cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, do
     key_ = key;
     generation_ = newGeneration();
     drawn_ = true;
+    stale_ = false;
     sx_ = askedSx_ = sx;
     sy_ = askedSy_ = sy;
     if (!(sx > 0) || !(sy > 0) || !(bounds.width >= 0) || !(bounds.height >= 0)) return nullptr;

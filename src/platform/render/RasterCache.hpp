@@ -62,6 +62,9 @@ public:
     std::size_t bytes() const;
     // Drops the raster; the next use draws it anew.
     void release();
+    // Keeps the raster for this frame's paint, but the next use draws it
+    // anew (it holds art that was only stretched).
+    void stale() { stale_ = true; }
     // Device bounds of the raster painted through `toDevice` (own → device).
     geom::Rectangle deviceBounds(const geom::Matrix& toDevice) const;
     // Paints the raster: `toDevice` maps own space to the target's device
@@ -101,6 +104,7 @@ private:
     std::uint64_t key_ = 0;
     std::uint64_t generation_ = 0;
     bool drawn_ = false;
+    bool stale_ = false;
     int ox_ = 0;
     int oy_ = 0;
     double sx_ = 1;  // the scale drawn at (lower than asked for very large art)

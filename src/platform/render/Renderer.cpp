@@ -455,8 +455,10 @@ bool Renderer::refresh(RasterCache& raster, const RasterCache* like, std::uint64
     bool reuse = raster.reusable(key, sx, sy, blurry);
     // A subtree's raster is kept until the subtree changes, long after its
     // children's scale has settled: one stretched in it would stay soft for
-    // good.
-    if (blurry && intoSubtree_ > 0) reuse = blurry = false;
+    // good, so that raster is drawn again once the scale settles. Drawing
+    // the child anew at every scale a tween passes through would fill the
+    // shared rasters instead.
+    if (blurry && intoSubtree_ > 0) ++stretchedInside_;
     if (!reuse) {
         // The same art at the same scale is drawn once for all who show it.
         const SharedKey shared{art, std::bit_cast<std::uint64_t>(sx), std::bit_cast<std::uint64_t>(sy)};
@@ -553,7 +555,10 @@ void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matr
         --intoSubtree_;
     };
     const ObjectCache* like = followedCacheOf(o);
-    if (!refresh(oc.subtree, like ? &like->subtree : nullptr, subtreeKey(o), bounds, m, s, drawInto)) return;
+    const std::uint64_t stretched = stretchedInside_;
+    const bool shown = refresh(oc.subtree, like ? &like->subtree : nullptr, subtreeKey(o), bounds, m, s, drawInto);
+    if (stretchedInside_ != stretched) oc.subtree.stale();
+    if (!shown) return;
     paintRaster(cr, oc.subtree, m, s, op);
 }
 

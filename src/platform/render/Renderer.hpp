@@ -189,6 +189,9 @@ private:
     std::uint64_t unsettled_ = 0;
     // How deep the drawing is inside a cached subtree's raster.
     int intoSubtree_ = 0;
+    // Counts the rasters stretched into a subtree's raster, which must then
+    // be drawn again.
+    std::uint64_t stretchedInside_ = 0;
     // Drawing afresh: the renderer whose choices this one follows, and the
     // caches it keeps for itself instead of on the objects.
     const Renderer* follows_ = nullptr;
