@@ -213,6 +213,9 @@ bool Renderer::render(display::Stage& stage, bool force) {
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
     shown_.swap(list_);
+    // The list before the one on show serves nothing more: what it alone
+    // holds (rasters replaced this frame, art no longer shown) goes now.
+    list_.clear();
     fold_.endFrame();
     // Shared rasters no frame has used for a while go, looked for now and
     // then.

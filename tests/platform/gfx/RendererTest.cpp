@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -647,6 +648,41 @@ TEST_F(RendererTest, SharedRastersNoFrameUsesAreLetGo) {
     }
     EXPECT_EQ(renderer.sharedBytes(), 0u);
     EXPECT_GE(count, 400u);  // each scale was drawn: the case is the one meant
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's allocator answers for malloc's here.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the allocator holds for blocks still in use.
+std::size_t liveHeapBytes() {
+#ifdef __SANITIZE_ADDRESS__
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A picture that no frame shows any more goes with the first frame drawn
+// without it, not a frame later: a resize or a change of scene replaces
+// most rasters at once, and the pictures of the frame before the last
+// would otherwise be held through the next one.
+TEST_F(RendererTest, APictureNoFrameShowsIsLetGoWithTheFrame) {
+    auto photo = std::make_shared<display::Bitmap>(std::make_shared<display::BitmapData>(1000, 1000, 0xFF3060C0));
+    stage->addChild(photo);
+    auto dot = rect(0, 0, 4, 4, 0x000000);
+    stage->addChild(dot);
+    renderer.render(*stage);
+    renderer.render(*stage, true);
+    const std::size_t shown = liveHeapBytes();
+    stage->removeChild(photo.get());
+    photo.reset();
+    dot->setX(10);
+    renderer.render(*stage);
+    // The photo's pixels, and its raster at the stage's scale: 4 MB each.
+    EXPECT_LT(liveHeapBytes() + (6u << 20), shown);
 }
 
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
