@@ -51,17 +51,10 @@ void tracePath(cairo_t* cr, const std::vector<display::PathSegment>& segments) {
 
 }  // namespace
 
-std::shared_ptr<SvgPicture> GraphicsPainter::picture(const std::shared_ptr<const svg::SvgDocument>& document) {
-    auto it = pictures_.find(document->version());
-    if (it != pictures_.end() && !it->second.document.expired()) return it->second.picture;
-    auto pic = std::make_shared<SvgPicture>(document->toXml(), "document " + std::to_string(document->version()));
-    pictures_[document->version()] = {document, pic};
-    // Forget the handles of documents nobody holds any more.
-    if (pictures_.size() >= sweepAt_) {
-        std::erase_if(pictures_, [](const auto& kv) { return kv.second.document.expired(); });
-        sweepAt_ = std::max<std::size_t>(64, pictures_.size() * 2);
-    }
-    return pic;
+SvgPicture& GraphicsPainter::picture(const svg::SvgDocument& document) {
+    std::shared_ptr<void>& slot = document.renderCache();
+    if (!slot) slot = std::make_shared<SvgPicture>(document.toXml(), "document " + std::to_string(document.version()));
+    return *static_cast<SvgPicture*>(slot.get());
 }
 
 void GraphicsPainter::paintPath(cairo_t* cr, const display::GraphicsPath& path) {
@@ -117,7 +110,7 @@ void GraphicsPainter::paint(cairo_t* cr, const display::Graphics& graphics) {
         } else if (const auto* art = std::get_if<display::GraphicsSvg>(&item)) {
             if (art->document) {
                 cairo_save(cr);
-                picture(art->document)->draw(cr);
+                picture(*art->document).draw(cr);
                 cairo_restore(cr);
             }
         }

@@ -2,10 +2,6 @@
 
 #include <cairo.h>
 
-#include <cstdint>
-#include <map>
-#include <memory>
-
 #include "platform/display/Graphics.hpp"
 
 namespace platform::svg {
@@ -18,22 +14,16 @@ class SvgPicture;
 
 // Replays recorded vector drawing onto a Cairo context: fills (even-odd),
 // lines and SVG art. Each SVG document gets its librsvg handle once, kept
-// while the document lives.
+// in the document's render-cache slot: owner, the document; key, the
+// document itself (documents never change); it dies with the document.
 class GraphicsPainter {
 public:
     void paint(cairo_t* cr, const display::Graphics& graphics);
     // The drawable form of a document (built on first use).
-    std::shared_ptr<SvgPicture> picture(const std::shared_ptr<const svg::SvgDocument>& document);
+    static SvgPicture& picture(const svg::SvgDocument& document);
 
 private:
     void paintPath(cairo_t* cr, const display::GraphicsPath& path);
-
-    struct Entry {
-        std::weak_ptr<const svg::SvgDocument> document;
-        std::shared_ptr<SvgPicture> picture;
-    };
-    std::map<std::uint64_t, Entry> pictures_;
-    std::size_t sweepAt_ = 64;
 };
 
 }  // namespace platform::render

@@ -263,10 +263,9 @@ void Renderer::sweepShared(std::size_t budget) {
 }
 
 cairo_surface_t* Renderer::drawnAfresh(display::Stage& stage) const {
+    // The art's drawable form, kept by each document, serves both: parsing is
+    // no drawing, and keeps nothing that could go stale.
     Renderer fresh(text_);
-    // The art parsed once serves both: parsing is no drawing, and keeps nothing
-    // that could go stale.
-    fresh.painter_ = painter_;
     fresh.follows_ = this;
     fresh.background_ = background_;
     fresh.render(stage, true);

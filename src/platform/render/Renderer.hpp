@@ -48,6 +48,8 @@ struct ObjectCache;
 // What is kept from frame to frame, each with one owner:
 // - on each object (ObjectCache, dying with it): its rasters and what its
 //   subtree added to the last list;
+// - on each SVG document (dying with it): its drawable form, see
+//   GraphicsPainter;
 // - here: the last frame's paint list (whose copied groups keep their
 //   drawing, see PaintList), the underlay, the blend folds and the shared
 //   rasters, each with its rule written beside it.

@@ -59,6 +59,10 @@ public:
     // True when (x, y), in natural units, falls on non-transparent art.
     bool hitTest(double x, double y) const;
 
+    // Whatever the renderer keeps for this document (its drawable form):
+    // the document owns it, and it dies with the document.
+    std::shared_ptr<void>& renderCache() const { return renderCache_; }
+
 private:
     struct HitMask;
     bool load(std::string_view text, std::string* error);
@@ -69,6 +73,7 @@ private:
     std::vector<SvgElement> elements_;
     std::uint64_t version_ = 0;
     mutable std::shared_ptr<HitMask> hitMask_;
+    mutable std::shared_ptr<void> renderCache_;
 };
 
 }  // namespace platform::svg

@@ -685,6 +685,30 @@ TEST_F(RendererTest, APictureNoFrameShowsIsLetGoWithTheFrame) {
     EXPECT_LT(liveHeapBytes() + (6u << 20), shown);
 }
 
+// The drawable form of an SVG document is built once, kept by the document
+// and gone with it, whoever drew it.
+TEST_F(RendererTest, AnSvgDocumentsDrawableFormGoesWithTheDocument) {
+    auto doc = svg::SvgDocument::parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">
+        <circle cx="20" cy="20" r="15" fill="#c03060"/></svg>)");
+    ASSERT_TRUE(doc);
+    auto art = std::make_shared<Sprite>();
+    art->graphics().drawSvg(doc);
+    stage->addChild(art);
+    auto dot = rect(100, 0, 4, 4, 0x000000);
+    stage->addChild(dot);
+    renderer.render(*stage);
+    cairo_surface_destroy(renderer.drawnAfresh(*stage));
+    std::weak_ptr<void> drawable = doc->renderCache();
+    ASSERT_FALSE(drawable.expired());
+    EXPECT_TRUE(colourNear(at(20, 20), 0xFFC03060));
+    stage->removeChild(art.get());
+    art.reset();
+    doc.reset();
+    dot->setX(110);
+    renderer.render(*stage);
+    EXPECT_TRUE(drawable.expired());
+}
+
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
     stage->addChild(rect(0, 0, 30, 30, 0xFF0000));
     stage->resize(0, 0);
