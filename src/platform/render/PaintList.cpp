@@ -145,6 +145,28 @@ void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::
     push(std::move(o));
 }
 
+void PaintList::fill(const geom::Rectangle& rect, std::uint32_t rgb, double alpha, const Box& box) {
+    if (box.empty() || !(alpha > 0)) return;
+    Op o;
+    o.kind = Kind::Fill;
+    o.rect = rect;
+    o.source = rgb;
+    o.alpha = std::min(alpha, 1.0);
+    o.box = box;
+    push(std::move(o));
+}
+
+void PaintList::fillRect(cairo_t* cr, const geom::Rectangle& rect, std::uint32_t rgb, double alpha) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_set_source_rgba(cr, double((rgb >> 16) & 0xFF) / 255.0, double((rgb >> 8) & 0xFF) / 255.0,
+                          double(rgb & 0xFF) / 255.0, alpha);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void PaintList::clipBegin(const geom::Matrix& toDevice, const geom::Rectangle& rect, const Box& box) {
     Op o;
     o.kind = Kind::ClipBegin;
@@ -341,6 +363,9 @@ void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std
                 if (o.image && !o.box.intersection(area).empty())
                     RasterCache::paintImage(cr, o.image, o.matrix, o.alpha, o.op, o.smooth);
                 break;
+            case Kind::Fill:
+                if (!o.box.intersection(area).empty()) fillRect(cr, o.rect, std::uint32_t(o.source), o.alpha);
+                break;
             case Kind::ClipBegin: {
                 if (o.box.intersection(area).empty()) {
                     i = o.end > i ? o.end : last;  // nothing inside can show here
@@ -391,6 +416,8 @@ bool PaintList::Op::sameAs(const Op& o) const {
         case Kind::Paint:
             return source == o.source && op == o.op && smooth == o.smooth && same(alpha, o.alpha) &&
                    same(matrix, o.matrix) && same(ct, o.ct);
+        case Kind::Fill:
+            return source == o.source && same(alpha, o.alpha) && same(rect, o.rect);
         case Kind::ClipBegin:
             return same(matrix, o.matrix) && same(rect, o.rect);
         case Kind::GroupEnd:
@@ -410,6 +437,8 @@ std::uint64_t PaintList::Op::hash() const {
     h = mixIn(h, bitsOf(matrix.tx));
     h = mixIn(h, bitsOf(matrix.ty));
     h = mixIn(h, bitsOf(alpha));
+    h = mixIn(h, bitsOf(rect.x));
+    h = mixIn(h, bitsOf(rect.width));
     return h;
 }
 

@@ -15,7 +15,7 @@
 namespace platform::render {
 
 // One frame's drawing as a flat list of what reaches the frame: raster
-// paints, scroll-rect clips and isolated groups, each with the device
+// paints, plain colour fills, scroll-rect clips and isolated groups, each with the device
 // pixels it can change. Comparing the list with the last frame's says which
 // pixels can differ; replaying it inside those pixels alone then gives
 // exactly what replaying all of it would.
@@ -72,6 +72,11 @@ public:
     // the image until released.
     void paint(cairo_surface_t* image, std::uint64_t source, const geom::ColorTransform& ct,
                const geom::Matrix& imageToDevice, double alpha, cairo_operator_t op, bool smooth, const Box& box);
+    // A device rectangle filled with one colour (0xRRGGBB) at `alpha`, over
+    // what is beneath: no raster needed, and exact at any scale.
+    void fill(const geom::Rectangle& rect, std::uint32_t rgb, double alpha, const Box& box);
+    // Fills as a Fill operation does, into `cr`'s device space.
+    static void fillRect(cairo_t* cr, const geom::Rectangle& rect, std::uint32_t rgb, double alpha);
     // Clips what follows, up to clipEnd(), to `rect` seen through `toDevice`.
     void clipBegin(const geom::Matrix& toDevice, const geom::Rectangle& rect, const Box& box);
     void clipEnd();
@@ -109,15 +114,15 @@ public:
 private:
     static constexpr std::size_t kNone = ~std::size_t{0};
     struct Flat;
-    enum class Kind : std::uint8_t { Paint, ClipBegin, ClipEnd, GroupBegin, GroupEnd };
+    enum class Kind : std::uint8_t { Paint, Fill, ClipBegin, ClipEnd, GroupBegin, GroupEnd };
     struct Op {
         Kind kind = Kind::Paint;
         cairo_operator_t op = CAIRO_OPERATOR_OVER;
         bool smooth = true;
         double alpha = 1;
-        std::uint64_t source = 0;
+        std::uint64_t source = 0;  // Paint: the image's pixels; Fill: the colour
         geom::Matrix matrix;
-        geom::Rectangle rect;
+        geom::Rectangle rect;  // ClipBegin: own space; Fill: device space
         geom::ColorTransform ct;
         Box box;
         cairo_surface_t* image = nullptr;

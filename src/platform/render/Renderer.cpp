@@ -495,6 +495,7 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
     if (const display::Graphics* g = graphicsOf(o)) {
         geom::Rectangle bounds;
         if (g->empty() || !g->bounds(true, bounds)) return;
+        if (fillPlainRect(cr, oc, *g, m, s, op)) return;
         // A drawing of one SVG document alone looks the same wherever it is
         // drawn, and can share its raster.
         std::uint64_t art = 0;
@@ -515,6 +516,41 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
         return;
     }
     paintRaster(cr, oc.content, m, s, op);
+}
+
+// A letterbox or a dimming veil is one rectangle of one colour the size of
+// the stage: as a raster it would cost a stage-sized image, kept and painted
+// every time, where a fill costs nothing to keep and is exact at any scale.
+bool Renderer::fillPlainRect(cairo_t* cr, ObjectCache& oc, const display::Graphics& g, const geom::Matrix& m,
+                             const State& s, cairo_operator_t op) {
+    const auto& items = g.items();
+    if (items.size() != 1 || op != CAIRO_OPERATOR_OVER) return false;
+    const auto* path = std::get_if<display::GraphicsPath>(&items.front());
+    if (!path || !path->fill || path->fill->bitmap || (path->line && path->line->alpha > 0)) return false;
+    using Kind = display::PathSegment::Kind;
+    const auto& p = path->segments;
+    if (p.size() != 5 || p[0].kind != Kind::MoveTo || p[1].kind != Kind::LineTo || p[2].kind != Kind::LineTo ||
+        p[3].kind != Kind::LineTo || p[4].kind != Kind::Close)
+        return false;
+    // Corners in turn, each sharing an edge with the one before.
+    if (!(p[1].y == p[0].y && p[2].x == p[1].x && p[3].y == p[2].y && p[3].x == p[0].x)) return false;
+    if (m.b != 0 || m.c != 0 || PixelTransform::needsPixels(s.ct)) return false;
+    const double x0 = m.a * p[0].x + m.tx;
+    const double x1 = m.a * p[2].x + m.tx;
+    const double y0 = m.d * p[0].y + m.ty;
+    const double y1 = m.d * p[2].y + m.ty;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
+    oc.content.release();
+    const double alpha = s.alpha * std::clamp(s.ct.alphaMultiplier, 0.0, 1.0) * std::clamp(path->fill->alpha, 0.0, 1.0);
+    const geom::Rectangle rect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    if (!(alpha > 0) || rect.isEmpty()) return true;
+    if (cr) {
+        PaintList::fillRect(cr, rect, path->fill->color, alpha);
+    } else {
+        list_.fill(rect, path->fill->color, alpha,
+                   PaintList::Box::covering(rect).intersection(PaintList::Box::covering(s.clip)));
+    }
+    return true;
 }
 
 void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op) {

@@ -21,6 +21,7 @@
 
 namespace platform::display {
 class DisplayObject;
+class Graphics;
 class DisplayObjectContainer;
 class Stage;
 }  // namespace platform::display
@@ -118,6 +119,11 @@ private:
     void paintRaster(cairo_t* cr, class RasterCache& raster, const geom::Matrix& m, const State& s, cairo_operator_t op,
                      bool smooth = true);
     void paintBackground(cairo_t* cr, const PaintList::Box& area) const;
+    // Fills a drawing of one rectangle of one colour, seen unturned and
+    // tinted by alpha alone, straight into the frame (or `cr`); false when
+    // the drawing is anything else.
+    bool fillPlainRect(cairo_t* cr, ObjectCache& oc, const display::Graphics& g, const geom::Matrix& m, const State& s,
+                       cairo_operator_t op);
     // Rebuilds the raster if needed; false when nothing can show.
     // `art`, when not 0, names content that looks the same wherever it is
     // drawn: one raster of it per scale serves everyone.

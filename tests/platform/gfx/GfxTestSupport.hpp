@@ -88,6 +88,17 @@ inline std::shared_ptr<platform::display::Shape> rect(double x, double y, double
     return s;
 }
 
+// A shape drawn as art is, into a raster of its own: a rectangle with
+// rounded corners (a plain rectangle is filled straight into the frame).
+inline std::shared_ptr<platform::display::Shape> roundedRect(double x, double y, double w, double h,
+                                                             std::uint32_t colour) {
+    auto s = std::make_shared<platform::display::Shape>();
+    s->graphics().beginFill(colour);
+    s->graphics().drawRoundRect(x, y, w, h, 8);
+    s->graphics().endFill();
+    return s;
+}
+
 // Two images pixel for pixel, each channel within `tolerance`; names the
 // first pixel that differs by more.
 inline ::testing::AssertionResult sameSurfaces(cairo_surface_t* a, cairo_surface_t* b, int tolerance = 0) {

@@ -404,6 +404,38 @@ const std::vector<Found> FOUND{
          return steps;
      },
      false},
+    {"plain fills with edges between pixels, faded, under and over a mover, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto under = rect(0, 0, 90.5, 40.25, 0xC02060, 0.6);
+         under->setX(60.75);
+         under->setY(50.5);
+         stage.addChild(under);
+         auto mover = disc(0, 0, 12, 0x2040D0);
+         stage.addChild(mover);
+         auto veil = rect(0, 0, 320, 240, 0x000000, 0.5);
+         veil->setScaleX(0.5);
+         veil->setScaleY(0.5);
+         veil->setX(100.3);
+         veil->setY(80.6);
+         stage.addChild(veil);
+         std::vector<std::function<void()>> steps;
+         for (int i = 0; i < 12; ++i)
+             steps.push_back([mover, i] {
+                 mover->setX(50 + 9.5 * i);
+                 mover->setY(60 + (i % 4) * 11.25);
+             });
+         steps.push_back([veil] { veil->setAlpha(0.4); });
+         steps.push_back([under] { under->setX(70.125); });
+         steps.push_back([under] {
+             under->graphics().clear();
+             under->graphics().beginFill(0x20C060, 0.6);
+             under->graphics().drawRect(0, 0, 90.5, 40.25);
+             under->graphics().endFill();
+         });
+         return steps;
+     },
+     false},
     {"a turned image inside a clip whose edges fall between pixels, redrawn in part",
      [](Stage& stage) {
          backdrop(stage);

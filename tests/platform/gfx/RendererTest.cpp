@@ -272,7 +272,7 @@ TEST_F(RendererTest, UnchangedFramesAreNotRedrawn) {
 }
 
 TEST_F(RendererTest, MovingFadingAndTintingReuseTheRaster) {
-    auto s = rect(0, 0, 40, 40, 0x00FF00);
+    auto s = gfxtest::roundedRect(0, 0, 40, 40, 0x00FF00);
     stage->addChild(s);
     draw();
     auto count = renderer.rasterCount();
@@ -289,7 +289,7 @@ TEST_F(RendererTest, MovingFadingAndTintingReuseTheRaster) {
 }
 
 TEST_F(RendererTest, ScaleAnimationsReuseTheRasterUntilTheScaleSettles) {
-    auto s = rect(0, 0, 40, 40, 0x00FF00);
+    auto s = gfxtest::roundedRect(0, 0, 40, 40, 0x00FF00);
     stage->addChild(s);
     draw();
     auto count = renderer.rasterCount();
@@ -312,7 +312,7 @@ TEST_F(RendererTest, ScaleAnimationsReuseTheRasterUntilTheScaleSettles) {
 }
 
 TEST_F(RendererTest, ArtLargerThanARasterMayBeIsDrawnOnceAndReused) {
-    auto wide = rect(0, 0, 10000, 100, 0x0000FF);
+    auto wide = gfxtest::roundedRect(0, 0, 10000, 100, 0x0000FF);
     stage->addChild(wide);
     draw();
     EXPECT_EQ(at(100, 50), 0xFF0000FFu);
@@ -707,6 +707,43 @@ TEST_F(RendererTest, AnSvgDocumentsDrawableFormGoesWithTheDocument) {
     dot->setX(110);
     renderer.render(*stage);
     EXPECT_TRUE(drawable.expired());
+}
+
+// A rectangle of one colour, seen unturned, is filled straight into the
+// frame, wherever its edges fall and however it is faded: no raster is made
+// or kept for it, and the pixels are those of the fill itself.
+TEST_F(RendererTest, APlainRectangleIsFilledWithoutARaster) {
+    auto veil = rect(0, 0, 100, 60, 0x204080, 0.75);
+    veil->setX(10.25);
+    veil->setY(20.5);
+    veil->setScaleX(1.5);
+    veil->setScaleY(1.25);
+    veil->setAlpha(0.8);
+    geom::ColorTransform faded;
+    faded.alphaMultiplier = 0.9;
+    veil->setColorTransform(faded);
+    stage->addChild(veil);
+    draw();
+    EXPECT_EQ(renderer.rasterCount(), 0u);
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 150);
+    cairo_t* cr = cairo_create(expected);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 10.25, 20.5, 150, 75);
+    cairo_set_source_rgba(cr, 0x20 / 255.0, 0x40 / 255.0, 0x80 / 255.0, 0.75 * 0.8 * 0.9);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    EXPECT_TRUE(gfxtest::sameSurfaces(renderer.frame(), expected));
+    cairo_surface_destroy(expected);
+    // Turned, or tinted in colour, it is art like any other.
+    auto turned = rect(0, 0, 30, 20, 0x204080);
+    turned->setRotation(10);
+    stage->addChild(turned);
+    auto tinted = rect(40, 0, 30, 20, 0x204080);
+    tinted->setColorTransform(geom::ColorTransform::tint(0xFF0000, 0.5));
+    stage->addChild(tinted);
+    draw();
+    EXPECT_EQ(renderer.rasterCount(), 2u);
 }
 
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
