@@ -310,6 +310,11 @@ public:
         GuiPatient::unseededRandom = [stream = std::make_shared<gl::Random>(gl::Random::fromLong(HOP_SEED))] {
             return stream->getFloat();
         };
+        // And the run happens at one fixed moment: the run's data folder
+        // holds no seed, so the level would take its seed from the current
+        // second, and the ground that seed draws shows through every panel
+        // while it fades in, which decides which pixels settle last.
+        savedClock_ = gl::Random::setClock([] { return RUN_MOMENT; });
         driver = std::make_unique<platform::app::HeadlessDriver>(static_cast<int>(WIDTH), static_cast<int>(HEIGHT));
         VelmoraMain::main(std::make_shared<SilentOutput>());
         VelmoraMain::soundManager = std::make_shared<gl::SoundManager>(std::make_shared<SilentOutput>());
@@ -326,6 +331,7 @@ public:
         driver.reset();
         std::swap(savedIdle_, GuiPatient::random);
         std::swap(savedHop_, GuiPatient::unseededRandom);
+        gl::Random::setClock(std::move(savedClock_));
     }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -422,11 +428,14 @@ private:
     // Any seeds serve: they only have to be the same on every run.
     static constexpr std::int64_t IDLE_SEED = 1;
     static constexpr std::int64_t HOP_SEED = 2;
+    // Milliseconds since the epoch; any moment serves as well.
+    static constexpr double RUN_MOMENT = 1e12;
 
     std::vector<std::string>& plan_;
     Picture before_;
     std::unique_ptr<gl::Random> savedIdle_;
     std::function<double()> savedHop_;
+    gl::Random::Clock savedClock_;
 };
 
 Point centre(const platform::display::DisplayObject& view, const platform::display::DisplayObject& scene) {

@@ -2,20 +2,25 @@
 // through the map, and broken forced actions fail naming the turn.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "TestData.hpp"
 #include "autoplay/TutorialAutoplayer.hpp"
+#include "velmora/gl/Random.hpp"
 
 namespace {
 
 using autoplay::TutorialAutoplayer;
+using velmora::gl::Random;
 
 // The map tests' nine islands, with the tutorial under test in island 0's
 // first place.
@@ -111,23 +116,81 @@ TEST(TutorialAutoplayerTest, TheFirstTutorialIsWonOnTheTurnThatSaysSo) {
     EXPECT_EQ(player.endTurn(), 5);
 }
 
-// A plan is the same on every run, probes included: the patients' idle
-// motions, which the probes may fall on, draw the same on every run.
+// What a run leaves to compare with another: its plan, and the stage at the
+// end of every wait.
+struct Played {
+    std::vector<std::string> plan;
+    std::vector<std::pair<std::string, std::string>> pictures;
+};
+
+// The clock that generators built without a seed read, set to `seconds`
+// since the epoch while it lives.
+class ClockAt {
+public:
+    explicit ClockAt(double seconds) : previous_(Random::setClock([seconds] { return seconds * 1000; })) {}
+    ~ClockAt() { Random::setClock(std::move(previous_)); }
+    ClockAt(const ClockAt&) = delete;
+    ClockAt& operator=(const ClockAt&) = delete;
+
+private:
+    Random::Clock previous_;
+};
+
+// An empty folder of its own, removed with everything in it.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillory-autoplay-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::filesystem::path path;
+};
+
+// A plan is the same on every run, probes included, whenever the run
+// happens: the patients' idle motions and the level's seed (and with it the
+// ground's decorations) are the same on every run. The two runs happen at
+// moments that would give different seeds, so different grounds, which show
+// through the ward card while it fades in: at these two moments enough to
+// change which of the card's pixels settle last. The stage at the end of
+// every wait is compared too, so that a ground drawn differently shows
+// wherever it lies.
 TEST(TutorialAutoplayerTest, TwoRunsWithProbesWriteTheSamePlan) {
     const std::string file = "levels/intro/tutorial_fundamental-1.xml";
     const char* root = std::getenv("QUILLORY_SOURCE_DIR");
     const std::filesystem::path assets = std::filesystem::path(root ? root : ".") / "assets";
     const auto set = test_data::readFile((assets / "levels" / "level_select.xml").string());
-    std::vector<std::vector<std::string>> plans;
-    for (int run = 0; run < 2; ++run) {
+    std::vector<Played> runs;
+    for (const double moment : {1'765'000'000.0, 1'765'000'003.0}) {
+        const ClockAt clock(moment);
+        const Folder folder;
+        ASSERT_FALSE(folder.path.empty());
         TutorialAutoplayer player(assets, set);
         player.setProbes(true);
+        player.setPictures(folder.path);
         const auto failure = player.play(file);
         ASSERT_FALSE(failure) << *failure;
-        plans.push_back(player.plan());
+        Played played{player.plan(), {}};
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            played.pictures.emplace_back(entry.path().filename().string(), test_data::readFile(entry.path().string()));
+        std::sort(played.pictures.begin(), played.pictures.end());
+        runs.push_back(std::move(played));
     }
-    ASSERT_EQ(plans[0].size(), plans[1].size());
-    for (std::size_t i = 0; i < plans[0].size(); ++i) EXPECT_EQ(plans[0][i], plans[1][i]) << "line " << i + 1;
+    const auto& [plan0, pictures0] = runs[0];
+    const auto& [plan1, pictures1] = runs[1];
+    ASSERT_EQ(plan0.size(), plan1.size());
+    for (std::size_t i = 0; i < plan0.size(); ++i) EXPECT_EQ(plan0[i], plan1[i]) << "line " << i + 1;
+    ASSERT_FALSE(pictures0.empty());
+    ASSERT_EQ(pictures0.size(), pictures1.size());
+    for (std::size_t i = 0; i < pictures0.size(); ++i) {
+        EXPECT_EQ(pictures0[i].first, pictures1[i].first);
+        EXPECT_TRUE(pictures0[i].second == pictures1[i].second) << pictures0[i].first << " differs";
+    }
 }
 
 TEST(TutorialAutoplayerTest, AFileTheMapDoesNotNameIsRefused) {
