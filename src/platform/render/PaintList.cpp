@@ -327,7 +327,60 @@ bool PaintList::paintFlat(cairo_t* cr, std::size_t begin, const Box& shown) cons
     return true;
 }
 
+bool PaintList::pushGroup(cairo_t* cr, const Box& area, std::size_t begin, const std::vector<std::size_t>& open) const {
+    const Op& o = ops_[begin];
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
+    cairo_clip(cr);
+    // Cairo makes a group the size of the clip, and fits its fixed-point
+    // transform of a scaled or turned image to the middle of what it draws,
+    // counted from the group's corner: in a group cut short by the part of
+    // the frame drawn again, such an image comes out a shade apart from the
+    // same group drawn whole. Such a group starts at its box's corner,
+    // whatever part of it is drawn.
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const bool cut = (x0 > o.box.x0 || y0 > o.box.y0) && x1 > x0 && y1 > y0;
+    if (!cut || std::none_of(ops_.begin() + long(begin) + 1, ops_.begin() + long(o.end),
+                             [](const Op& in) { return in.whole; })) {
+        cairo_push_group(cr);
+        return false;
+    }
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_rectangle(cr, o.box.x0, o.box.y0, x1 - o.box.x0, y1 - o.box.y0);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    // Inside, what is drawn is clipped as it would have been, by the same
+    // clips in the same order.
+    cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(cr);
+    for (std::size_t k : open) {
+        const Op& in = ops_[k];
+        if (in.kind == Kind::ClipBegin) {
+            cairo_matrix_t cm;
+            cairo_matrix_init(&cm, in.matrix.a, in.matrix.b, in.matrix.c, in.matrix.d, in.matrix.tx, in.matrix.ty);
+            cairo_set_matrix(cr, &cm);
+            cairo_rectangle(cr, in.rect.x, in.rect.y, in.rect.width, in.rect.height);
+            cairo_identity_matrix(cr);
+        } else {
+            cairo_rectangle(cr, in.box.x0, in.box.y0, in.box.x1 - in.box.x0, in.box.y1 - in.box.y0);
+        }
+        cairo_clip(cr);
+    }
+    cairo_rectangle(cr, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
+    cairo_clip(cr);
+    return true;
+}
+
 void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from) const {
+    // The clips and groups open on `cr`, in order, and for each group
+    // whether its surface was made larger than its clip.
+    std::vector<std::size_t> open;
+    std::vector<bool> larger;
     for (std::size_t i = first; i < last; ++i) {
         const Op& o = ops_[i];
         // Before `from` only the clips it lies in count; whatever else comes
@@ -353,10 +406,12 @@ void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std
                 cairo_rectangle(cr, o.rect.x, o.rect.y, o.rect.width, o.rect.height);
                 cairo_identity_matrix(cr);
                 cairo_clip(cr);
+                open.push_back(i);
                 break;
             }
             case Kind::ClipEnd:
                 cairo_restore(cr);
+                if (!open.empty()) open.pop_back();
                 break;
             case Kind::GroupBegin:
                 if (o.box.intersection(area).empty()) {
@@ -370,13 +425,21 @@ void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std
                     break;
                 }
                 cairo_save(cr);
-                cairo_identity_matrix(cr);
-                cairo_rectangle(cr, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
-                cairo_clip(cr);
-                cairo_push_group(cr);
+                larger.push_back(pushGroup(cr, area, i, open));
+                open.push_back(i);
                 break;
             case Kind::GroupEnd:
-                cairo_pop_group_to_source(cr);
+                if (!larger.empty() && larger.back()) {
+                    // Painted through the clip it was drawn in.
+                    cairo_pattern_t* group = cairo_pop_group(cr);
+                    cairo_restore(cr);
+                    cairo_set_source(cr, group);
+                    cairo_pattern_destroy(group);
+                } else {
+                    cairo_pop_group_to_source(cr);
+                }
+                if (!larger.empty()) larger.pop_back();
+                if (!open.empty()) open.pop_back();
                 cairo_set_operator(cr, o.op);
                 cairo_paint_with_alpha(cr, o.alpha);
                 cairo_restore(cr);
