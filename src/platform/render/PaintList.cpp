@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/render/DrawnTiles.hpp"
 #include "platform/render/PixelTransform.hpp"
@@ -327,60 +329,85 @@ bool PaintList::paintFlat(cairo_t* cr, std::size_t begin, const Box& shown) cons
     return true;
 }
 
-bool PaintList::pushGroup(cairo_t* cr, const Box& area, std::size_t begin, const std::vector<std::size_t>& open) const {
-    const Op& o = ops_[begin];
-    cairo_identity_matrix(cr);
-    cairo_rectangle(cr, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
-    cairo_clip(cr);
+bool PaintList::paintCutGroup(cairo_t* cr, const Box& area, std::size_t begin, std::size_t outer) const {
     // Cairo makes a group the size of the clip, and fits its fixed-point
     // transform of a scaled or turned image to the middle of what it draws,
     // counted from the group's corner: in a group cut short by the part of
     // the frame drawn again, such an image comes out a shade apart from the
-    // same group drawn whole. Such a group starts at its box's corner,
-    // whatever part of it is drawn.
+    // same group drawn whole. Such a group is drawn here on a surface whose
+    // corner is its box's, as when it is drawn whole.
+    const Op& o = ops_[begin];
+    // The clips around a group hold its box: only the part drawn can cut it.
+    if (area.x0 <= o.box.x0 && area.y0 <= o.box.y0) return false;
     double x0 = 0;
     double y0 = 0;
     double x1 = 0;
     double y1 = 0;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const bool cut = (x0 > o.box.x0 || y0 > o.box.y0) && x1 > x0 && y1 > y0;
-    if (!cut || std::none_of(ops_.begin() + long(begin) + 1, ops_.begin() + long(o.end),
-                             [](const Op& in) { return in.whole; })) {
-        cairo_push_group(cr);
+    const Box drawn = Box{clampedFloor(x0), clampedFloor(y0), clampedCeil(x1), clampedCeil(y1)}.intersection(o.box);
+    if (drawn.empty() || (drawn.x0 == o.box.x0 && drawn.y0 == o.box.y0) ||
+        std::none_of(ops_.begin() + long(begin) + 1, ops_.begin() + long(o.end), [](const Op& in) { return in.whole; }))
+        return false;
+    const int width = drawn.x1 - o.box.x0;
+    const int height = drawn.y1 - o.box.y0;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0) return false;
+    // Only the part drawn is cleared: nothing is drawn or read outside it,
+    // and clearing the rest would cost more than the drawing.
+    std::unique_ptr<unsigned char[]> pixels(
+        new (std::nothrow) unsigned char[std::size_t(stride) * std::size_t(height)]);
+    if (!pixels) return false;
+    for (int y = drawn.y0; y < drawn.y1; ++y)
+        std::memset(pixels.get() + std::ptrdiff_t(y - o.box.y0) * stride + std::ptrdiff_t(drawn.x0 - o.box.x0) * 4, 0,
+                    std::size_t(drawn.x1 - drawn.x0) * 4);
+    cairo_surface_t* group =
+        cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(group) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(group);
         return false;
     }
-    cairo_save(cr);
-    cairo_reset_clip(cr);
-    cairo_rectangle(cr, o.box.x0, o.box.y0, x1 - o.box.x0, y1 - o.box.y0);
-    cairo_clip(cr);
-    cairo_push_group(cr);
-    // Inside, what is drawn is clipped as it would have been, by the same
-    // clips in the same order.
-    cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
-    cairo_clip(cr);
-    for (std::size_t k : open) {
+    cairo_surface_set_device_offset(group, -o.box.x0, -o.box.y0);
+    cairo_t* gc = cairo_create(group);
+    // Clipped as a group pushed here would be: by the same clips, in the
+    // same order.
+    cairo_rectangle(gc, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(gc);
+    for (std::size_t k = outer; k < begin; ++k) {
         const Op& in = ops_[k];
+        // Those it lies in, opened on `cr` since it was clipped to `area`.
+        if ((in.kind != Kind::ClipBegin && in.kind != Kind::GroupBegin) || in.end <= begin) continue;
         if (in.kind == Kind::ClipBegin) {
             cairo_matrix_t cm;
             cairo_matrix_init(&cm, in.matrix.a, in.matrix.b, in.matrix.c, in.matrix.d, in.matrix.tx, in.matrix.ty);
-            cairo_set_matrix(cr, &cm);
-            cairo_rectangle(cr, in.rect.x, in.rect.y, in.rect.width, in.rect.height);
-            cairo_identity_matrix(cr);
+            cairo_set_matrix(gc, &cm);
+            cairo_rectangle(gc, in.rect.x, in.rect.y, in.rect.width, in.rect.height);
+            cairo_identity_matrix(gc);
         } else {
-            cairo_rectangle(cr, in.box.x0, in.box.y0, in.box.x1 - in.box.x0, in.box.y1 - in.box.y0);
+            cairo_rectangle(gc, in.box.x0, in.box.y0, in.box.x1 - in.box.x0, in.box.y1 - in.box.y0);
         }
-        cairo_clip(cr);
+        cairo_clip(gc);
     }
-    cairo_rectangle(cr, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
-    cairo_clip(cr);
+    cairo_rectangle(gc, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
+    cairo_clip(gc);
+    replayRange(gc, area, begin + 1, o.end, 0, outer);
+    cairo_destroy(gc);
+    cairo_surface_flush(group);
+    // Painted as a group is once drawn.
+    const Op& end = ops_[o.end];
+    cairo_save(cr);
+    cairo_set_source_surface(cr, group, 0, 0);
+    cairo_set_operator(cr, end.op);
+    cairo_paint_with_alpha(cr, end.alpha);
+    cairo_restore(cr);
+    // Its pixels go with `pixels`: nothing may reach them after this.
+    cairo_surface_finish(group);
+    cairo_surface_destroy(group);
     return true;
 }
 
-void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from) const {
-    // The clips and groups open on `cr`, in order, and for each group
-    // whether its surface was made larger than its clip.
-    std::vector<std::size_t> open;
-    std::vector<bool> larger;
+void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from,
+                            std::size_t outer) const {
+    if (outer == kNone) outer = first;
     for (std::size_t i = first; i < last; ++i) {
         const Op& o = ops_[i];
         // Before `from` only the clips it lies in count; whatever else comes
@@ -406,12 +433,10 @@ void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std
                 cairo_rectangle(cr, o.rect.x, o.rect.y, o.rect.width, o.rect.height);
                 cairo_identity_matrix(cr);
                 cairo_clip(cr);
-                open.push_back(i);
                 break;
             }
             case Kind::ClipEnd:
                 cairo_restore(cr);
-                if (!open.empty()) open.pop_back();
                 break;
             case Kind::GroupBegin:
                 if (o.box.intersection(area).empty()) {
@@ -425,21 +450,18 @@ void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std
                     break;
                 }
                 cairo_save(cr);
-                larger.push_back(pushGroup(cr, area, i, open));
-                open.push_back(i);
+                cairo_identity_matrix(cr);
+                cairo_rectangle(cr, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
+                cairo_clip(cr);
+                if (o.end < last && paintCutGroup(cr, area, i, outer)) {
+                    cairo_restore(cr);
+                    i = o.end;
+                    break;
+                }
+                cairo_push_group(cr);
                 break;
             case Kind::GroupEnd:
-                if (!larger.empty() && larger.back()) {
-                    // Painted through the clip it was drawn in.
-                    cairo_pattern_t* group = cairo_pop_group(cr);
-                    cairo_restore(cr);
-                    cairo_set_source(cr, group);
-                    cairo_pattern_destroy(group);
-                } else {
-                    cairo_pop_group_to_source(cr);
-                }
-                if (!larger.empty()) larger.pop_back();
-                if (!open.empty()) open.pop_back();
+                cairo_pop_group_to_source(cr);
                 cairo_set_operator(cr, o.op);
                 cairo_paint_with_alpha(cr, o.alpha);
                 cairo_restore(cr);
