@@ -470,6 +470,49 @@ const std::vector<Found> FOUND{
          return steps;
      },
      false},
+    // Such a card inside a clip and a faded group: what is drawn of it again
+    // is clipped as it is drawn whole.
+    {"a pulsing cached art inside a card drawn as a group inside a clip, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto window = std::make_shared<Sprite>();
+         window->setScrollRect(geom::Rectangle{0, 0, 250, 180});
+         window->setX(20);
+         window->setY(18);
+         window->addChild(rect(0, 0, 300, 200, 0x406080));
+         auto faded = std::make_shared<Sprite>();
+         faded->addChild(rect(5, 5, 20, 20, 0x202020));
+         auto card = std::make_shared<Sprite>();
+         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
+         auto close = disc(205, 22, 12, 0x808080);
+         close->setBlendMode(BlendMode::DIFFERENCE);
+         card->addChild(close);
+         auto pulse = std::make_shared<Sprite>();
+         auto art = std::make_shared<Sprite>();
+         art->addChild(disc(0, 0, 30, 0xE04050));
+         art->addChild(rect(-22, -5, 44, 10, 0xFFFFFF));
+         art->setCacheAsBitmap(true);
+         pulse->addChild(art);
+         pulse->setX(80);
+         pulse->setY(100);
+         card->addChild(pulse);
+         card->setCacheAsBitmap(true);
+         card->setX(24.75);
+         card->setY(16.25);
+         faded->addChild(card);
+         faded->setAlpha(0.9);
+         window->addChild(faded);
+         stage.addChild(window);
+         std::vector<std::function<void()>> steps;
+         for (int i = 1; i <= 12; ++i)
+             steps.push_back([pulse, i] {
+                 const double s = 1 + 0.1 * std::sin(i * 0.4);
+                 pulse->setScaleX(s);
+                 pulse->setScaleY(s);
+             });
+         return steps;
+     },
+     false},
     // The lobby's gauge on such a card: a glow stretched by a hair and a
     // segment growing upward from the fill, both pulsing.
     {"a pulsing gauge inside a card drawn as a group, redrawn in part",
