@@ -513,6 +513,47 @@ const std::vector<Found> FOUND{
          return steps;
      },
      false},
+    // Such a card against the edge of a clip that falls between pixels,
+    // inside a clip that does not: the art drawn again at that edge is
+    // clipped as it is drawn whole.
+    {"a pulsing cached art inside a card drawn as a group at a clip's soft edge, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto outer = std::make_shared<Sprite>();
+         outer->setScrollRect(geom::Rectangle{0, 0, 250, 180});
+         outer->setX(20.5);
+         outer->setY(18);
+         auto inner = std::make_shared<Sprite>();
+         inner->setScrollRect(geom::Rectangle{0, 0, 220, 170});
+         inner->setX(-0.5);
+         outer->addChild(inner);
+         auto card = std::make_shared<Sprite>();
+         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
+         auto close = disc(205, 22, 12, 0x808080);
+         close->setBlendMode(BlendMode::DIFFERENCE);
+         card->addChild(close);
+         auto pulse = std::make_shared<Sprite>();
+         auto art = std::make_shared<Sprite>();
+         art->addChild(disc(0, 0, 30, 0xE04050));
+         art->addChild(rect(-22, -5, 44, 10, 0xFFFFFF));
+         art->setCacheAsBitmap(true);
+         pulse->addChild(art);
+         pulse->setX(20);
+         pulse->setY(110);
+         card->addChild(pulse);
+         card->setCacheAsBitmap(true);
+         inner->addChild(card);
+         stage.addChild(outer);
+         std::vector<std::function<void()>> steps;
+         for (int i = 1; i <= 12; ++i)
+             steps.push_back([pulse, i] {
+                 const double s = 1 + 0.1 * std::sin(i * 0.4);
+                 pulse->setScaleX(s);
+                 pulse->setScaleY(s);
+             });
+         return steps;
+     },
+     false},
     // The lobby's gauge on such a card: a glow stretched by a hair and a
     // segment growing upward from the fill, both pulsing.
     {"a pulsing gauge inside a card drawn as a group, redrawn in part",
