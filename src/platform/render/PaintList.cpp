@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/render/DrawnTiles.hpp"
 #include "platform/render/PixelTransform.hpp"
@@ -349,7 +351,85 @@ bool PaintList::paintFlat(cairo_t* cr, std::size_t begin, const Box& shown) cons
     return true;
 }
 
-void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from) const {
+bool PaintList::paintCutGroup(cairo_t* cr, const Box& area, std::size_t begin, std::size_t outer) const {
+    // Cairo makes a group the size of the clip, and fits its fixed-point
+    // transform of a scaled or turned image to the middle of what it draws,
+    // counted from the group's corner: in a group cut short by the part of
+    // the frame drawn again, such an image comes out a shade apart from the
+    // same group drawn whole. Such a group is drawn here on a surface whose
+    // corner is its box's, as when it is drawn whole.
+    const Op& o = ops_[begin];
+    // The clips around a group hold its box: only the part drawn can cut it.
+    if (area.x0 <= o.box.x0 && area.y0 <= o.box.y0) return false;
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const Box drawn = Box{clampedFloor(x0), clampedFloor(y0), clampedCeil(x1), clampedCeil(y1)}.intersection(o.box);
+    if (drawn.empty() || (drawn.x0 == o.box.x0 && drawn.y0 == o.box.y0) ||
+        std::none_of(ops_.begin() + long(begin) + 1, ops_.begin() + long(o.end), [](const Op& in) { return in.whole; }))
+        return false;
+    const int width = drawn.x1 - o.box.x0;
+    const int height = drawn.y1 - o.box.y0;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0) return false;
+    // Only the part drawn is cleared: nothing is drawn or read outside it,
+    // and clearing the rest would cost more than the drawing.
+    std::unique_ptr<unsigned char[]> pixels(
+        new (std::nothrow) unsigned char[std::size_t(stride) * std::size_t(height)]);
+    if (!pixels) return false;
+    for (int y = drawn.y0; y < drawn.y1; ++y)
+        std::memset(pixels.get() + std::ptrdiff_t(y - o.box.y0) * stride + std::ptrdiff_t(drawn.x0 - o.box.x0) * 4, 0,
+                    std::size_t(drawn.x1 - drawn.x0) * 4);
+    cairo_surface_t* group =
+        cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(group) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(group);
+        return false;
+    }
+    cairo_surface_set_device_offset(group, -o.box.x0, -o.box.y0);
+    cairo_t* gc = cairo_create(group);
+    // Clipped as a group pushed here would be: by the same clips, in the
+    // same order.
+    cairo_rectangle(gc, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(gc);
+    for (std::size_t k = outer; k < begin; ++k) {
+        const Op& in = ops_[k];
+        // Those it lies in, opened on `cr` since it was clipped to `area`.
+        if ((in.kind != Kind::ClipBegin && in.kind != Kind::GroupBegin) || in.end <= begin) continue;
+        if (in.kind == Kind::ClipBegin) {
+            cairo_matrix_t cm;
+            cairo_matrix_init(&cm, in.matrix.a, in.matrix.b, in.matrix.c, in.matrix.d, in.matrix.tx, in.matrix.ty);
+            cairo_set_matrix(gc, &cm);
+            cairo_rectangle(gc, in.rect.x, in.rect.y, in.rect.width, in.rect.height);
+            cairo_identity_matrix(gc);
+        } else {
+            cairo_rectangle(gc, in.box.x0, in.box.y0, in.box.x1 - in.box.x0, in.box.y1 - in.box.y0);
+        }
+        cairo_clip(gc);
+    }
+    cairo_rectangle(gc, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
+    cairo_clip(gc);
+    replayRange(gc, area, begin + 1, o.end, 0, outer);
+    cairo_destroy(gc);
+    cairo_surface_flush(group);
+    // Painted as a group is once drawn.
+    const Op& end = ops_[o.end];
+    cairo_save(cr);
+    cairo_set_source_surface(cr, group, 0, 0);
+    cairo_set_operator(cr, end.op);
+    cairo_paint_with_alpha(cr, end.alpha);
+    cairo_restore(cr);
+    // Its pixels go with `pixels`: nothing may reach them after this.
+    cairo_surface_finish(group);
+    cairo_surface_destroy(group);
+    return true;
+}
+
+void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from,
+                            std::size_t outer) const {
+    if (outer == kNone) outer = first;
     for (std::size_t i = first; i < last; ++i) {
         const Op& o = ops_[i];
         // Before `from` only the clips it lies in count; whatever else comes
@@ -398,6 +478,11 @@ void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std
                 cairo_identity_matrix(cr);
                 cairo_rectangle(cr, o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0);
                 cairo_clip(cr);
+                if (o.end < last && paintCutGroup(cr, area, i, outer)) {
+                    cairo_restore(cr);
+                    i = o.end;
+                    break;
+                }
                 cairo_push_group(cr);
                 break;
             case Kind::GroupEnd:

@@ -144,7 +144,14 @@ private:
     };
 
     void push(Op op);
-    void replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from) const;
+    // `outer` is the first operation drawn since `cr` was clipped to `area`
+    // (`first` when kNone): the clips and groups opened from there on and
+    // not yet closed are the ones open on `cr`.
+    void replayRange(cairo_t* cr, const Box& area, std::size_t first, std::size_t last, std::size_t from,
+                     std::size_t outer = kNone) const;
+    // Draws the group that begins at `begin` when only part of it is drawn
+    // and it holds a scaled or turned image; false (nothing drawn) otherwise.
+    bool paintCutGroup(cairo_t* cr, const Box& area, std::size_t begin, std::size_t outer) const;
     // Paints the group that begins at `begin` inside `shown` from what it
     // drew before, drawing what is missing of that first; false when it
     // cannot.

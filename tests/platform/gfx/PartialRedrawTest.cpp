@@ -462,6 +462,166 @@ const std::vector<Found> FOUND{
          return steps;
      },
      false},
+    // The card shown when a game is lost: a cached card, drawn from its
+    // children as a group (a blended close icon) while the art inside pulses,
+    // so only the art's part of the group is drawn again each frame.
+    {"a pulsing cached art inside a card drawn as a group, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto card = std::make_shared<Sprite>();
+         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
+         auto close = disc(205, 22, 12, 0x808080);
+         close->setBlendMode(BlendMode::DIFFERENCE);
+         close->setAlpha(0.25);
+         card->addChild(close);
+         auto pulse = std::make_shared<Sprite>();
+         auto art = std::make_shared<Sprite>();
+         art->addChild(disc(0, 0, 30, 0xE04050));
+         auto bar = rect(-22, -5, 44, 10, 0xFFFFFF);
+         bar->setRotation(45);
+         art->addChild(bar);
+         auto other = rect(-22, -5, 44, 10, 0xFFFFFF);
+         other->setRotation(-45);
+         art->addChild(other);
+         art->setCacheAsBitmap(true);
+         pulse->addChild(art);
+         pulse->setX(80);
+         pulse->setY(100);
+         card->addChild(pulse);
+         card->setCacheAsBitmap(true);
+         card->setX(45);
+         card->setY(35);
+         stage.addChild(card);
+         std::vector<std::function<void()>> steps;
+         for (int i = 1; i <= 12; ++i)
+             steps.push_back([pulse, i] {
+                 const double s = 1 + 0.1 * std::sin(i * 0.4);
+                 pulse->setScaleX(s);
+                 pulse->setScaleY(s);
+             });
+         return steps;
+     },
+     false},
+    // Such a card inside a clip and a faded group: what is drawn of it again
+    // is clipped as it is drawn whole.
+    {"a pulsing cached art inside a card drawn as a group inside a clip, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto window = std::make_shared<Sprite>();
+         window->setScrollRect(geom::Rectangle{0, 0, 250, 180});
+         window->setX(20);
+         window->setY(18);
+         window->addChild(rect(0, 0, 300, 200, 0x406080));
+         auto faded = std::make_shared<Sprite>();
+         faded->addChild(rect(5, 5, 20, 20, 0x202020));
+         auto card = std::make_shared<Sprite>();
+         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
+         auto close = disc(205, 22, 12, 0x808080);
+         close->setBlendMode(BlendMode::DIFFERENCE);
+         card->addChild(close);
+         auto pulse = std::make_shared<Sprite>();
+         auto art = std::make_shared<Sprite>();
+         art->addChild(disc(0, 0, 30, 0xE04050));
+         art->addChild(rect(-22, -5, 44, 10, 0xFFFFFF));
+         art->setCacheAsBitmap(true);
+         pulse->addChild(art);
+         pulse->setX(80);
+         pulse->setY(100);
+         card->addChild(pulse);
+         card->setCacheAsBitmap(true);
+         card->setX(24.75);
+         card->setY(16.25);
+         faded->addChild(card);
+         faded->setAlpha(0.9);
+         window->addChild(faded);
+         stage.addChild(window);
+         std::vector<std::function<void()>> steps;
+         for (int i = 1; i <= 12; ++i)
+             steps.push_back([pulse, i] {
+                 const double s = 1 + 0.1 * std::sin(i * 0.4);
+                 pulse->setScaleX(s);
+                 pulse->setScaleY(s);
+             });
+         return steps;
+     },
+     false},
+    // Such a card against the edge of a clip that falls between pixels,
+    // inside a clip that does not: the art drawn again at that edge is
+    // clipped as it is drawn whole.
+    {"a pulsing cached art inside a card drawn as a group at a clip's soft edge, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto outer = std::make_shared<Sprite>();
+         outer->setScrollRect(geom::Rectangle{0, 0, 250, 180});
+         outer->setX(20.5);
+         outer->setY(18);
+         auto inner = std::make_shared<Sprite>();
+         inner->setScrollRect(geom::Rectangle{0, 0, 220, 170});
+         inner->setX(-0.5);
+         outer->addChild(inner);
+         auto card = std::make_shared<Sprite>();
+         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
+         auto close = disc(205, 22, 12, 0x808080);
+         close->setBlendMode(BlendMode::DIFFERENCE);
+         card->addChild(close);
+         auto pulse = std::make_shared<Sprite>();
+         auto art = std::make_shared<Sprite>();
+         art->addChild(disc(0, 0, 30, 0xE04050));
+         art->addChild(rect(-22, -5, 44, 10, 0xFFFFFF));
+         art->setCacheAsBitmap(true);
+         pulse->addChild(art);
+         pulse->setX(20);
+         pulse->setY(110);
+         card->addChild(pulse);
+         card->setCacheAsBitmap(true);
+         inner->addChild(card);
+         stage.addChild(outer);
+         std::vector<std::function<void()>> steps;
+         for (int i = 1; i <= 12; ++i)
+             steps.push_back([pulse, i] {
+                 const double s = 1 + 0.1 * std::sin(i * 0.4);
+                 pulse->setScaleX(s);
+                 pulse->setScaleY(s);
+             });
+         return steps;
+     },
+     false},
+    // The lobby's gauge on such a card: a glow stretched by a hair and a
+    // segment growing upward from the fill, both pulsing.
+    {"a pulsing gauge inside a card drawn as a group, redrawn in part",
+     [](Stage& stage) {
+         backdrop(stage);
+         auto card = std::make_shared<Sprite>();
+         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
+         auto close = disc(205, 22, 12, 0x808080);
+         close->setBlendMode(BlendMode::DIFFERENCE);
+         close->setAlpha(0.25);
+         card->addChild(close);
+         auto gauge = std::make_shared<Sprite>();
+         gauge->addChild(rect(-6, -40, 12, 50, 0x3D5F2C));
+         gauge->addChild(rect(-6, 10, 12, 30, 0x5ED324));
+         auto segment = rect(-6, 0, 12, 20, 0x5ED324, 0.4);
+         segment->setY(11);
+         gauge->addChild(segment);
+         auto glow = rect(-6, 10, 12, 30, 0x9BE654);
+         gauge->addChild(glow);
+         gauge->setX(150.5);
+         gauge->setY(95.25);
+         card->addChild(gauge);
+         card->setCacheAsBitmap(true);
+         card->setX(45);
+         card->setY(35);
+         stage.addChild(card);
+         std::vector<std::function<void()>> steps;
+         for (int i = 1; i <= 12; ++i)
+             steps.push_back([segment, glow, i] {
+                 segment->setScaleY(-std::fabs(std::sin(i * 0.3)));
+                 glow->setAlpha(0.2 + 0.6 * std::fabs(std::sin(i * 0.5)));
+                 glow->setScaleX(1 + 0.001 * std::fabs(std::sin(i * 0.7)));
+             });
+         return steps;
+     },
+     false},
 };
 
 class FoundTest : public ::testing::TestWithParam<Found> {};
