@@ -418,6 +418,8 @@ bool PaintList::paintCutGroup(cairo_t* cr, const Box& area, std::size_t begin, s
     const Op& end = ops_[o.end];
     cairo_save(cr);
     cairo_set_source_surface(cr, group, 0, 0);
+    // Pixel for pixel, so that nothing outside the part cleared is read.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, end.op);
     cairo_paint_with_alpha(cr, end.alpha);
     cairo_restore(cr);
