@@ -134,22 +134,28 @@ void resizes(Bench& bench) {
     bench.frames(1);
 }
 
+// The moves the long runs play, one a turn, in turn.
+const std::vector<std::string> TURN{"cure 0", "pass", "draw", "pass"};
+
+// A game that has ended is closed and another begun; true when it was.
+bool nextGameIfOver(Bench& bench) {
+    if (!bench.over()) return false;
+    bench.closeCard();
+    bench.game->restart(true);
+    bench.frames(15);
+    bench.closeCard();
+    return true;
+}
+
 void hundredTurns(Bench& bench) {
     bench.startGame("ASDFGHJK");
     int turns = 0;
     int games = 1;
     std::string counts;
     long long idleBytes = 0;
-    const std::vector<std::string> turn{"cure 0", "pass", "draw", "pass"};
     for (std::size_t step = 0; turns < 100; ++step) {
-        if (bench.over()) {
-            bench.closeCard();
-            bench.game->restart(true);
-            bench.frames(15);
-            bench.closeCard();
-            ++games;
-        }
-        bench.playAll({turn[step % turn.size()]});
+        if (nextGameIfOver(bench)) ++games;
+        bench.playAll({TURN[step % TURN.size()]});
         ++turns;
         // Frames with nothing to do write nothing.
         const long long before = bytesWritten();
@@ -214,19 +220,12 @@ void thousandTurns(Bench& bench, int count) {
     const bool check = std::getenv("QUILLORY_BENCH_CHECK") != nullptr;
     int mismatches = 0;
     bench.startGame("ZXCVBNMA");
-    const std::vector<std::string> turn{"cure 0", "pass", "draw", "pass"};
     const int sizes[][2] = {{1600, 900}, {1200, 900}, {1000, 1000}, {1200, 900}};
     std::string bytes;
     int games = 1;
     for (int turns = 1; turns <= count; ++turns) {
-        if (bench.over()) {
-            bench.closeCard();
-            bench.game->restart(true);
-            bench.frames(15);
-            bench.closeCard();
-            ++games;
-        }
-        bench.playAll({turn[std::size_t(turns) % turn.size()]});
+        if (nextGameIfOver(bench)) ++games;
+        bench.playAll({TURN[std::size_t(turns) % TURN.size()]});
         if (turns % 25 == 0) {
             const auto& size = sizes[std::size_t(turns / 25) % 4];
             bench.driver->resizeWindow(size[0], size[1]);

@@ -325,6 +325,49 @@ void PrintTo(const Found& found, std::ostream* os) {
     *os << found.name;
 }
 
+// The card shown when a game is lost: cached, with a blended close icon,
+// so that while anything inside it moves it is drawn from its children as
+// a group.
+std::shared_ptr<Sprite> lostCard(double closeAlpha = 1) {
+    auto card = std::make_shared<Sprite>();
+    card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
+    auto close = disc(205, 22, 12, 0x808080);
+    close->setBlendMode(BlendMode::DIFFERENCE);
+    close->setAlpha(closeAlpha);
+    card->addChild(close);
+    card->setCacheAsBitmap(true);
+    return card;
+}
+
+// Cached art (a disc with a bar, or two turned bars as a cross) in a sprite
+// at (x, y) that pulses() scales.
+std::shared_ptr<Sprite> pulsingArt(double x, double y, bool cross) {
+    auto art = std::make_shared<Sprite>();
+    art->addChild(disc(0, 0, 30, 0xE04050));
+    for (double turn : cross ? std::vector<double>{45, -45} : std::vector<double>{0}) {
+        auto bar = rect(-22, -5, 44, 10, 0xFFFFFF);
+        bar->setRotation(turn);
+        art->addChild(bar);
+    }
+    art->setCacheAsBitmap(true);
+    auto pulse = std::make_shared<Sprite>();
+    pulse->addChild(art);
+    pulse->setX(x);
+    pulse->setY(y);
+    return pulse;
+}
+
+std::vector<std::function<void()>> pulses(const std::shared_ptr<Sprite>& pulse) {
+    std::vector<std::function<void()>> steps;
+    for (int i = 1; i <= 12; ++i)
+        steps.push_back([pulse, i] {
+            const double s = 1 + 0.1 * std::sin(i * 0.4);
+            pulse->setScaleX(s);
+            pulse->setScaleY(s);
+        });
+    return steps;
+}
+
 const std::vector<Found> FOUND{
     {"a folded blend tinted anew",
      [](Stage& stage) {
@@ -468,38 +511,13 @@ const std::vector<Found> FOUND{
     {"a pulsing cached art inside a card drawn as a group, redrawn in part",
      [](Stage& stage) {
          backdrop(stage);
-         auto card = std::make_shared<Sprite>();
-         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
-         auto close = disc(205, 22, 12, 0x808080);
-         close->setBlendMode(BlendMode::DIFFERENCE);
-         close->setAlpha(0.25);
-         card->addChild(close);
-         auto pulse = std::make_shared<Sprite>();
-         auto art = std::make_shared<Sprite>();
-         art->addChild(disc(0, 0, 30, 0xE04050));
-         auto bar = rect(-22, -5, 44, 10, 0xFFFFFF);
-         bar->setRotation(45);
-         art->addChild(bar);
-         auto other = rect(-22, -5, 44, 10, 0xFFFFFF);
-         other->setRotation(-45);
-         art->addChild(other);
-         art->setCacheAsBitmap(true);
-         pulse->addChild(art);
-         pulse->setX(80);
-         pulse->setY(100);
+         auto card = lostCard(0.25);
+         auto pulse = pulsingArt(80, 100, true);
          card->addChild(pulse);
-         card->setCacheAsBitmap(true);
          card->setX(45);
          card->setY(35);
          stage.addChild(card);
-         std::vector<std::function<void()>> steps;
-         for (int i = 1; i <= 12; ++i)
-             steps.push_back([pulse, i] {
-                 const double s = 1 + 0.1 * std::sin(i * 0.4);
-                 pulse->setScaleX(s);
-                 pulse->setScaleY(s);
-             });
-         return steps;
+         return pulses(pulse);
      },
      false},
     // Such a card inside a clip and a faded group: what is drawn of it again
@@ -514,35 +532,16 @@ const std::vector<Found> FOUND{
          window->addChild(rect(0, 0, 300, 200, 0x406080));
          auto faded = std::make_shared<Sprite>();
          faded->addChild(rect(5, 5, 20, 20, 0x202020));
-         auto card = std::make_shared<Sprite>();
-         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
-         auto close = disc(205, 22, 12, 0x808080);
-         close->setBlendMode(BlendMode::DIFFERENCE);
-         card->addChild(close);
-         auto pulse = std::make_shared<Sprite>();
-         auto art = std::make_shared<Sprite>();
-         art->addChild(disc(0, 0, 30, 0xE04050));
-         art->addChild(rect(-22, -5, 44, 10, 0xFFFFFF));
-         art->setCacheAsBitmap(true);
-         pulse->addChild(art);
-         pulse->setX(80);
-         pulse->setY(100);
+         auto card = lostCard();
+         auto pulse = pulsingArt(80, 100, false);
          card->addChild(pulse);
-         card->setCacheAsBitmap(true);
          card->setX(24.75);
          card->setY(16.25);
          faded->addChild(card);
          faded->setAlpha(0.9);
          window->addChild(faded);
          stage.addChild(window);
-         std::vector<std::function<void()>> steps;
-         for (int i = 1; i <= 12; ++i)
-             steps.push_back([pulse, i] {
-                 const double s = 1 + 0.1 * std::sin(i * 0.4);
-                 pulse->setScaleX(s);
-                 pulse->setScaleY(s);
-             });
-         return steps;
+         return pulses(pulse);
      },
      false},
     // Such a card against the edge of a clip that falls between pixels,
@@ -559,44 +558,21 @@ const std::vector<Found> FOUND{
          inner->setScrollRect(geom::Rectangle{0, 0, 220, 170});
          inner->setX(-0.5);
          outer->addChild(inner);
-         auto card = std::make_shared<Sprite>();
-         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
-         auto close = disc(205, 22, 12, 0x808080);
-         close->setBlendMode(BlendMode::DIFFERENCE);
-         card->addChild(close);
-         auto pulse = std::make_shared<Sprite>();
-         auto art = std::make_shared<Sprite>();
-         art->addChild(disc(0, 0, 30, 0xE04050));
-         art->addChild(rect(-22, -5, 44, 10, 0xFFFFFF));
-         art->setCacheAsBitmap(true);
-         pulse->addChild(art);
-         pulse->setX(20);
-         pulse->setY(110);
+         auto card = lostCard();
+         auto pulse = pulsingArt(20, 110, false);
          card->addChild(pulse);
-         card->setCacheAsBitmap(true);
          inner->addChild(card);
          stage.addChild(outer);
-         std::vector<std::function<void()>> steps;
-         for (int i = 1; i <= 12; ++i)
-             steps.push_back([pulse, i] {
-                 const double s = 1 + 0.1 * std::sin(i * 0.4);
-                 pulse->setScaleX(s);
-                 pulse->setScaleY(s);
-             });
-         return steps;
+         return pulses(pulse);
      },
      false},
     // The lobby's gauge on such a card: a glow stretched by a hair and a
-    // segment growing upward from the fill, both pulsing.
+    // segment growing upward from the fill, both pulsing. The game draws
+    // them as plain rectangles, which are filled rather than rasterised.
     {"a pulsing gauge inside a card drawn as a group, redrawn in part",
      [](Stage& stage) {
          backdrop(stage);
-         auto card = std::make_shared<Sprite>();
-         card->addChild(rect(0, 0, 230, 170, 0xE8E8E8));
-         auto close = disc(205, 22, 12, 0x808080);
-         close->setBlendMode(BlendMode::DIFFERENCE);
-         close->setAlpha(0.25);
-         card->addChild(close);
+         auto card = lostCard(0.25);
          auto gauge = std::make_shared<Sprite>();
          gauge->addChild(rect(-6, -40, 12, 50, 0x3D5F2C));
          gauge->addChild(rect(-6, 10, 12, 30, 0x5ED324));
@@ -608,7 +584,6 @@ const std::vector<Found> FOUND{
          gauge->setX(150.5);
          gauge->setY(95.25);
          card->addChild(gauge);
-         card->setCacheAsBitmap(true);
          card->setX(45);
          card->setY(35);
          stage.addChild(card);
