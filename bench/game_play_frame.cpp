@@ -162,7 +162,7 @@ void hundredTurns(Bench& bench) {
         bench.frames(30);
         idleBytes += bytesWritten() - before;
         bench.driver->render();
-        if (turns % 10 == 0) counts += " " + std::to_string(platform::tween::Tween::activeCount());
+        if (turns % 10 == 0) counts.append(" ").append(std::to_string(platform::tween::Tween::activeCount()));
     }
     std::printf("100 turns over %d games: peak memory %.1f MB, bytes written by idle frames %lld\n", games,
                 peakKilobytes() / 1024.0, idleBytes);

@@ -21,7 +21,7 @@ std::vector<std::string> words(const std::string& text) {
 }
 
 std::string quote(const std::string& token) {
-    return "'" + printableToken(token) + "'";
+    return std::string("'").append(printableToken(token)).append("'");
 }
 
 bool toNumber(const std::string& text, long long& value) {

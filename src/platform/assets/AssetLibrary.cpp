@@ -71,7 +71,9 @@ std::filesystem::path AssetLibrary::findRoot() {
 }
 
 std::optional<std::string> AssetLibrary::rootProblem() {
-    const auto quoted = [](const std::filesystem::path& p) { return "\"" + platform::trace::printable(p.string()) + "\""; };
+    const auto quoted = [](const std::filesystem::path& p) {
+        return std::string("\"").append(platform::trace::printable(p.string())).append("\"");
+    };
     const char* env = std::getenv("QUILLORY_ASSETS");
     const bool set = env && *env;
     const auto root = findRoot();

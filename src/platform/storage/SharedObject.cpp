@@ -187,9 +187,11 @@ bool SharedObject::moveAside(std::filesystem::path& aside, std::error_code& erro
     // Two files can go bad within one second: the second must not replace
     // the first.
     for (int n = 0;; ++n) {
+        std::string suffix = ".corrupt-";
+        suffix += std::to_string(stamp);
+        if (n > 0) suffix.append("-").append(std::to_string(n));
         aside = path_;
-        aside += ".corrupt-" + std::to_string(stamp);
-        if (n > 0) aside += "-" + std::to_string(n);
+        aside += suffix;
         std::error_code ignored;
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, ignored))) continue;
         std::filesystem::rename(path_, aside, error);

@@ -121,7 +121,7 @@ RandomLevel generateRandomLevel(Hospital& hospital, Tableau& tableau) {
     level.description = "Random level with colours:";
     ColourWeights weights;
     for (std::size_t i = 0; i < level.picks.size(); ++i) {
-        level.description += " " + randomLevelColourName(level.picks[i]);
+        level.description.append(" ").append(randomLevelColourName(level.picks[i]));
         if (i + 1 == level.picks.size()) {
             level.description += ".";
         } else if (i + 2 == level.picks.size()) {

@@ -221,10 +221,10 @@ void InfoCard::lobbyInfo(const std::shared_ptr<GuiRoom>& view) {
     const int c = e.gameOver() ? 0 : h->getPredictedCured();
     const int d = e.gameOver() ? 0 : h->getPatientQueue().getPredictedDeaths();
     if (c > 0 || d > 0) stats += "\n";
-    if (c > 1) stats += "\n" + num(c) + " monsters will be fully cured this turn.";
-    if (c == 1) stats += "\n" + num(c) + " monster will be fully cured this turn.";
-    if (d > 1) stats += "\n" + num(d) + " monsters will die this turn.";
-    if (d == 1) stats += "\n" + num(d) + " monster will die this turn.";
+    if (c > 1) stats += std::string("\n") + num(c) + " monsters will be fully cured this turn.";
+    if (c == 1) stats += std::string("\n") + num(c) + " monster will be fully cured this turn.";
+    if (d > 1) stats += std::string("\n") + num(d) + " monsters will die this turn.";
+    if (d == 1) stats += std::string("\n") + num(d) + " monster will die this turn.";
     statsText->setText(stats);
 
     auto* level = dynamic_cast<scenes::LevelScene*>(game);

@@ -54,7 +54,7 @@ void checkNamedOnce(const LevelSet& set, std::vector<SourceProblem>& problems) {
 }  // namespace
 
 std::string LevelSetCheck::at(double x, double y) {
-    return "(" + number(x) + ", " + number(y) + ")";
+    return std::string("(") + number(x) + ", " + number(y) + ")";
 }
 
 bool LevelSetCheck::insideScreen(double x, double y, double side) {
