@@ -15,7 +15,7 @@ namespace platform::render {
 // What the renderer keeps in a display object's render-cache slot. Owner:
 // the object; everything here dies with it. Each part has its own key:
 // - content: the object's content version (and the text generation for a
-//   field, the image's version for a bitmap) and the scale, see RasterCache;
+//   field, the image and its version for a bitmap) and the scale (RasterCache);
 // - subtree: the subtree key (Renderer::subtreeKey: subtree version, text
 //   generation, changes to images) and the scale;
 // - recorded: the frame's list it was recorded in, the subtree key and how

@@ -19,9 +19,9 @@ namespace platform::render {
 // Owner: the object's ObjectCache (or, for a shared raster, the renderer);
 // it dies with it. Key: the content key the caller gives (a version of what
 // is drawn) and the scale. Rule: drawn again when the key changes, when the
-// scale leaves [kMinRatio, kMaxRatio] of the one drawn at, or when the scale
-// has settled somewhere other than that. A tint that alpha alone cannot
-// give is applied to a copy made for each paint, and kept by no one here.
+// scale leaves [kMinRatio, kMaxRatio] of the one drawn at, when the scale has
+// settled somewhere other than that, or after stale(). A tint that alpha alone
+// cannot give is applied to a copy made for each paint, kept by no one here.
 class RasterCache {
 public:
     RasterCache() = default;
