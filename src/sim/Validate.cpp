@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/assets/AssetFolder.hpp"
 #include "sim/InputFile.hpp"
 #include "sim/TutorialWording.hpp"
 #include "velmora/Trace.hpp"
@@ -547,11 +548,26 @@ std::vector<ContentProblem> validateContent(const std::filesystem::path& assets)
     return Checker(assets).run();
 }
 
+namespace {
+
+// Run from an asset folder, the tool checks that one (content being written);
+// from anywhere else, such as the checkout's root, the folder the game plays.
+std::filesystem::path defaultAssets() {
+    std::error_code ec;
+    if (std::filesystem::exists(LevelSet::FILE, ec)) return ".";
+    const auto found = platform::assets::findAssetFolder();
+    return found.empty() ? std::filesystem::path(".") : found;
+}
+
+}  // namespace
+
 int validateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path assets = ".";
-    if (args.size() == 2 && args[0] == "--assets") {
+    std::filesystem::path assets;
+    if (args.empty()) {
+        assets = defaultAssets();
+    } else if (args.size() == 2 && args[0] == "--assets") {
         assets = args[1];
-    } else if (!args.empty()) {
+    } else {
         err << "usage: quillory-sim validate [--assets DIR]\n";
         return 2;
     }

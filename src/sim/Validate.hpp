@@ -30,7 +30,8 @@ std::vector<ContentProblem> validateContent(const std::filesystem::path& assets)
 
 // quillory-sim validate [--assets DIR]: the problems, one a line, on `out`;
 // exit status 1 when there is any, 0 (with a one-line summary) when none.
-// DIR is the asset folder, the current directory when not given.
+// DIR is the asset folder; without it, the current directory when it holds
+// the level set, else the folder the game finds (AssetFolder.hpp).
 int validateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace sim

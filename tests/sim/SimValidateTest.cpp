@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "TestData.hpp"
+#include "sim/SimRun.hpp"
 #include "sim/Sim.hpp"
 #include "sim/Validate.hpp"
 
@@ -306,6 +308,66 @@ TEST(SimValidate, AMissingLevelSetIsOneProblem) {
     const auto problems = content.problems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("levels/level_select.xml: cannot be read"), std::string::npos);
+}
+
+// Runs `quillory-sim validate` with no --assets from `folder`, with
+// QUILLORY_ASSETS set to `setting` (unset when empty), and puts both back.
+sim_test::Run validateFrom(const fs::path& folder, const std::string& setting) {
+    const fs::path before = fs::current_path();
+    const char* old = std::getenv("QUILLORY_ASSETS");
+    const std::string saved = old ? old : "";
+    if (setting.empty()) {
+        ::unsetenv("QUILLORY_ASSETS");
+    } else {
+        ::setenv("QUILLORY_ASSETS", setting.c_str(), 1);
+    }
+    fs::current_path(folder);
+    std::ostringstream out, err;
+    const int status = sim::run({"validate"}, out, err);
+    fs::current_path(before);
+    if (old) {
+        ::setenv("QUILLORY_ASSETS", saved.c_str(), 1);
+    } else {
+        ::unsetenv("QUILLORY_ASSETS");
+    }
+    return {status, out.str(), err.str()};
+}
+
+// With no --assets the tool checks the current folder when it holds a level
+// set, and otherwise the asset folder the game would play: the setting, or
+// (for a program in a build tree, as this test's) the source tree's assets/.
+TEST(SimValidate, WithoutAFolderChecksTheCurrentOneOrTheGames) {
+    const Content broken;
+    broken.write(SET, "these words are not the islands\n");
+    const std::string brokenProblem = SET + ": holds no island";
+    const fs::path empty = broken.root / "levels" / "empty";
+    fs::create_directories(empty);
+    const char* source = std::getenv("QUILLORY_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string sound = "levels/level_select.xml: the level set and its level files are sound\n";
+
+    struct Case {
+        const char* what;
+        fs::path folder;
+        std::string setting;
+        int status;
+    };
+    const Case cases[] = {
+        {"the checkout's root: the source tree's assets", source, "", 0},
+        {"a folder without a level set: the source tree's assets", empty, "", 0},
+        {"the checkout's root: the folder the setting names", source, broken.root.string(), 1},
+        {"a folder with a level set: that one, whatever the setting", broken.root, fs::path(source) / "assets", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = validateFrom(c.folder, c.setting);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(run.out, sound);
+        } else {
+            EXPECT_EQ(run.out.rfind(brokenProblem, 0), 0u) << run.out;
+        }
+    }
 }
 
 TEST(SimValidate, RefusesUnknownArguments) {

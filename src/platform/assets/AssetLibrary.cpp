@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/assets/AssetFolder.hpp"
 #include "platform/trace/Trace.hpp"
 
 namespace platform::assets {
@@ -16,35 +17,6 @@ namespace {
 bool isFolder(const std::filesystem::path& p) {
     std::error_code ec;
     return !p.empty() && std::filesystem::is_directory(p, ec);
-}
-
-std::filesystem::path executableFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
-}
-
-// A CMake build tree names its source tree in CMakeCache.txt.
-std::filesystem::path sourceTreeOf(const std::filesystem::path& buildFolder) {
-    std::ifstream cache(buildFolder / "CMakeCache.txt");
-    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-    std::string line;
-    while (std::getline(cache, line)) {
-        if (line.rfind(key, 0) == 0) return line.substr(key.size());
-    }
-    return {};
-}
-
-// Where an asset folder is looked for when QUILLORY_ASSETS is not set, in
-// order: beside the executable, the source tree of the build tree it sits
-// in, the installed data folder.
-std::vector<std::filesystem::path> searchedFolders() {
-    const auto exe = executableFolder();
-    if (exe.empty()) return {};
-    std::vector<std::filesystem::path> folders{exe / "assets"};
-    if (const auto source = sourceTreeOf(exe); !source.empty()) folders.push_back(source / "assets");
-    folders.push_back(exe.parent_path() / "share" / "quillory" / "assets");
-    return folders;
 }
 
 std::string readWhole(const std::filesystem::path& file, bool& ok) {
@@ -62,13 +34,7 @@ AssetLibrary& AssetLibrary::shared() {
     return library;
 }
 
-std::filesystem::path AssetLibrary::findRoot() {
-    if (const char* env = std::getenv("QUILLORY_ASSETS"); env && *env) return env;
-    for (const auto& candidate : searchedFolders()) {
-        if (isFolder(candidate)) return candidate;
-    }
-    return {};
-}
+std::filesystem::path AssetLibrary::findRoot() { return findAssetFolder(); }
 
 std::optional<std::string> AssetLibrary::rootProblem() {
     const auto quoted = [](const std::filesystem::path& p) {

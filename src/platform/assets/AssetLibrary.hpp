@@ -21,10 +21,9 @@ public:
     // The library over the folder findRoot() gives.
     static AssetLibrary& shared();
 
-    // In order: $QUILLORY_ASSETS; assets/ beside the executable; the source
-    // tree's assets/ when the executable sits in a build tree; the installed
-    // data folder (../share/quillory/assets from the executable). The
-    // current directory is never consulted. Empty when none exists.
+    // The asset folder findAssetFolder() finds (AssetFolder.hpp): the
+    // setting, else beside the executable, its source tree's or the
+    // installed one. Empty when none exists.
     static std::filesystem::path findRoot();
     // Why the folder findRoot() gives cannot serve as the asset folder (it
     // is not there, or holds no gfx/ folder), naming the folder or, when
