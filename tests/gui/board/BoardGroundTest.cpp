@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "Pictures.hpp"
-#include "gui/board/BoardTestSupport.hpp"
+#include "gui/board/BoardStage.hpp"
 #include "velmora/gui/GuiEdge.hpp"
 #include "velmora/gui/Resources.hpp"
 

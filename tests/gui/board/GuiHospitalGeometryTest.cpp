@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "gui/board/BoardTestSupport.hpp"
+#include "gui/board/BoardStage.hpp"
 #include "velmora/gui/GuiEdge.hpp"
 #include "velmora/gui/GuiPatientQueue.hpp"
 #include "velmora/gui/HallwayTarget.hpp"

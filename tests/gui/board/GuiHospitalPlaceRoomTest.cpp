@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "gui/board/BoardTestSupport.hpp"
+#include "gui/board/BoardStage.hpp"
 #include "velmora/gl/Phases.hpp"
 
 namespace board_test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/board/BoardTestSupport.hpp"
+#include "gui/board/BoardStage.hpp"
 #include "velmora/gui/Bar.hpp"
 #include "velmora/gui/LobbyOverlay.hpp"
 

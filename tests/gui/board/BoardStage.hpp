@@ -1,5 +1,11 @@
 #pragma once
 
+// Boards built as the play scene builds them, their rooms and hallways laid
+// and drawn in place, and the showcase set-up of every kind of room: for the
+// tests of the board's ground, geometry, rooms and lobby. The tests of the
+// patients, the queue, the hand and the phase bar use BoardFixture.hpp, a
+// quiet board on which no patient arrives unless the test adds one.
+
 #include <memory>
 #include <string>
 #include <vector>

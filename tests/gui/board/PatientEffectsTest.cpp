@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gui/board2/BoardTestSupport.hpp"
+#include "gui/board/BoardFixture.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "velmora/gui/Resources.hpp"
 

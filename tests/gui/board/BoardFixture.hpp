@@ -1,5 +1,11 @@
 #pragma once
 
+// A fixture over a quiet board, on which no patient arrives unless the test
+// adds one, with helpers to queue patients up, find their views and step
+// frames: for the tests of the patients, the queue, their effects, the hand
+// and the phase bar. The board's ground, rooms and lobby are tested on the
+// boards of BoardStage.hpp, built with their rooms as the play scene does.
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

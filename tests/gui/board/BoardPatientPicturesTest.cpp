@@ -1,7 +1,12 @@
+// Renders patients into pictures, for looking at them as the player would:
+// patient_contact_sheet.png, patient_effects_filmstrip.png and
+// busy_board.png in the working directory (the build tree under ctest). The
+// board's rooms and lobby are pictured by BoardRoomPicturesTest.cpp.
+
 #include <gtest/gtest.h>
 
 #include "Pictures.hpp"
-#include "gui/board2/BoardTestSupport.hpp"
+#include "gui/board/BoardFixture.hpp"
 #include "velmora/gui/GuiPhases.hpp"
 #include "velmora/gui/GuiTableau.hpp"
 
@@ -21,7 +26,7 @@ using velmora::gui::GuiPatient;
 const DiseaseType COLOURS[] = {DiseaseType::RED,    DiseaseType::GREEN,  DiseaseType::BLUE,
                                DiseaseType::YELLOW, DiseaseType::PURPLE, DiseaseType::BROWN};
 
-class BoardPictures : public game_test::BoardFixture {
+class BoardPatientPictures : public game_test::BoardFixture {
 protected:
     // A light sheet over the whole design area, views shown twice their size.
     std::shared_ptr<Sprite> sheet(double scale = 2) {
@@ -55,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(BoardPictures, PatientContactSheet) {
+TEST_F(BoardPatientPictures, PatientContactSheet) {
     auto ward = std::make_shared<Ward>(DiseaseType::RED);
     auto board = makeBoard({{1, 1, ward}});
     stage.scene->removeChild(board.get());
@@ -109,7 +114,7 @@ TEST_F(BoardPictures, PatientContactSheet) {
     test_pictures::write(stage.driver, "patient_contact_sheet.png");
 }
 
-TEST_F(BoardPictures, EffectsFilmstrip) {
+TEST_F(BoardPatientPictures, EffectsFilmstrip) {
     auto board = makeBoard();
     stage.scene->removeChild(board.get());
     auto& hospital = *board->getObject();
@@ -148,7 +153,7 @@ TEST_F(BoardPictures, EffectsFilmstrip) {
     test_pictures::write(stage.driver, "patient_effects_filmstrip.png");
 }
 
-TEST_F(BoardPictures, BusyBoard) {
+TEST_F(BoardPatientPictures, BusyBoard) {
     std::vector<RoomPlacement> rooms{
         {1, 0, std::make_shared<Ward>(DiseaseType::RED)},
         {3, 0, std::make_shared<Ward>(DiseaseType::GREEN)},

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/board2/BoardTestSupport.hpp"
+#include "gui/board/BoardFixture.hpp"
 #include "velmora/gui/RoomPatientIterator.hpp"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "Pictures.hpp"
-#include "gui/board/BoardTestSupport.hpp"
+#include "gui/board/BoardStage.hpp"
 
 namespace board_test {
 namespace {
 
-TEST(BoardPicturesTest, ShowcaseBoardWithPartlyFilledGauges) {
+TEST(BoardRoomPictures, ShowcaseBoardWithPartlyFilledGauges) {
     BoardStage stage;
     auto board = stage.board("SHOWCASE", showcase());
     auto& model = *board->getObject();
@@ -36,7 +36,7 @@ TEST(BoardPicturesTest, ShowcaseBoardWithPartlyFilledGauges) {
     test_pictures::write(stage.driver, "board_zoom_tufts.png");
 }
 
-TEST(BoardPicturesTest, WonAndLostLobby) {
+TEST(BoardRoomPictures, WonAndLostLobby) {
     {
         BoardStage stage;
         auto board = stage.board("SHOWCASE", showcase());

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <variant>
 
-#include "gui/board2/BoardTestSupport.hpp"
+#include "gui/board/BoardFixture.hpp"
 #include "platform/display/Graphics.hpp"
 #include "velmora/gui/QueuePatientIterator.hpp"
 #include "velmora/gui/Resources.hpp"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "TestData.hpp"
-#include "gui/board2/BoardTestSupport.hpp"
+#include "gui/board/BoardFixture.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
 #include "velmora/Enum.hpp"

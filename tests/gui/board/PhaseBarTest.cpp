@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/board2/BoardTestSupport.hpp"
+#include "gui/board/BoardFixture.hpp"
 #include "platform/svg/SvgDocument.hpp"
 #include "velmora/gui/GuiPhases.hpp"
 #include "velmora/gui/Resources.hpp"
