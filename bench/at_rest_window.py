@@ -79,6 +79,10 @@ def arguments():
     return args
 
 
+class NoWindow(Exception):
+    pass
+
+
 class Game:
     """One run of the game in a fresh data folder, driven by pointer."""
 
@@ -100,7 +104,8 @@ class Game:
         self.process = subprocess.Popen(command, env=self.env, cwd=self.data, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.window = None
-        for _ in range(100):
+        # A machine busy with other work may take a while to show it.
+        for _ in range(300):
             ids = self.x("xdotool", "search", "--name", "^Quillory$").split()
             if ids:
                 self.window = ids[0]
@@ -110,7 +115,7 @@ class Game:
             time.sleep(0.2)
         if self.window is None:
             self.close()
-            sys.exit("no game window appeared (is %s a program that runs?)" % args.program)
+            raise NoWindow("no game window appeared (is %s a program that runs?)" % args.program)
         time.sleep(2)
 
     def x(self, *args):
@@ -202,8 +207,15 @@ def main():
                                                                 " ".join("%.1f %%" % s for s in shares)),
                   flush=True)
 
+        failed = False
         for route in ROUTES:
-            play_route(args, route, report)
+            try:
+                play_route(args, route, report)
+            except NoWindow as error:
+                print("%s: %s" % (", ".join(route), error), flush=True)
+                failed = True
+        if failed:
+            sys.exit(1)
     finally:
         if xvfb.poll() is None:
             xvfb.kill()
