@@ -1,18 +1,33 @@
 #!/usr/bin/env python3
-"""The game's CPU use in a real window while a level waits for the player.
+"""The game's CPU use in a real window on every screen that waits for the player.
 
-Starts an X server on the display given, runs the game with a fresh data
-folder in which random mode is open and the random seed is "QWERTYUI",
-starts random mode by pointer, closes the opening card, draws from the deck
-a few times (each draw is an action, so the phases run and patients arrive),
-moves the pointer off the board, and then reads the game's CPU time from
-/proc/PID/stat over three stretches of ten seconds. Screenshots of the level
-at rest before and after the measurement go to the output folder.
+Starts an X server on the display given and, for each screen, runs the game
+with a fresh data folder in which random mode is open and the random seed is
+"QWERTYUI", goes to the screen by pointer (and Escape for the pause menu),
+waits for it to settle, and reads the game's CPU time from /proc/PID/stat over
+stretches of ten seconds. A screenshot of each screen before and after its
+measurement goes to the output folder (SCREEN_before.png, SCREEN_after.png).
+
+The screens:
+  main_menu      the main menu
+  tutorials      the tutorial list
+  options        the options
+  about          the about screen
+  map            the map of islands, its first level's icon pulsing
+  tutorial       the first tutorial showing its message and its marker
+  random_level   a random level after a few draws, its queue in idle motion
+  pause_menu     the pause menu over that level
 
 Usage: at_rest_window.py PROGRAM ASSETS OUTPUT_FOLDER DISPLAY [DRAWS]
+           [--screens NAME,...] [--stretches N] [--cpu CPU]
 e.g.   bench/at_rest_window.py build/release/quillory assets /tmp/rest :65
+
+DRAWS is how many times the random level draws from the deck (4 unless
+given); --stretches how many stretches of ten seconds each screen is measured
+over (1 unless given); --cpu pins the game to one processor (taskset -c).
 """
 
+import argparse
 import json
 import os
 import subprocess
@@ -21,80 +36,190 @@ import tempfile
 import time
 
 # Window pixels of the 1200 x 900 window (the design area's origin is its centre).
+PLAY = (600, 495)
 RANDOM_MODE = (400, 750)
+HELP = (600, 750)
+OPTIONS = (800, 750)
+ABOUT = (50, 50)
+FIRST_LEVEL = (320, 330)
 OPENING_CARD = (600, 450)
 DRAW = (955, 760)
 OFF_THE_BOARD = (1150, 60)
 # Long enough for a draw's phases to run at the default speed.
 TURN = 6
+# Long enough for a scene to slide in and for what it starts to settle.
+SETTLE = 3
+
+SCREENS = ["main_menu", "tutorials", "options", "about", "map", "tutorial", "random_level", "pause_menu"]
+# Screens measured one after the other in one run of the game: the later ones
+# are reached from the earlier.
+ROUTES = [["main_menu"], ["tutorials"], ["options"], ["about"], ["map", "tutorial"], ["random_level", "pause_menu"]]
 
 
-def main():
-    program, assets, out, display = sys.argv[1:5]
-    draws = int(sys.argv[5]) if len(sys.argv) > 5 else 4
-    os.makedirs(out, exist_ok=True)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    game = None
-    data = tempfile.mkdtemp(prefix="quillory-rest-")
-    try:
-        time.sleep(1.5)
-        records = os.path.join(data, "quillory")
+def arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("program")
+    parser.add_argument("assets")
+    parser.add_argument("out")
+    parser.add_argument("display")
+    parser.add_argument("draws", nargs="?", type=int, default=4)
+    parser.add_argument("--screens", default=",".join(SCREENS))
+    parser.add_argument("--stretches", type=int, default=1)
+    parser.add_argument("--cpu")
+    args = parser.parse_args()
+    # The game runs in a folder of its own: paths given relative to here
+    # must still lead to the program and the assets.
+    args.program = os.path.abspath(args.program)
+    args.assets = os.path.abspath(args.assets)
+    args.out = os.path.abspath(args.out)
+    args.screens = [s for s in args.screens.split(",") if s]
+    for screen in args.screens:
+        if screen not in SCREENS:
+            parser.error("unknown screen %r (known: %s)" % (screen, ", ".join(SCREENS)))
+    return args
+
+
+class NoWindow(Exception):
+    pass
+
+
+class Game:
+    """One run of the game in a fresh data folder, driven by pointer."""
+
+    def __init__(self, args):
+        self.args = args
+        self.data = tempfile.mkdtemp(prefix="quillory-rest-")
+        records = os.path.join(self.data, "quillory")
         os.makedirs(records)
         with open(os.path.join(records, "velmora.unlocks.json"), "w") as f:
             json.dump({"unlocks": json.dumps({"randomMode": True})}, f)
         with open(os.path.join(records, "velmora.seed.random.json"), "w") as f:
             json.dump({"seed": "QWERTYUI"}, f)
-        env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=data, SDL_AUDIODRIVER="dummy", QUILLORY_ASSETS=assets)
-        env.pop("QUILLORY_ANALYTICS_ENDPOINT", None)
-        game = subprocess.Popen([program], env=env, cwd=data, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def x(*args):
-            return subprocess.run(list(args), env=env, capture_output=True, text=True).stdout
-
-        window = None
-        for _ in range(100):
-            ids = x("xdotool", "search", "--name", "^Quillory$").split()
+        self.env = dict(os.environ, DISPLAY=args.display, XDG_DATA_HOME=self.data, SDL_AUDIODRIVER="dummy",
+                        QUILLORY_ASSETS=args.assets)
+        self.env.pop("QUILLORY_ANALYTICS_ENDPOINT", None)
+        command = [args.program]
+        if args.cpu is not None:
+            command = ["taskset", "-c", args.cpu] + command
+        self.process = subprocess.Popen(command, env=self.env, cwd=self.data, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.window = None
+        # A machine busy with other work may take a while to show it.
+        for _ in range(300):
+            ids = self.x("xdotool", "search", "--name", "^Quillory$").split()
             if ids:
-                window = ids[0]
+                self.window = ids[0]
+                break
+            if self.process.poll() is not None:
                 break
             time.sleep(0.2)
-        if window is None:
-            sys.exit("no game window appeared")
+        if self.window is None:
+            self.close()
+            raise NoWindow("no game window appeared (is %s a program that runs?)" % args.program)
         time.sleep(2)
 
-        def click(point, wait):
-            x("xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1")
-            time.sleep(wait)
+    def x(self, *args):
+        return subprocess.run(list(args), env=self.env, capture_output=True, text=True).stdout
 
-        def shot(name):
-            x("import", "-window", window, os.path.join(out, name + ".png"))
+    def move(self, point):
+        self.x("xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]))
 
-        def cpu_seconds():
-            with open("/proc/%d/stat" % game.pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    def click(self, point, wait):
+        self.x("xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]), "click", "1")
+        time.sleep(wait)
 
-        click(RANDOM_MODE, 1.5)
-        click(OPENING_CARD, 1.5)
-        for _ in range(draws):
-            click(DRAW, TURN)
-        x("xdotool", "mousemove", "--window", window, str(OFF_THE_BOARD[0]), str(OFF_THE_BOARD[1]))
-        time.sleep(3)
-        shot("at_rest_before")
+    def key(self, name, wait):
+        self.x("xdotool", "key", "--window", self.window, name)
+        time.sleep(wait)
+
+    def shot(self, name):
+        self.x("import", "-window", self.window, os.path.join(self.args.out, name + ".png"))
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def measure(self, screen):
+        # The pointer rests where it hovers over nothing.
+        self.move(OFF_THE_BOARD)
+        time.sleep(SETTLE)
+        self.shot(screen + "_before")
         shares = []
-        for _ in range(3):
-            cpu, wall = cpu_seconds(), time.monotonic()
+        for _ in range(self.args.stretches):
+            cpu, wall = self.cpu_seconds(), time.monotonic()
             time.sleep(10)
-            shares.append(100 * (cpu_seconds() - cpu) / (time.monotonic() - wall))
-        shot("at_rest_after")
-        print("CPU over 3 x 10 s: " + " ".join("%.1f %%" % s for s in shares) + " of one core")
+            shares.append(100 * (self.cpu_seconds() - cpu) / (time.monotonic() - wall))
+        self.shot(screen + "_after")
+        return shares
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        subprocess.run(["rm", "-rf", self.data])
+
+
+def play_route(args, route, report):
+    wanted = [screen for screen in route if screen in args.screens]
+    if not wanted:
+        return
+    game = Game(args)
+    try:
+        for screen in route:
+            if screen == "tutorials":
+                game.click(HELP, SETTLE)
+            elif screen == "options":
+                game.click(OPTIONS, SETTLE)
+            elif screen == "about":
+                game.click(ABOUT, SETTLE)
+            elif screen == "map":
+                game.click(PLAY, SETTLE)
+            elif screen == "tutorial":
+                game.click(FIRST_LEVEL, 2 * SETTLE)
+            elif screen == "random_level":
+                game.click(RANDOM_MODE, 1.5)
+                game.click(OPENING_CARD, 1.5)
+                for _ in range(args.draws):
+                    game.click(DRAW, TURN)
+            elif screen == "pause_menu":
+                game.key("Escape", SETTLE)
+            if screen in wanted:
+                report(screen, game.measure(screen))
+            if screen == route[-1] or all(later not in args.screens for later in route[route.index(screen) + 1:]):
+                break
     finally:
-        for process in (game, xvfb):
-            if process is not None and process.poll() is None:
-                process.kill()
-                process.wait()
-        subprocess.run(["rm", "-rf", data])
+        game.close()
+
+
+def main():
+    args = arguments()
+    os.makedirs(args.out, exist_ok=True)
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1.5)
+        if xvfb.poll() is not None:
+            sys.exit("the X server on %s did not start (is the display taken?)" % args.display)
+
+        def report(screen, shares):
+            print("%-13s CPU over %d x 10 s: %s of one core" % (screen, len(shares),
+                                                                " ".join("%.1f %%" % s for s in shares)),
+                  flush=True)
+
+        failed = False
+        for route in ROUTES:
+            try:
+                play_route(args, route, report)
+            except NoWindow as error:
+                print("%s: %s" % (", ".join(route), error), flush=True)
+                failed = True
+        if failed:
+            sys.exit(1)
+    finally:
+        if xvfb.poll() is None:
+            xvfb.kill()
+            xvfb.wait()
 
 
 if __name__ == "__main__":

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
@@ -16,6 +19,10 @@ namespace platform::render {
 // the object; everything here dies with it. Each part has its own key:
 // - content: the object's content version (and the text generation for a
 //   field, the image and its version for a bitmap) and the scale (RasterCache);
+// - tiles: an image too large to keep whole at the scale it is shown at,
+//   kept a tile at a time; key, the bitmap's content key and the exact
+//   scale; only the tiles the last drawing could show are kept, the others
+//   go as soon as a drawing passes them by;
 // - subtree: the subtree key (Renderer::subtreeKey: subtree version, text
 //   generation, changes to images) and the scale;
 // - recorded: the frame's list it was recorded in, the subtree key and how
@@ -24,6 +31,13 @@ namespace platform::render {
 struct ObjectCache {
     RasterCache content;  // own drawing, text or bitmap
     RasterCache subtree;  // the whole subtree, for cacheAsBitmap containers
+    struct Tiles {
+        std::uint64_t key = 0;
+        double sx = 0;
+        double sy = 0;
+        // By column and row, in squares of Renderer::kTile pixels.
+        std::map<std::pair<int, int>, std::unique_ptr<RasterCache>> drawn;
+    } tiles;
     // What the subtree was when the frame last drew it, and whether it had
     // changed then: a subtree that changes frame after frame is composed
     // from its children's rasters instead of being rasterised every time.

@@ -137,6 +137,20 @@ void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::
     o.whole = !RasterCache::plain(imageToDevice);
     if (o.whole) {
         o.grow = box;
+        // Wholly inside the clips around it, whatever their edges, it is
+        // painted clipped to its own box alone: then how much of those
+        // clips is drawn cannot change it.
+        const Box full = Box::covering(imageToDevice.transformRect(
+            {0, 0, double(cairo_image_surface_get_width(image)), double(cairo_image_surface_get_height(image))}));
+        o.unclipped = !full.empty() && Box{full.x0 - 1, full.y0 - 1, full.x1 + 1, full.y1 + 1} == box;
+        for (std::size_t at : open_) {
+            const Op& clip = ops_[at];
+            if (clip.kind == Kind::ClipBegin && clip.soft && !clip.holds(box)) o.unclipped = false;
+        }
+        if (o.unclipped) {
+            push(std::move(o));
+            return;
+        }
         for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
             const Op& clip = ops_[*it];
             if (clip.kind != Kind::ClipBegin) continue;
@@ -145,6 +159,16 @@ void PaintList::paint(cairo_surface_t* image, std::uint64_t source, const geom::
         }
     }
     push(std::move(o));
+}
+
+bool PaintList::Op::holds(const Box& inside) const {
+    // Upright, with the pixels it covers whole.
+    if (std::fabs(matrix.b) > 1e-9 || std::fabs(matrix.c) > 1e-9) return false;
+    const geom::Rectangle shown = matrix.transformRect(rect);
+    const Box whole{clampedCeil(shown.left()), clampedCeil(shown.top()), clampedFloor(shown.right()),
+                    clampedFloor(shown.bottom())};
+    return !inside.empty() && whole.x0 <= inside.x0 && whole.y0 <= inside.y0 && whole.x1 >= inside.x1 &&
+           whole.y1 >= inside.y1;
 }
 
 void PaintList::fill(const geom::Rectangle& rect, std::uint32_t rgb, double alpha, const Box& box) {
@@ -441,10 +465,20 @@ void PaintList::replayRange(cairo_t* cr, const Box& area, std::size_t first, std
             continue;
         }
         switch (o.kind) {
-            case Kind::Paint:
-                if (o.image && !o.box.intersection(area).empty())
-                    RasterCache::paintImage(cr, o.image, o.matrix, o.alpha, o.op, o.smooth);
+            case Kind::Paint: {
+                const Box shown = o.box.intersection(area);
+                if (!o.image || shown.empty()) break;
+                if (o.unclipped) {
+                    cairo_save(cr);
+                    cairo_reset_clip(cr);
+                    cairo_identity_matrix(cr);
+                    cairo_rectangle(cr, shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
+                    cairo_clip(cr);
+                }
+                RasterCache::paintImage(cr, o.image, o.matrix, o.alpha, o.op, o.smooth);
+                if (o.unclipped) cairo_restore(cr);
                 break;
+            }
             case Kind::Fill:
                 if (!o.box.intersection(area).empty()) fillRect(cr, o.rect, std::uint32_t(o.source), o.alpha);
                 break;

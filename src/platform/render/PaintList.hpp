@@ -132,6 +132,10 @@ private:
         // pixels (Cairo then rounds by how much of the clip is drawn).
         bool whole = false;
         Box grow;
+        // Paint, scaled or turned: wholly inside the pixels every clip around
+        // it covers whole, so it is painted clipped to its box alone, and
+        // `grow` is that box.
+        bool unclipped = false;
         // ClipBegin: edges between pixels, or turned.
         bool soft = false;
         std::size_t end = 0;       // ClipBegin, GroupBegin: index of the matching end
@@ -140,6 +144,8 @@ private:
         // GroupBegin of a group that stays as it was: what it draws, kept.
         mutable std::shared_ptr<Flat> flat;
         bool sameAs(const Op& o) const;
+        // ClipBegin: upright, and covering every pixel of `inside` whole.
+        bool holds(const Box& inside) const;
         std::uint64_t hash() const;
     };
 

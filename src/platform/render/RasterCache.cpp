@@ -117,6 +117,30 @@ cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, do
     return cr;
 }
 
+cairo_t* RasterCache::beginTile(std::uint64_t key, double sx, double sy, int x0, int y0, int x1, int y1) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    key_ = key;
+    generation_ = newGeneration();
+    drawn_ = true;
+    stale_ = false;
+    sx_ = askedSx_ = sx;
+    sy_ = askedSy_ = sy;
+    ox_ = x0;
+    oy_ = y0;
+    if (!(sx > 0) || !(sy > 0) || x1 <= x0 || y1 <= y0 || x1 - x0 > kMaxSide || y1 - y0 > kMaxSide) return nullptr;
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface_);
+    cairo_translate(cr, -ox_, -oy_);
+    cairo_scale(cr, sx_, sy_);
+    return cr;
+}
+
 void RasterCache::end(cairo_t* cr) {
     if (cr) cairo_destroy(cr);
     if (surface_) {

@@ -47,6 +47,12 @@ public:
     // context whose user space is the object's own space, or null when there
     // is nothing to draw (the raster is then empty). Finish with end().
     cairo_t* begin(std::uint64_t key, const geom::Rectangle& bounds, double sx, double sy);
+    // Starts a raster of pixels [x0, x1) x [y0, y1) of the content drawn at
+    // scale (sx, sy), counted from the pixel its own-space origin falls on:
+    // one tile of a picture too large to keep whole at that scale. Tiles of
+    // one content at one scale meet exactly, with no margin of their own.
+    // Finish with end().
+    cairo_t* beginTile(std::uint64_t key, double sx, double sy, int x0, int y0, int x1, int y1);
     // The clear rows and columns around what was drawn are cut: clear
     // pixels cost as much to paint as any.
     void end(cairo_t* cr);

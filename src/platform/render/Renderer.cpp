@@ -222,7 +222,9 @@ bool Renderer::render(display::Stage& stage, bool force) {
     if (++frames_ % 16 == 0) sweepShared(kSharedBytes);
     drawn_ = true;
     drawnBackground_ = background_;
-    stage.clearDirty();
+    // A renderer drawing afresh only looks: the change it drew is still to
+    // be drawn by the one it follows.
+    if (!follows_) stage.clearDirty();
     // Changes that reach no pixel leave nothing to show.
     return !redrawn_.empty();
 }
@@ -562,6 +564,8 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
     // Resampled once to the scale it is shown at, as vector art is: a
     // scaled image painted every frame costs many times a plain one.
     std::uint64_t key = mix(mix(o.contentVersion(), reinterpret_cast<std::uintptr_t>(data.get())), data->version());
+    if (drawTiled(cr, oc, o, key, m, s, op)) return;
+    oc.tiles.drawn.clear();
     const bool smooth = bitmap.smoothing();
     if (!refresh(oc.content, like ? &like->content : nullptr, key, data->rect(), m, s, [&](cairo_t* rc) {
             cairo_set_source_surface(rc, data->surface(), 0, 0);
@@ -570,6 +574,85 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
         }))
         return;
     paintRaster(cr, oc.content, m, s, op, smooth);
+}
+
+// A picture larger than a raster may be (the map of islands, 1200 x 8280)
+// would otherwise be drawn at a lower scale and stretched: blurred, and,
+// stretched, drawn whole whenever any part of it is drawn again (see
+// PaintList), so that a small change over it costs the whole picture.
+// Drawn at its own scale in tiles painted on whole pixels, each part of it
+// is painted pixel for pixel, and only what can show is kept.
+bool Renderer::drawTiled(cairo_t* cr, ObjectCache& oc, DisplayObject& o, std::uint64_t key, const geom::Matrix& m,
+                         const State& s, cairo_operator_t op) {
+    auto& bitmap = static_cast<display::Bitmap&>(o);
+    const auto& data = bitmap.bitmapData();
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0) || !std::isfinite(m.tx) || !std::isfinite(m.ty)) return false;
+    const double sx = m.a;
+    const double sy = m.d;
+    const geom::Rectangle bounds = data->rect();
+    // Bilinear filtering reaches a little past the image's edge.
+    const double margin = 1 + std::ceil(std::max(sx, sy));
+    const double left = std::floor(bounds.left() * sx) - margin;
+    const double top = std::floor(bounds.top() * sy) - margin;
+    const double right = std::ceil(bounds.right() * sx) + margin;
+    const double bottom = std::ceil(bounds.bottom() * sy) + margin;
+    if (!(right - left > RasterCache::kMaxSide || bottom - top > RasterCache::kMaxSide)) return false;
+    // Far too large to be drawn at all at this scale: stretched, as before.
+    constexpr double kFarSide = 1 << 20;
+    if (!(right - left < kFarSide && bottom - top < kFarSide)) return false;
+    ObjectCache::Tiles& tiles = oc.tiles;
+    if (tiles.key != key || tiles.sx != sx || tiles.sy != sy) {
+        tiles.drawn.clear();
+        tiles.key = key;
+        tiles.sx = sx;
+        tiles.sy = sy;
+    }
+    oc.content.release();
+    // On whole pixels, so that the tiles meet exactly.
+    geom::Matrix at = m;
+    at.tx = std::floor(m.tx + 0.5);
+    at.ty = std::floor(m.ty + 0.5);
+    // The image's pixels that can show, counted as the tiles are.
+    const double vx0 = std::max(left, std::floor(s.clip.left() - at.tx) - 2);
+    const double vy0 = std::max(top, std::floor(s.clip.top() - at.ty) - 2);
+    const double vx1 = std::min(right, std::ceil(s.clip.right() - at.tx) + 2);
+    const double vy1 = std::min(bottom, std::ceil(s.clip.bottom() - at.ty) + 2);
+    std::map<std::pair<int, int>, std::unique_ptr<RasterCache>> shown;
+    if (vx0 < vx1 && vy0 < vy1) {
+        const bool smooth = bitmap.smoothing();
+        const int c0 = int(std::floor(vx0 / kTile));
+        const int c1 = int(std::floor((vx1 - 1) / kTile));
+        const int r0 = int(std::floor(vy0 / kTile));
+        const int r1 = int(std::floor((vy1 - 1) / kTile));
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                auto found = tiles.drawn.find({c, r});
+                std::unique_ptr<RasterCache> tile;
+                if (found != tiles.drawn.end()) {
+                    tile = std::move(found->second);
+                } else {
+                    tile = std::make_unique<RasterCache>();
+                    const int x0 = std::max(int(left), c * kTile);
+                    const int y0 = std::max(int(top), r * kTile);
+                    const int x1 = std::min(int(right), (c + 1) * kTile);
+                    const int y1 = std::min(int(bottom), (r + 1) * kTile);
+                    cairo_t* rc = tile->beginTile(key, sx, sy, x0, y0, x1, y1);
+                    ++rasterCount_;
+                    if (rc) {
+                        cairo_set_source_surface(rc, data->surface(), 0, 0);
+                        cairo_pattern_set_filter(cairo_get_source(rc),
+                                                 smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+                        cairo_paint(rc);
+                        tile->end(rc);
+                    }
+                }
+                if (!tile->empty()) paintRaster(cr, *tile, at, s, op, smooth);
+                shown[{c, r}] = std::move(tile);
+            }
+        }
+    }
+    tiles.drawn.swap(shown);
+    return true;
 }
 
 void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, const State& s,

@@ -82,7 +82,8 @@ public:
     // disturbed, and makes this renderer's choices of how to draw: each
     // raster at the scale this one drew it at (a raster stretched while a
     // scale changes is not drawn sharp), and the cached subtrees this one
-    // drew from their children's rasters drawn that way.
+    // drew from their children's rasters drawn that way. The stage is left
+    // as it was found: a change it shows is still drawn by the next render.
     cairo_surface_t* drawnAfresh(display::Stage& stage) const;
 
     // Draws one object and its subtree into `cr`, `toDevice` mapping the
@@ -114,6 +115,12 @@ private:
     void drawCachedSubtree(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s,
                            cairo_operator_t op);
     void drawBitmap(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op);
+    // An upright image whose raster at the scale it is shown at would pass
+    // RasterCache::kMaxSide is drawn at that scale all the same, in tiles
+    // of kTile pixels, only those that can show; false when the image is
+    // not such a one.
+    bool drawTiled(cairo_t* cr, ObjectCache& oc, display::DisplayObject& o, std::uint64_t key, const geom::Matrix& m,
+                   const State& s, cairo_operator_t op);
     // Paints a raster into `cr`, or, with no `cr`, records the paint in the
     // frame's paint list.
     void paintRaster(cairo_t* cr, class RasterCache& raster, const geom::Matrix& m, const State& s, cairo_operator_t op,
@@ -176,6 +183,7 @@ private:
     };
     static constexpr std::uint64_t kSharedKeep = 64;
     static constexpr std::size_t kSharedBytes = 16u << 20;
+    static constexpr int kTile = 1024;
     void keepShared(const SharedKey& key, RasterCache& drawn);
     void sweepShared(std::size_t budget);
     std::map<SharedKey, Shared> shared_;

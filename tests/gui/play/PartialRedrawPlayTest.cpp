@@ -101,4 +101,35 @@ TEST_F(PartialRedrawPlayTest, ThePauseMenuAResizeTheMenuAndTheMapMatchWholeRedra
     EXPECT_GT(partial, 30);
 }
 
+// The map at rest: only its new level's pulsing icon changes, so each frame
+// draws that icon's part again, not the map it lies on, at the window's
+// first size and after a resize, whose letterbox puts the map's edges
+// between pixels.
+TEST_F(PartialRedrawPlayTest, TheMapWithItsPulsingIconAndAResizeUnderItMatchWholeRedraws) {
+    game = stage.start();
+    frames(20, "the opening card", false);
+    closeCard();
+    stage.manager->setCurrentScene(SceneNames::LEVELSELECT);
+    frames(45, "sliding to the level map", false);
+    const auto atRest = [this](const char* what, long most) {
+        for (int i = 0; i < 15; ++i) {
+            stage.run.driver->step();
+            // The pulse never stops.
+            ASSERT_TRUE(stage.run.driver->render()) << what << ", frame " << i;
+            ASSERT_TRUE(gfxtest::sameAsDrawnAfresh(renderer(), stage.run.driver->stage())) << what << ", frame " << i;
+            long area = 0;
+            for (const auto& r : renderer().redrawn()) area += long(r.width * r.height);
+            EXPECT_LT(area, most) << what << ", frame " << i;
+        }
+    };
+    // The icon is 70 design units across and pulses to 1.05 times that.
+    atRest("the map at rest", 90L * 90L);
+    stage.run.driver->resizeWindow(1600, 1000);
+    frames(10, "the map after a resize");
+    atRest("the map at rest after a resize", 100L * 100L);
+    stage.run.driver->resizeWindow(1000, 700);
+    frames(10, "the map after a resize to a smaller window");
+    atRest("the map at rest in a smaller window", 90L * 90L);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/gfx/FreshRedraw.hpp"
 #include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/render/RasterCache.hpp"
 #include "platform/render/Renderer.hpp"
 
 using namespace platform;
@@ -368,6 +369,49 @@ std::vector<std::function<void()>> pulses(const std::shared_ptr<Sprite>& pulse) 
     return steps;
 }
 
+// A picture taller than any raster is kept (as the map of islands is), in
+// rows and columns of colour that show any seam or shift, 1.1 times its own
+// size, in a window whose edges fall between pixels, with a pulsing cached
+// art over it.
+std::shared_ptr<display::BitmapData> stripes(int width, int height) {
+    auto data = std::make_shared<display::BitmapData>(width, height, 0xFF000000);
+    cairo_surface_flush(data->surface());
+    unsigned char* pixels = cairo_image_surface_get_data(data->surface());
+    const int stride = cairo_image_surface_get_stride(data->surface());
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xFF000000u | std::uint32_t((y * 7) % 256) << 16 | std::uint32_t((x * 13 + y) % 256) << 8 |
+                     std::uint32_t(y % 3 == 0 ? 0xFF : 0x40);
+    }
+    cairo_surface_mark_dirty(data->surface());
+    data->markChanged();
+    return data;
+}
+
+struct TallPicture {
+    std::shared_ptr<Sprite> window;
+    std::shared_ptr<Sprite> pulse;
+};
+
+TallPicture tallPicture(Stage& stage, double scrolled = 0) {
+    backdrop(stage);
+    auto picture = std::make_shared<display::Bitmap>(stripes(150, render::RasterCache::kMaxSide + 900));
+    picture->setScaleX(1.1);
+    picture->setScaleY(1.1);
+    picture->setX(0.3);
+    picture->setY(-0.6);
+    auto window = std::make_shared<Sprite>();
+    window->addChild(picture);
+    window->setScrollRect(geom::Rectangle{0, scrolled, 250.5, 180.5});
+    window->setX(20.25);
+    window->setY(18.75);
+    auto pulse = pulsingArt(90, scrolled + 80, false);
+    window->addChild(pulse);
+    stage.addChild(window);
+    return {window, pulse};
+}
+
 const std::vector<Found> FOUND{
     {"a folded blend tinted anew",
      [](Stage& stage) {
@@ -597,6 +641,25 @@ const std::vector<Found> FOUND{
          return steps;
      },
      false},
+    // The map of islands: its picture is drawn a part at a time, and a new
+    // level's icon pulses over it; the map scrolls from island to island.
+    {"a pulsing cached art over a picture taller than a raster, in a clip with edges between pixels, scrolled",
+     [](Stage& stage) {
+         const TallPicture tall = tallPicture(stage);
+         auto steps = pulses(tall.pulse);
+         for (double y : {700.0, 1100.5, 2050.25, 4300.0, 3000.0})
+             steps.push_back([tall, y] {
+                 tall.window->setScrollRect(geom::Rectangle{0, y, 250.5, 180.5});
+                 tall.pulse->setY(y + 80);
+             });
+         for (auto& step : pulses(tall.pulse)) steps.push_back(step);
+         return steps;
+     }},
+    {"a pulsing cached art over a picture taller than a raster, redrawn in part",
+     [](Stage& stage) {
+         return pulses(tallPicture(stage, 1000).pulse);
+     },
+     false},
 };
 
 class FoundTest : public ::testing::TestWithParam<Found> {};
@@ -741,6 +804,93 @@ TEST(PartialRedraw, AStillFrameIsNotDrawnAgainAndAMoveRedrawsOnlyAroundIt) {
     renderer.render(*stage);
     dot->setX(50);
     EXPECT_FALSE(renderer.render(*stage));
+}
+
+// The oracle only looks: a change it saw is still drawn by the next render.
+TEST(PartialRedraw, DrawingAfreshLeavesTheChangeToTheNextRender) {
+    auto stage = std::make_shared<Stage>(320, 240);
+    render::Renderer renderer;
+    backdrop(*stage);
+    auto dot = rect(100, 100, 10, 10, 0xFF0000);
+    stage->addChild(dot);
+    ASSERT_TRUE(renderer.render(*stage));
+    dot->setX(60);
+    ASSERT_TRUE(stage->isDirty());
+    cairo_surface_destroy(renderer.drawnAfresh(*stage));
+    EXPECT_TRUE(stage->isDirty());
+    EXPECT_TRUE(renderer.render(*stage));
+    EXPECT_TRUE(gfxtest::sameAsDrawnAfresh(renderer, *stage));
+}
+
+// A pulse over a large picture in a clip whose edges fall between pixels
+// (the map of islands in a window of any size) draws again only around the
+// pulse, not the picture nor the clip.
+TEST(PartialRedraw, APulseOverAPictureTallerThanARasterInAClipRedrawsOnlyAroundIt) {
+    auto stage = std::make_shared<Stage>(320, 240);
+    render::Renderer renderer;
+    const TallPicture tall = tallPicture(*stage, 1000);
+    renderer.render(*stage);
+    const auto art = tall.pulse->getRect(stage.get());
+    for (auto& step : pulses(tall.pulse)) {
+        step();
+        ASSERT_TRUE(renderer.render(*stage));
+        long area = 0;
+        for (const auto& r : renderer.redrawn()) area += long(r.width * r.height);
+        // The art at its largest, and a margin.
+        EXPECT_LT(area, long((art.width * 1.1 + 8) * (art.height * 1.1 + 8)));
+    }
+}
+
+// Drawn a tile at a time, the picture is what painting it straight into the
+// frame gives: no seam, no shift, no row twice.
+TEST(PartialRedraw, APictureTallerThanARasterIsDrawnAsAWhole) {
+    for (double scale : {1.0, 1.1, 0.93}) {
+        auto data = stripes(90, render::RasterCache::kMaxSide + 600);
+        for (double top : {0.0, -1000.0, -3900.0}) {
+            auto stage = std::make_shared<Stage>(120, 300);
+            auto picture = std::make_shared<display::Bitmap>(data);
+            picture->setScaleX(scale);
+            picture->setScaleY(scale);
+            // Whole pixels: drawn a tile at a time, the picture lands on them.
+            picture->setX(5);
+            picture->setY(std::round(top * scale));
+            stage->addChild(picture);
+            render::Renderer renderer;
+            renderer.render(*stage);
+            auto expected = gfxtest::makeSurface(120, 300);
+            auto cr = gfxtest::makeContext(expected.get());
+            cairo_set_source_rgb(cr.get(), 1, 1, 1);
+            cairo_paint(cr.get());
+            cairo_translate(cr.get(), picture->x(), picture->y());
+            cairo_scale(cr.get(), scale, scale);
+            cairo_set_source_surface(cr.get(), data->surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_BILINEAR);
+            cairo_paint(cr.get());
+            cairo_surface_flush(expected.get());
+            cairo_surface_t* frame = renderer.frame();
+            cairo_surface_flush(frame);
+            int most = 0;
+            int mx = -1;
+            int my = -1;
+            for (int y = 0; y < 300; ++y) {
+                for (int x = 0; x < 120; ++x) {
+                    const std::uint32_t a = gfxtest::pixel(frame, x, y);
+                    const std::uint32_t b = gfxtest::pixel(expected.get(), x, y);
+                    for (int shift : {16, 8, 0}) {
+                        const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+                        if (d > most) {
+                            most = d;
+                            mx = x;
+                            my = y;
+                        }
+                    }
+                }
+            }
+            // Filtering may round a few shades apart; a seam, or a row
+            // shifted by any part of a pixel, is far more.
+            EXPECT_LE(most, 4) << "scale " << scale << ", top " << top << ": at " << mx << ", " << my;
+        }
+    }
 }
 
 TEST(PartialRedraw, SwitchedOffEveryFrameIsDrawnWhole) {

@@ -4,6 +4,7 @@
 
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/display/Bitmap.hpp"
+#include "platform/display/Shape.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/events/MouseEvent.hpp"
 #include "platform/tween/Tween.hpp"
@@ -24,6 +25,7 @@ using gl::levels::LevelSetError;
 using gl::levels::Progress;
 using gl::levels::Unlock;
 using platform::display::Graphics;
+using platform::display::Shape;
 using platform::display::Sprite;
 using platform::display::TextField;
 using platform::display::TextFieldAutoSize;
@@ -300,7 +302,13 @@ void LevelSelect::addLabel(const std::string& text, double x, double y, bool bel
 }
 
 void LevelSelect::drawPath(const LevelSet::Island& island, double offset) {
-    auto& g = pathLayer->graphics();
+    // Each island's path is a drawing of its own: the paths of all islands
+    // together would be a raster taller than any kept at full scale, drawn
+    // blurred and stretched, and drawn whole whenever anything over it
+    // changes.
+    auto shape = std::make_shared<Shape>();
+    pathLayer->addChild(shape);
+    auto& g = shape->graphics();
     g.lineStyle(8, 0xA00000);
     const Point* previous = nullptr;
     std::vector<Point> moved;
