@@ -45,11 +45,10 @@ constexpr double HALF_WIDTH = LevelSetCheck::HALF_WIDTH;
 constexpr double HALF_HEIGHT = LevelSetCheck::HALF_HEIGHT;
 constexpr double ICON = LevelSetCheck::ICON;
 constexpr double OPTIONAL_ICON = LevelSetCheck::OPTIONAL_ICON;
-// No two icons of an island may stand closer than one icon: with the screen's
-// 1200 x 900 units, no more than 280 fit (discs of 35 units around them may
-// not overlap).
+// No two icons of an island may stand closer than one icon. The map's
+// reader refuses more icons than fit on a screen so apart, which also keeps
+// comparing every pair of an island's icons cheap.
 constexpr double MIN_DISTANCE = ICON;
-constexpr std::size_t MAX_ICONS_PER_SCREEN = 280;
 // Problems listed by the command; the count covers the rest.
 constexpr std::size_t MAX_LISTED = 200;
 // The exit icon: 60 x 60 centred on (550, -400).
@@ -200,7 +199,7 @@ public:
             const QuietTraces quiet;
             set = LevelSet::read(setText, setFile);
         } catch (const LevelSetError& error) {
-            report(setFile, 0, "", error.problem());
+            report(setFile, error.line(), error.element(), error.problem());
             return problems;
         }
         // What the game itself refuses before it builds the map.
@@ -390,15 +389,6 @@ private:
                              HALF_HEIGHT - COMPLETION_MARGIN};
 
         for (const auto& [island, list] : icons) {
-            // Beyond what can fit apart on one screen every pair would be
-            // compared and reported for nothing: the count says it all.
-            const bool crowded = list.size() > MAX_ICONS_PER_SCREEN;
-            if (crowded) {
-                reportSet(islandLines[static_cast<std::size_t>(island)], "levelset",
-                          "island " + std::to_string(island) + " has " + std::to_string(list.size()) +
-                              " icons; no more than " + std::to_string(MAX_ICONS_PER_SCREEN) + " fit on its screen " +
-                              number(MIN_DISTANCE) + " units apart");
-            }
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const Icon& icon = list[i];
                 const Box box = Box::around(icon.x, icon.y, icon.side);
@@ -412,7 +402,7 @@ private:
                     reportSet(icon.line, icon.what,
                               which + " at " + at(icon.x, icon.y) + " covers the completion label at the bottom right");
                 }
-                for (std::size_t j = 0; j < i && !crowded; ++j) {
+                for (std::size_t j = 0; j < i; ++j) {
                     const Icon& other = list[j];
                     const double distance = std::hypot(icon.x - other.x, icon.y - other.y);
                     if (distance < MIN_DISTANCE) {

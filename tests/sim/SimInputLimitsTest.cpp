@@ -108,26 +108,44 @@ TEST(SimInputLimits, ValidateRefusesTheSameLevelSetsAndLevelFiles) {
     }
 }
 
-// An island of 20 000 icons: one problem for the crowd instead of every pair
-// (which took more than a gigabyte), and a listing that stops with a count.
-TEST(SimInputLimits, ValidateBoundsItsComparisonsAndItsListing) {
-    const TempFolder set;
+// One island of `count` nodes, one a line (line 2 on for the entries, the
+// nodes after them), a unit apart: every pair stands too close.
+std::string crowdedIsland(int count) {
     std::string levels;
     std::string structure;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < count; ++i) {
         levels += "<level file=\"levels/crowd/level_" + std::to_string(i) + ".xml\"/>\n";
         structure += "<node x=\"" + std::to_string(i % 2) + "\" y=\"0\"/>\n";
     }
+    return "<levelset><levels>\n" + levels + "</levels><puzzles/><structure>\n" + structure +
+           "</structure></levelset>\n";
+}
+
+// An island of 20 000 icons is refused by the map's own reader at the first
+// icon past what its screen shows: one line, where comparing every pair took
+// more than a gigabyte.
+TEST(SimInputLimits, ValidateRefusesAnIslandOfMoreIconsThanItsScreenShows) {
+    const TempFolder set;
     fs::create_directories(set.root / "levels");
-    std::ofstream(set.root / "levels/level_select.xml") << "<levelset><levels>\n" + levels +
-                                                               "</levels><puzzles/><structure>\n" + structure +
-                                                               "</structure></levelset>\n";
+    std::ofstream(set.root / "levels/level_select.xml") << crowdedIsland(20000);
     const auto run = sim({"validate", "--assets", set.root.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("levels/level_select.xml: line 1: <levelset>: island 0 has 20000 icons; no more than 280 "
-                           "fit on its screen 70 units apart\n"),
-              std::string::npos)
-        << run.out.substr(0, 2000);
+    // Entries on lines 2 to 20001, nodes from line 20003: the 281st on 20283.
+    EXPECT_EQ(run.out,
+              "levels/level_select.xml: line 20283: <node>: island 0 holds more than 280 icons (nodes, optionals and "
+              "arrows together); no more fit on its screen.\n");
+    EXPECT_NE(run.err.find(" 1 problem in the content\n"), std::string::npos) << run.err;
+}
+
+// As many icons as fit, all too close: every pair is a problem, and the
+// listing stops with a count.
+TEST(SimInputLimits, ValidateBoundsItsListing) {
+    const TempFolder set;
+    fs::create_directories(set.root / "levels");
+    std::ofstream(set.root / "levels/level_select.xml") << crowdedIsland(280);
+    const auto run = sim({"validate", "--assets", set.root.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("; icons need 70\n"), std::string::npos) << run.out.substr(0, 2000);
     EXPECT_EQ(linesOf(run.out), 201u);
     const auto last = run.out.rfind("... and ");
     ASSERT_NE(last, std::string::npos);

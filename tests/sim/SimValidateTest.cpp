@@ -100,7 +100,31 @@ const std::vector<BrokenCase>& brokenCases() {
     static const std::vector<BrokenCase> cases{
         {"the map's reader refuses the set",
          [](const Content& c) { c.replaceOnIsland(2, "<structure>", "<structure>\n    <optional x=\"1\" y=\"1\"/>"); },
-         {"levels/level_select.xml: An \"optional\" element may not be the first element."}},
+         {"levels/level_select.xml: line 43: <optional>: An \"optional\" element may not be the first element."}},
+        // The reader's refusals name the line and element as the game's popup
+        // does, and count islands from 0 as every other line here.
+        {"the map's reader names the line and the island",
+         [](const Content& c) { c.replaceOnIsland(2, "<level file=\"levels/island2/level_2.xml\"/>", "<level/>"); },
+         {"levels/level_select.xml: line 38: <level>: an entry of island 2's \"levels\" has no \"file\"."}},
+        {"a number the map's reader cannot place",
+         [](const Content& c) { c.replaceOnIsland(2, "<node x=\"-300\" y=\"0\"/>", "<node x=\"-300\"/>"); },
+         {"levels/level_select.xml: line 44: <node>: the \"y\" is missing or not a number."}},
+        // The bounds of what the map shows are the game's own.
+        {"no more islands than the map shows",
+         [](const Content& c) {
+             std::string more = c.read(SET);
+             for (int i = 0; i < 4; ++i) more += c.island(1);
+             for (int i = 0; i < 24; ++i) more += c.island(2);
+             c.write(SET, more);
+         },
+         {": <levelset>: island 36 is one too many: the map shows at most 36 islands (0 to 35)."}},
+        {"a name is one short line",
+         [](const Content& c) { c.replace(SET, "name=\"Basics\"", "name=\"Basics&#10;and more\""); },
+         {"levels/level_select.xml: line 5: <tutorial>: the \"name\" holds a line break; a label is one line."}},
+        {"a name is a short line",
+         [](const Content& c) { c.replace(SET, "name=\"Basics\"", "name=\"" + std::string(65, 'B') + "\""); },
+         {"levels/level_select.xml: line 5: <tutorial>: the \"name\" holds 65 characters, more than the 64 a label "
+          "can show."}},
         {"at least one island",
          [](const Content& c) { c.write(SET, "these words are not the islands\n"); },
          {"levels/level_select.xml: holds no island (no \"levelset\" element)"}},

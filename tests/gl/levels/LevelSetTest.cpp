@@ -24,10 +24,11 @@ struct Traces {
     velmora::TraceSink previous;
 };
 
-// One island: its levels, puzzles and structure children.
+// One island of six lines: its levels (line 2), puzzles (line 3) and
+// structure (line 4) with its children (line 5).
 std::string island(const std::string& levels, const std::string& puzzles, const std::string& structure) {
-    return "<levelset><levels>" + levels + "</levels><puzzles>" + puzzles + "</puzzles><structure>" + structure +
-           "</structure></levelset>\n";
+    return "<levelset>\n<levels>" + levels + "</levels>\n<puzzles>" + puzzles + "</puzzles>\n<structure>\n" +
+           structure + "</structure>\n</levelset>\n";
 }
 
 std::string level(const std::string& file, const std::string& extra = "") {
@@ -38,12 +39,17 @@ std::string node(double x, double y, const std::string& extra = "") {
     return "<node x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"" + extra + "/>";
 }
 
+// The refusal as the game shows it, without the file's name in front:
+// "line N: <element>: problem".
 std::string problemOf(const std::string& text) {
+    const std::string file = "levels/level_select.xml: ";
     try {
         LevelSet::read(text);
     } catch (const LevelSetError& e) {
-        EXPECT_EQ(std::string(e.what()), "levels/level_select.xml: " + e.problem());
-        return e.problem();
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind(file, 0), 0u) << what;
+        EXPECT_TRUE(what.ends_with(e.problem())) << what;
+        return what.substr(file.size());
     }
     return "";
 }
@@ -53,14 +59,14 @@ const std::string ONE = island(level("a"), "", node(0, 0));
 TEST(LevelSetReader, CommentsAndDeclarationsAtTheTopAreSkippedAnyOtherElementIsRefused) {
     const auto set = LevelSet::read("<?xml version=\"1.0\"?>\n<!-- the islands -->\n" + ONE + "<!-- two -->" + ONE);
     EXPECT_EQ(set.numSets(), 2);
-    EXPECT_EQ(problemOf(ONE + "<island/>"), "Invalid format!");
-    EXPECT_EQ(problemOf("<levels/>" + ONE), "Invalid format!");
+    EXPECT_EQ(problemOf(ONE + "<island/>"), "line 7: <island>: Invalid format!");
+    EXPECT_EQ(problemOf("<levels/>" + ONE), "line 1: <levels>: Invalid format!");
 }
 
 TEST(LevelSetReader, PuzzlesMayBeEmptyButNotMissing) {
     EXPECT_EQ(
         problemOf("<levelset><levels>" + level("a") + "</levels><structure>" + node(0, 0) + "</structure></levelset>"),
-        "The \"levels\", \"puzzle\", and \"structure\" not all present.");
+        "line 1: <levelset>: The \"levels\", \"puzzle\", and \"structure\" not all present.");
     EXPECT_EQ(LevelSet::read(island(level("a"), "", node(0, 0))).numSets(), 1);
 }
 
@@ -178,10 +184,14 @@ TEST(LevelSetReader, APathPointOnThePreviousOneFailsAfterTheStructureAnOptionalM
     // The puzzle shortage is traced before the overlap fails: the whole
     // structure is read first.
     EXPECT_EQ(problemOf(island(level("a") + level("b"), "", node(5, 5) + node(5, 5) + "<optional x=\"1\" y=\"1\"/>")),
-              "Two levels cannot be on top of each other!");
+              "line 5: <node>: Two levels cannot be on top of each other!");
     EXPECT_EQ(traces.lines.size(), 1u);
     EXPECT_EQ(problemOf(island(level("a"), "", node(5, 5) + "<arrow x=\"0\" y=\"0\" position=\"offset\"/>")),
-              "Two levels cannot be on top of each other!");
+              "line 5: <arrow>: Two levels cannot be on top of each other!");
+    // The point on top is named by its own element and line.
+    EXPECT_EQ(problemOf(island(level("a") + level("b"), "",
+                               node(5, 5) + "<arrow x=\"0\" y=\"0\"/>\n" + node(0, 0) + "<arrow x=\"9\" y=\"0\"/>")),
+              "line 6: <node>: Two levels cannot be on top of each other!");
     EXPECT_NO_THROW(LevelSet::read(island(level("a"), level("p"), node(5, 5) + "<optional x=\"5\" y=\"5\"/>")));
 }
 
@@ -213,30 +223,139 @@ TEST(LevelSetReader, EveryMalformedInputNamesItsProblem) {
         std::string problem;
     };
     const std::vector<Case> cases = {
-        {"<levelset><levels>", "not readable as XML"},
+        {"<levelset>\n<levels>", "line 2: not readable as XML"},
         {island(level("a"), "", "<optional x=\"0\" y=\"0\"/>" + node(0, 0)),
-         "An \"optional\" element may not be the first element."},
-        {island("<level/>", "", node(0, 0)), "Island 1: an entry of \"levels\" has no \"file\"."},
+         "line 5: <optional>: An \"optional\" element may not be the first element."},
+        {island("<level/>", "", node(0, 0)), "line 2: <level>: an entry of island 0's \"levels\" has no \"file\"."},
         {ONE + island(level("a"), "<level name=\"x\"/>", node(0, 0) + "<optional x=\"0\" y=\"1\"/>"),
-         "Island 2: an entry of \"puzzles\" has no \"file\"."},
-        {island(level("a"), "", "<node y=\"0\"/>"), "Island 1: a \"node\" has a missing or non-numeric \"x\"."},
+         "line 9: <level>: an entry of island 1's \"puzzles\" has no \"file\"."},
+        {island(level("a"), "", "<node y=\"0\"/>"), "line 5: <node>: the \"x\" is missing or not a number."},
         {island(level("a"), "", "<node x=\"0\" y=\"twelve\"/>"),
-         "Island 1: a \"node\" has a missing or non-numeric \"y\"."},
-        {island(level("a"), "", "<node x=\"12px\" y=\"0\"/>"),
-         "Island 1: a \"node\" has a missing or non-numeric \"x\"."},
-        {island(level("a"), "", node(0, 0) + "<arrow x=\"nan\" y=\"0\"/>"),
-         "Island 1: a \"arrow\" has a missing or non-numeric \"x\"."},
+         "line 5: <node>: the \"y\" is missing or not a number."},
+        {island(level("a"), "", "<node x=\"12px\" y=\"0\"/>"), "line 5: <node>: the \"x\" is missing or not a number."},
+        {island(level("a"), "", node(0, 0) + "\n<arrow x=\"nan\" y=\"0\"/>"),
+         "line 6: <arrow>: the \"x\" is missing or not a number."},
         {island(level("a"), "", node(0, 0, " position=\"offset\"")),
-         "Island 1: a \"node\" is placed at an \"offset\" but no point of the path comes before it."},
+         "line 5: <node>: placed at an \"offset\" but no point of the path comes before it."},
         {island(level("a"), level("p"), "<arrow x=\"0\" y=\"0\"/><optional x=\"0\" y=\"1\"/>" + node(0, 2)),
-         "Island 1: an \"optional\" comes before any \"node\" of its structure."},
-        {island(level("a"), "", ""), "Island 1: the \"structure\" has no elements."},
-        {island(level("a"), "", "text only"), "Island 1: the \"structure\" has no elements."},
+         "line 5: <optional>: comes before any \"node\" of its structure."},
+        {ONE + island(level("b"), "", ""), "line 10: <structure>: island 1's \"structure\" has no elements."},
+        {island(level("a"), "", "text only"), "line 4: <structure>: island 0's \"structure\" has no elements."},
     };
     for (const auto& c : cases) {
         const auto problem = problemOf(c.text);
         EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << c.text;
+        // Islands count from 0 in every refusal, as in the validator's.
+        EXPECT_EQ(problem.find("Island"), std::string::npos) << problem;
     }
+}
+
+// Beyond what the map can show the file is refused at the element that
+// crosses the bound, and one within every bound still reads.
+TEST(LevelSetReader, ALevelSetBeyondWhatTheMapShowsIsRefusedWhereItCrossesTheBound) {
+    // `count` structure elements, one a line (line 5 on), after one node
+    // when `what` is not a node; their entries when they need one.
+    const auto crowd = [](const std::string& what, int count) {
+        std::string levels = level("first");
+        std::string puzzles;
+        std::string structure = what == "node" ? "" : node(0, 0) + "\n";
+        for (int i = 0; i < count; ++i) {
+            if (what == "node") levels += level("l" + std::to_string(i));
+            if (what == "optional") puzzles += level("p" + std::to_string(i));
+            structure += "<" + what + " x=\"" + std::to_string(i + 1) + "\" y=\"0\"/>\n";
+        }
+        return island(levels, puzzles, structure);
+    };
+    const auto islands = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += island(level("i" + std::to_string(i)), "", node(0, 0));
+        return text;
+    };
+    const auto named = [](const std::string& name) {
+        return island("<tutorial file=\"levels/t/tutorial_a.xml\" name=\"" + name + "\"/>", "", node(0, 0));
+    };
+    const std::string e64(64, 'e');
+    std::string accents;  // 64 characters of two bytes each
+    for (int i = 0; i < 64; ++i) accents += "\xC3\xA9";
+    std::string tooLarge = ONE + "<!--";
+    tooLarge += std::string(LevelSet::MAX_BYTES + 1 - tooLarge.size() - 3, ' ') + "-->";
+    ASSERT_EQ(tooLarge.size(), LevelSet::MAX_BYTES + 1);
+    const std::string icons =
+        " holds more than 280 icons (nodes, optionals and arrows together); no more fit on its screen.";
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string problem;  // empty: it reads
+    };
+    const std::vector<Case> cases = {
+        {"36 islands", islands(36), ""},
+        {"37 islands", islands(37),
+         "line 217: <levelset>: island 36 is one too many: the map shows at most 36 islands (0 to 35)."},
+        {"280 nodes", crowd("node", 280), ""},
+        {"281 nodes", crowd("node", 281), "line 285: <node>: island 0" + icons},
+        {"a node and 279 arrows", crowd("arrow", 279), ""},
+        {"a node and 280 arrows", crowd("arrow", 280), "line 285: <arrow>: island 0" + icons},
+        {"a node and 280 optionals", crowd("optional", 280), "line 285: <optional>: island 0" + icons},
+        {"a second island's 281 nodes", ONE + crowd("node", 281), "line 291: <node>: island 1" + icons},
+        {"a name of 64 characters", named(e64), ""},
+        {"a name of 64 two-byte characters", named(accents), ""},
+        {"a name of 65 characters", named(e64 + "e"),
+         "line 2: <tutorial>: the \"name\" holds 65 characters, more than the 64 a label can show."},
+        {"a name of 2000 line breaks", named([] {
+             std::string breaks;
+             for (int i = 0; i < 2000; ++i) breaks += "&#10;";
+             return breaks;
+         }()),
+         "line 2: <tutorial>: the \"name\" holds a line break; a label is one line."},
+        {"a name with a line feed", named("Wards&#10;and hallways"),
+         "line 2: <tutorial>: the \"name\" holds a line break; a label is one line."},
+        {"a name with a carriage return", named("Wards&#13;"),
+         "line 2: <tutorial>: the \"name\" holds a line break; a label is one line."},
+        {"a name with a line separator", named("Wards\xE2\x80\xA8"),
+         "line 2: <tutorial>: the \"name\" holds a line break; a label is one line."},
+        {"a name with a paragraph separator", named("Wards&#x2029;"),
+         "line 2: <tutorial>: the \"name\" holds a line break; a label is one line."},
+        {"a puzzle's name", island(level("a"), level("p", " name=\"x&#10;y\""), node(0, 0)),
+         "line 3: <level>: the \"name\" holds a line break; a label is one line."},
+        {"a file of 32 MB and a byte", tooLarge,
+         "the file holds 33554433 bytes, more than the 32 MB a level set may hold."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.problem.empty()) {
+            EXPECT_NO_THROW(LevelSet::read(c.text));
+        } else {
+            EXPECT_EQ(problemOf(c.text), c.problem);
+        }
+    }
+}
+
+// Adding each link and spur in its place keeps the map's order, most
+// recently added first, however many hang from one node.
+TEST(LevelSetReader, ManyOptionalsOnOneNodeKeepTheMostRecentFirst) {
+    // node A, optionals P0 .. P199, node B, optionals Q0 and Q1.
+    std::string puzzles;
+    std::string structure = node(0, 0);
+    for (int i = 0; i < 200; ++i) {
+        puzzles += level("p" + std::to_string(i));
+        structure += "<optional x=\"" + std::to_string(i + 1) + "\" y=\"1\"/>";
+    }
+    structure += node(0, 5) + "<optional x=\"7\" y=\"7\"/><optional x=\"8\" y=\"8\"/>";
+    const auto set = LevelSet::read(island(level("a") + level("b"), puzzles + level("q0") + level("q1"), structure));
+    const auto& links = set.statuses.at("levels/a.xml")->allowsAccessTo;
+    ASSERT_EQ(links.size(), 201u);
+    EXPECT_EQ(links.front(), "levels/b.xml");
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(links[static_cast<std::size_t>(200 - i)], "levels/p" + std::to_string(i) + ".xml");
+    }
+    EXPECT_EQ(set.statuses.at("levels/b.xml")->allowsAccessTo,
+              (std::vector<std::string>{"levels/q1.xml", "levels/q0.xml"}));
+    const auto& path = set.islands[0].path;
+    ASSERT_EQ(path.size(), 2u);
+    ASSERT_EQ(path[0].optionals.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(path[0].optionals[static_cast<std::size_t>(199 - i)].x, i + 1);
+    EXPECT_EQ(path[1].optionals, (std::vector<Point>{{8, 8}, {7, 7}}));
 }
 
 TEST(LevelSetReader, EveryFileIsAPlainPathUnderLevels) {
@@ -261,7 +380,7 @@ TEST(LevelSetReader, EveryFileIsAPlainPathUnderLevels) {
     };
     for (const auto& path : bad) {
         const auto problem = problemOf(island("<level file=\"" + path + "\"/>", "", node(0, 0)));
-        EXPECT_EQ(problem, "Island 1: \"" + path +
+        EXPECT_EQ(problem, "line 2: <level>: \"" + path +
                                "\" is not a level file: it must be a relative path under \"levels/\" made of "
                                "letters, digits, \".\", \"_\" and \"-\", ending in \".xml\".")
             << path;
@@ -273,7 +392,7 @@ TEST(LevelSetReader, EveryFileIsAPlainPathUnderLevels) {
 
 TEST(LevelSetReader, APathIsQuotedWithItsControlBytesEscaped) {
     const auto problem = problemOf(island("<level file=\"levels/a\x1b[2J&#10;b.xml\"/>", "", node(0, 0)));
-    EXPECT_EQ(problem.rfind("Island 1: \"levels/a\\x1B[2J\\x0Ab.xml\" is not a level file", 0), 0u) << problem;
+    EXPECT_EQ(problem.rfind("line 2: <level>: \"levels/a\\x1B[2J\\x0Ab.xml\" is not a level file", 0), 0u) << problem;
 }
 
 TEST(LevelSetReader, AnEmptyFileHasNoIslands) {

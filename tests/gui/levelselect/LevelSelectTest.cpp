@@ -91,7 +91,7 @@ TEST_F(LevelSelectTest, AFileTheMapCannotUseIsReportedAndNothingIsCached) {
         map();
         FAIL() << "no error";
     } catch (const LevelSetError& e) {
-        EXPECT_EQ(std::string(e.what()), "levels/level_select.xml: Invalid format!");
+        EXPECT_EQ(std::string(e.what()), "levels/level_select.xml: line 1: <map>: Invalid format!");
     }
     EXPECT_FALSE(manager->scenes["LEVELSELECT"]);
     LevelSelect::levelSetSource = [] { return std::optional<std::string>(); };

@@ -13,6 +13,8 @@
 #include "gui/levelselect/MapTestSupport.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "velmora/external/Storage.hpp"
+#include "velmora/gl/levels/LevelSet.hpp"
+#include "velmora/gl/levels/Progress.hpp"
 #include "velmora/gl/levels/Unlock.hpp"
 #include "velmora/gui/Popup.hpp"
 #include "velmora/gui/Resources.hpp"
@@ -322,6 +324,42 @@ TEST_F(TutorialSelectTest, AProgressResetIsReadFromTheNewMap) {
     list = show();
     expectOpen(list, FUNDAMENTAL1, "Fundamentals", false);
     expectLocked(list, FUNDAMENTAL2);
+}
+
+// A record of this very level set keeps its statuses, names included, but a
+// stored name that cannot be a label is never shown: the row shows the level
+// set's own name, and the record still holds what it held.
+TEST_F(TutorialSelectTest, AStoredNameThatCannotBeALabelShowsTheLevelSetsName) {
+    using velmora::external::Storage;
+    using velmora::gl::levels::LevelSet;
+    using velmora::gl::levels::Progress;
+    const std::string breaks(3000, '\n');
+    const std::string tooLong(LevelSet::MAX_NAME_LENGTH + 1, 'W');
+    auto statuses = velmora::gl::levels::statusesToValue(LevelSet::read(text).freshStatuses());
+    statuses[FUNDAMENTAL1].set("name", breaks);
+    statuses[CAPACITY].set("name", tooLong);
+    statuses[CAPACITY].set("allowedAccess", true);
+    statuses[FUNDAMENTAL2].set("name", "Stored name");
+    statuses[FUNDAMENTAL2].set("allowedAccess", true);
+    auto& data = Storage::getData("progress");
+    data["dataHash"] = Progress::digest(text);
+    data["currentSet"] = Storage::objectToString(platform::storage::Value::record({{"island", 1}, {"maxIsland", 1}}));
+    data["levelStatuses"] = Storage::objectToString(statuses);
+    Storage::flushData("progress");
+
+    auto list = show();
+    expectOpen(list, FUNDAMENTAL1, "Fundamentals", false);
+    expectOpen(list, CAPACITY, "Capacity", false);
+    // A stored name that fits is the record's to keep, and shown.
+    expectOpen(list, FUNDAMENTAL2, "Stored name", false);
+    EXPECT_EQ(map()->levelStatuses.at(FUNDAMENTAL1)->name, breaks);
+    const auto stored =
+        Storage::stringToObject(Storage::getData("progress").get("levelStatuses").asText(), platform::storage::Value());
+    EXPECT_EQ(stored.get(FUNDAMENTAL1).get("name").asText(), breaks);
+    EXPECT_EQ(stored.get(CAPACITY).get("name").asText(), tooLong);
+    // The row stays one line high, inside the panel.
+    const auto label = labelOf(*list->tutorialButtons.at(FUNDAMENTAL1));
+    EXPECT_LT(label->height(), 100);
 }
 
 TEST_F(TutorialSelectTest, Screenshots) {

@@ -49,7 +49,9 @@ TEST(LevelSetErrorTest, ALevelSetTheMapCannotShowIsRefusedBeforeTheMapIsBuilt) {
     ASSERT_NE(secondFile, std::string::npos);
     const auto fileEnd = set.find('"', firstFile + 6);
     const std::string first = set.substr(firstFile, fileEnd + 1 - firstFile);
-    const auto lineOf = [&](std::size_t at) { return std::to_string(1 + std::count(set.begin(), set.begin() + at, '\n')); };
+    const auto lineOf = [&](std::size_t at) {
+        return std::to_string(1 + std::count(set.begin(), set.begin() + at, '\n'));
+    };
 
     struct Case {
         const char* what;
@@ -60,14 +62,35 @@ TEST(LevelSetErrorTest, ALevelSetTheMapCannotShowIsRefusedBeforeTheMapIsBuilt) {
     farArrow.replace(firstArrow, std::string("<arrow x=\"").size(), "<arrow x=\"1e308\" old-x=\"");
     std::string twice = set;
     twice.replace(secondFile, set.find('"', secondFile + 6) + 1 - secondFile, first);
+    // Islands 0 to 8, then 28 copies of the last: island 36 is one too many.
+    std::string tooMany = set;
+    const auto lastIsland = set.rfind("<levelset>");
+    for (int i = 0; i < 28; ++i) tooMany += set.substr(lastIsland);
+    const auto islandLine = [&] {
+        std::size_t at = 0;
+        for (int i = 0; i <= 36; ++i) at = tooMany.find("<levelset>", at + (i > 0));
+        return std::to_string(1 + std::count(tooMany.begin(), tooMany.begin() + static_cast<long>(at), '\n'));
+    }();
+    std::string twoLines = set;
+    twoLines.replace(set.find("name=\"Start 0\""), std::string("name=\"Start 0\"").size(), "name=\"Start&#10;0\"");
+    std::string noX = set;
+    noX.replace(firstArrow, std::string("<arrow x=\"").size(), "<arrow old-x=\"");
     const std::vector<Case> cases = {
-        {"not XML at all", "these are not the islands", "levels/level_select.xml: holds no island (no \"levelset\" element)"},
+        {"more islands than the map shows", tooMany,
+         "levels/level_select.xml: line " + islandLine +
+             ": <levelset>: island 36 is one too many: the map shows at most 36 islands (0 to 35)."},
+        {"a name of two lines", twoLines,
+         "levels/level_select.xml: line " + lineOf(set.find("name=\"Start 0\"")) +
+             ": <tutorial>: the \"name\" holds a line break; a label is one line."},
+        {"an arrow with no x", noX,
+         "levels/level_select.xml: line " + lineOf(firstArrow) + ": <arrow>: the \"x\" is missing or not a number."},
+        {"not XML at all", "these are not the islands",
+         "levels/level_select.xml: holds no island (no \"levelset\" element)"},
         {"an arrow far off its screen", farArrow,
-         "levels/level_select.xml: line " + lineOf(firstArrow) +
-             ": <arrow>: the arrow at (1e+308, "},
+         "levels/level_select.xml: line " + lineOf(firstArrow) + ": <arrow>: the arrow at (1e+308, "},
         {"a level file named twice", twice,
-         "levels/level_select.xml: line " + lineOf(secondFile) + ": <levels>: \"" +
-             first.substr(6, first.size() - 7) + "\" is listed twice (first on line " + lineOf(firstFile) + ")"},
+         "levels/level_select.xml: line " + lineOf(secondFile) + ": <levels>: \"" + first.substr(6, first.size() - 7) +
+             "\" is listed twice (first on line " + lineOf(firstFile) + ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 #include "velmora/gl/levels/LevelSet.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -56,6 +57,13 @@ std::vector<pugi::xml_node> elementChildren(const pugi::xml_node& node) {
     return children;
 }
 
+// Where the reader stands when it refuses the file: the element's line and
+// name, as a level file's refusal gives them.
+[[noreturn]] void refuse(const std::string& file, const SourceLines& lines, const pugi::xml_node& element,
+                         const std::string& problem) {
+    throw LevelSetError(file, SourceProblem{lines.lineOf(element), printable(element.name()), problem});
+}
+
 class IslandReader {
 public:
     IslandReader(LevelSet& set, const std::string& file, const SourceLines& lines, int index)
@@ -69,14 +77,14 @@ public:
             if (name == "puzzles") puzzles = child;
             if (name == "structure") structure = child;
         }
-        if (!levels || !puzzles || !structure) fail(LevelSet::MISSING_CHILDREN);
+        if (!levels || !puzzles || !structure) fail(levelset, LevelSet::MISSING_CHILDREN);
         levels_ = elementChildren(levels);
         puzzles_ = elementChildren(puzzles);
         for (const auto& entry : levels_) addEntry(entry, false);
         for (const auto& entry : puzzles_) addEntry(entry, true);
         const auto elements = elementChildren(structure);
-        if (elements.empty()) fail(where() + "the \"structure\" has no elements.");
-        if (std::string_view(elements.front().name()) == "optional") fail(LevelSet::OPTIONAL_FIRST);
+        if (elements.empty()) fail(structure, "island " + std::to_string(index_) + "'s \"structure\" has no elements.");
+        if (std::string_view(elements.front().name()) == "optional") fail(elements.front(), LevelSet::OPTIONAL_FIRST);
 
         LevelSet::Island island;
         island.line = lines_.lineOf(levelset);
@@ -88,42 +96,59 @@ public:
                           std::to_string(index_ + 1));
                     break;
                 }
+                countIcon(element);
                 readNode(island, element);
             } else if (name == "optional") {
                 if (nextPuzzle_ >= puzzles_.size()) {
                     TRACE("Not enough puzzles defined for the structure.");
                     continue;
                 }
+                countIcon(element);
                 readOptional(island, element);
             } else if (name == "arrow") {
+                countIcon(element);
                 readArrow(island, element);
             }
         }
+        // The links and spurs were appended as read; the map keeps the most
+        // recently added first. Turning each list once keeps reading linear
+        // where adding at the front would make it quadratic.
+        for (const auto& status : nodeStatuses_) {
+            std::reverse(status->allowsAccessTo.begin(), status->allowsAccessTo.end());
+        }
+        for (auto& point : island.path) std::reverse(point.optionals.begin(), point.optionals.end());
         for (std::size_t i = 1; i < island.path.size(); ++i) {
-            if (island.path[i].position == island.path[i - 1].position) fail(LevelSet::ON_TOP);
+            if (island.path[i].position == island.path[i - 1].position) {
+                const auto& point = island.path[i];
+                throw LevelSetError(file_, SourceProblem{point.line, point.arrow ? "arrow" : "node", LevelSet::ON_TOP});
+            }
         }
         set_.islands.push_back(std::move(island));
     }
 
 private:
-    [[noreturn]] void fail(const std::string& problem) const { throw LevelSetError(file_, problem); }
+    [[noreturn]] void fail(const pugi::xml_node& element, const std::string& problem) const {
+        refuse(file_, lines_, element, problem);
+    }
 
-    std::string where() const { return "Island " + std::to_string(index_ + 1) + ": "; }
+    void countIcon(const pugi::xml_node& element) {
+        if (++icons_ <= LevelSet::MAX_ICONS_PER_ISLAND) return;
+        fail(element, "island " + std::to_string(index_) + " holds more than " +
+                          std::to_string(LevelSet::MAX_ICONS_PER_ISLAND) +
+                          " icons (nodes, optionals and arrows together); no more fit on its screen.");
+    }
 
     Point position(const LevelSet::Island& island, const pugi::xml_node& element) const {
         auto coordinate = [&](const char* axis) {
             const auto attribute = element.attribute(axis);
             const auto value = attribute ? parseNumber(attribute.value()) : std::nullopt;
-            if (!value) {
-                fail(where() + "a \"" + element.name() + "\" has a missing or non-numeric \"" + axis + "\".");
-            }
+            if (!value) fail(element, std::string("the \"") + axis + "\" is missing or not a number.");
             return *value;
         };
         Point p{coordinate("x"), coordinate("y")};
         if (std::string_view(element.attribute("position").value()) == "offset") {
             if (island.path.empty()) {
-                fail(where() + "a \"" + element.name() +
-                     "\" is placed at an \"offset\" but no point of the path comes before it.");
+                fail(element, "placed at an \"offset\" but no point of the path comes before it.");
             }
             p.x += island.path.back().position.x;
             p.y += island.path.back().position.y;
@@ -135,17 +160,22 @@ private:
     // file the level loader will open.
     std::string fileOf(const pugi::xml_node& entry, const char* list) const {
         const auto attribute = entry.attribute("file");
-        if (!attribute) fail(where() + "an entry of \"" + list + "\" has no \"file\".");
+        if (!attribute) {
+            fail(entry, "an entry of island " + std::to_string(index_) + "'s \"" + list + "\" has no \"file\".");
+        }
         const std::string path = attribute.value();
         if (!isValidLevelPath(path)) {
-            fail(where() + "\"" + printable(path) +
-                 "\" is not a level file: it must be a relative path under \"levels/\" made of letters, digits, "
-                 "\".\", \"_\" and \"-\", ending in \".xml\".");
+            fail(entry, "\"" + printable(path) +
+                            "\" is not a level file: it must be a relative path under \"levels/\" made of letters, "
+                            "digits, \".\", \"_\" and \"-\", ending in \".xml\".");
         }
         return path;
     }
 
     void addEntry(const pugi::xml_node& element, bool puzzle) {
+        if (const auto name = element.attribute("name")) {
+            if (const auto problem = LevelSet::nameProblem(name.value())) fail(element, *problem);
+        }
         set_.entries.push_back({element.attribute("file").value(), index_, puzzle,
                                 std::string_view(element.name()) == "tutorial", lines_.lineOf(element)});
     }
@@ -171,17 +201,18 @@ private:
         const Point at = position(island, element);
         if (lastNodeStatus_) {
             lastNodeStatus_->nextLevel = file;
-            lastNodeStatus_->allowsAccessTo.insert(lastNodeStatus_->allowsAccessTo.begin(), file);
+            lastNodeStatus_->allowsAccessTo.push_back(file);
         } else {
             status.allowedAccess = true;
         }
         lastNodeStatus_ = addButton(island, file, status, at, element, entry);
-        island.path.push_back({at, {}});
+        nodeStatuses_.push_back(lastNodeStatus_);
+        island.path.push_back({at, {}, lines_.lineOf(element)});
         lastNode_ = file;
     }
 
     void readOptional(LevelSet::Island& island, const pugi::xml_node& element) {
-        if (!lastNode_) fail(where() + "an \"optional\" comes before any \"node\" of its structure.");
+        if (!lastNode_) fail(element, "comes before any \"node\" of its structure.");
         const std::size_t k = nextPuzzle_++;
         const auto& entry = puzzles_[k];
         const std::string file = fileOf(entry, "puzzles");
@@ -192,9 +223,8 @@ private:
         status.setNum = index_;
         const Point at = position(island, element);
         addButton(island, file, status, at, element, entry);
-        auto& hangsFrom = island.path.back().optionals;
-        hangsFrom.insert(hangsFrom.begin(), at);
-        lastNodeStatus_->allowsAccessTo.insert(lastNodeStatus_->allowsAccessTo.begin(), file);
+        island.path.back().optionals.push_back(at);
+        lastNodeStatus_->allowsAccessTo.push_back(file);
     }
 
     void readArrow(LevelSet::Island& island, const pugi::xml_node& element) {
@@ -202,7 +232,7 @@ private:
         IslandArrow arrow{at.x, at.y, lastNode_};
         island.arrows.push_back({arrow, lines_.lineOf(element)});
         set_.levelArrows[index_] = arrow;
-        island.path.push_back({at, {}});
+        island.path.push_back({at, {}, lines_.lineOf(element), true});
     }
 
     LevelSet& set_;
@@ -213,26 +243,60 @@ private:
     std::vector<pugi::xml_node> puzzles_;
     std::size_t nextLevel_ = 0;
     std::size_t nextPuzzle_ = 0;
+    int icons_ = 0;
     // The node read last: its file (an arrow's requirement) and the status
     // made for it, which a later entry of the same file does not replace.
     std::optional<std::string> lastNode_;
     std::shared_ptr<LevelStatus> lastNodeStatus_;
+    // Every status made for a node of this island, in reading order.
+    std::vector<std::shared_ptr<LevelStatus>> nodeStatuses_;
 };
 
 }  // namespace
 
+std::optional<std::string> LevelSet::nameProblem(std::string_view name) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        characters += (c & 0xC0) != 0x80;
+        // Every character the text layout starts a new line at: line feed,
+        // carriage return, vertical tab, form feed, U+0085, U+2028, U+2029.
+        const bool lineBreak =
+            c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
+            (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) == 0x85) ||
+            (c == 0xE2 && i + 2 < name.size() && static_cast<unsigned char>(name[i + 1]) == 0x80 &&
+             (static_cast<unsigned char>(name[i + 2]) == 0xA8 || static_cast<unsigned char>(name[i + 2]) == 0xA9));
+        if (lineBreak) return "the \"name\" holds a line break; a label is one line.";
+    }
+    if (characters > static_cast<std::size_t>(MAX_NAME_LENGTH)) {
+        return "the \"name\" holds " + std::to_string(characters) + " characters, more than the " +
+               std::to_string(MAX_NAME_LENGTH) + " a label can show.";
+    }
+    return std::nullopt;
+}
+
 LevelSet LevelSet::read(const std::string& text, const std::string& file) {
+    if (text.size() > MAX_BYTES) {
+        throw LevelSetError(file, "the file holds " + std::to_string(text.size()) + " bytes, more than the " +
+                                      std::to_string(MAX_BYTES / (1024 * 1024)) + " MB a level set may hold.");
+    }
     pugi::xml_document document;
     // A fragment: several top-level elements and no root around them.
     const auto result = document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment);
-    if (!result) {
-        throw LevelSetError(file, std::string("not readable as XML (") + result.description() + " at byte " +
-                                      std::to_string(result.offset) + ").");
-    }
     const SourceLines lines(text);
+    if (!result) {
+        throw LevelSetError(file, SourceProblem{lines.lineAt(result.offset), "",
+                                                std::string("not readable as XML (") + result.description() +
+                                                    " at byte " + std::to_string(result.offset) + ")."});
+    }
     LevelSet set;
     for (const auto& element : elementChildren(document)) {
-        if (std::string_view(element.name()) != "levelset") throw LevelSetError(file, INVALID_FORMAT);
+        if (std::string_view(element.name()) != "levelset") refuse(file, lines, element, INVALID_FORMAT);
+        if (set.numSets() == MAX_ISLANDS) {
+            refuse(file, lines, element,
+                   "island " + std::to_string(set.numSets()) + " is one too many: the map shows at most " +
+                       std::to_string(MAX_ISLANDS) + " islands (0 to " + std::to_string(MAX_ISLANDS - 1) + ").");
+        }
         IslandReader(set, file, lines, set.numSets()).read(element);
     }
     return set;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/gl/Point.hpp"
+#include "velmora/gl/levels/ContentSize.hpp"
 #include "velmora/gl/levels/IslandArrow.hpp"
 #include "velmora/gl/levels/LevelSetError.hpp"
 #include "velmora/gl/levels/LevelStatus.hpp"
@@ -29,6 +33,27 @@ public:
     static const std::string MISSING_CHILDREN;
     static const std::string OPTIONAL_FIRST;
     static const std::string ON_TOP;
+
+    // What the map can show. The reader refuses a file beyond any of them
+    // before anything is built, so the game and `validate` refuse it alike.
+    //
+    // The map layer is one band of 900 units per island (and 0.2 of a band
+    // more), clipped as a whole: at one pixel a unit, the tallest image the
+    // renderer can draw (32 767 pixels) holds 36 bands.
+    static constexpr int MAX_ISLANDS = 36;
+    // Icons (nodes, optionals and arrows) of one island, 70 units across on
+    // its 1200 x 900 screen: no more than 280 fit without overlapping (discs
+    // of 35 units around them).
+    static constexpr int MAX_ICONS_PER_ISLAND = 280;
+    // A name is a one-line label under its button and a row of the tutorial
+    // list; characters, not bytes.
+    static constexpr int MAX_NAME_LENGTH = 64;
+    static constexpr std::size_t MAX_BYTES = MAX_LEVEL_SET_BYTES;
+
+    // Why a name cannot be a label (too long, or holding a line break), or
+    // nothing when it can.
+    static std::optional<std::string> nameProblem(std::string_view name);
+    static bool fitsLabel(std::string_view name) { return !nameProblem(name); }
 
     // One button of the map: a level, tutorial or optional puzzle.
     struct Placed {
@@ -58,10 +83,12 @@ public:
     };
 
     // One point of an island's path (a node or an arrow), with the
-    // optionals hanging from it, most recently read first.
+    // optionals hanging from it, most recently read first, and its element.
     struct PathPoint {
         Point position;
         std::vector<Point> optionals;
+        int line = 0;
+        bool arrow = false;
     };
 
     struct Island {
@@ -72,7 +99,8 @@ public:
     };
 
     // Reads the file's text; throws LevelSetError naming `file` at the first
-    // problem. Too few entries for the structure is no error: a trace line
+    // problem, with its line and element. Islands count from 0 in every
+    // message, as they do in the file's own folders. Too few entries for the structure is no error: a trace line
     // says so and the rest of that structure is not read (levels) or the
     // optional is skipped (puzzles).
     static LevelSet read(const std::string& text, const std::string& file = FILE);

@@ -213,6 +213,7 @@ std::shared_ptr<Sprite> makeButton(double size) {
 }  // namespace
 
 void LevelSelect::addLevelButton(const LevelSet::Placed& placed, double offset) {
+    setNames[placed.file] = placed.name;
     auto button = makeButton(placed.optional ? 0.8 * SIZE : SIZE);
     levelButtons[placed.file] = button;
     updateLevelIcon(placed.file);
@@ -512,6 +513,15 @@ int LevelSelect::getMaxIsland() {
 
 gl::levels::LevelStatusMap LevelSelect::getTutorials() {
     return Unlock::tutorials(levelStatuses);
+}
+
+std::string LevelSelect::nameShown(const std::string& file) const {
+    const auto status = levelStatuses.find(file);
+    if (status != levelStatuses.end() && status->second && LevelSet::fitsLabel(status->second->name)) {
+        return status->second->name;
+    }
+    const auto named = setNames.find(file);
+    return named == setNames.end() ? std::string() : named->second;
 }
 
 void LevelSelect::skipLevel(const std::string& file) {

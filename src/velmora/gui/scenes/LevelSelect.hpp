@@ -83,6 +83,10 @@ public:
     virtual void updateArrowIcon(int island, std::optional<bool> reversed = std::nullopt);
     // The tutorials' statuses, the very objects the map keeps.
     virtual gl::levels::LevelStatusMap getTutorials();
+    // The name a level's label shows: its status's, as the record keeps it,
+    // unless that cannot be a label (a stored name too long or of several
+    // lines); then the level set's own name.
+    std::string nameShown(const std::string& file) const;
     virtual void skipLevel(const std::string& file);
     virtual void completedLevel(const std::string& file);
     // A level was started, from the map or from the tutorial list: it is no
@@ -133,6 +137,9 @@ private:
     void updateCompletion();
     void saveStatuses();
     std::weak_ptr<LevelSelect> weakSelf();
+
+    // Level file -> its name in the level set, which the reader has bounded.
+    std::map<std::string, std::string> setNames;
 };
 
 }  // namespace velmora::gui::scenes

@@ -94,7 +94,7 @@ void TutorialSelect::updateTutorialIcon(const std::string& file) {
     row->second->addChildAt(icon, 0);
 
     auto label = MenuParts::textField(false, false);
-    label->setText(locked ? LOCKED_TEXT : status->name);
+    label->setText(locked ? LOCKED_TEXT : select->nameShown(file));
     label->setAlpha(locked ? LOCKED_ALPHA : 1);
     label->setX(LABEL_X);
     label->setY(-label->height() / 2);
