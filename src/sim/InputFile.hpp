@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "velmora/gl/levels/ContentSize.hpp"
+
 namespace sim {
 
 // What the tool reads, and how much of it. A level file or the level set is
@@ -12,7 +14,8 @@ namespace sim {
 // device like /dev/zero is no level file, and a bigger file is not one the
 // game could use either); a replay script may also come from a pipe, and is
 // cut off beyond MAX_SCRIPT_BYTES.
-constexpr std::size_t MAX_CONTENT_BYTES = 32 * 1024 * 1024;
+// The cap is the game's own.
+using velmora::gl::levels::MAX_CONTENT_BYTES;
 constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
 
 // Reads a level file or the level set whole. Otherwise nothing is read and
