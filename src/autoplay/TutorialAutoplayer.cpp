@@ -753,7 +753,11 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
                 player.wait("launch", SETTLE);
                 if (player.manager->currentScene == SceneNames::LEVEL)
                     level = std::dynamic_pointer_cast<Level>(player.manager->getScene(SceneNames::LEVEL));
-                if (!level) result = file + ": turn 0: a click on its button does not launch it";
+                if (!level) {
+                    result = file + ": turn 0: a click on its button does not launch it";
+                    // The map says why in its popup (a level file it refuses).
+                    if (map->popup && map->popup->visible()) *result += ": " + map->popup->textField->text();
+                }
             } else {
                 // A tutorial the map does not offer yet (a later island) is
                 // launched as the map would launch it.

@@ -14,6 +14,7 @@ namespace sim {
 // device like /dev/zero is no level file, and a bigger file is not one the
 // game could use either); a replay script may also come from a pipe, and is
 // cut off beyond MAX_SCRIPT_BYTES.
+// The cap is the game's own.
 using velmora::gl::levels::MAX_CONTENT_BYTES;
 constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
 

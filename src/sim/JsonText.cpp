@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
+#include "sim/TextEncoding.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Room.hpp"
 
@@ -12,7 +14,20 @@ namespace sim {
 void appendJsonString(std::string& json, const std::string& text) {
     static const char* hex = "0123456789abcdef";
     json += '"';
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // JSON is UTF-8: a byte that is none is shown as the game shows
+            // it, one U+FFFD each.
+            const std::size_t length = utf8Sequence(std::string_view(text).substr(i));
+            if (length == 0) {
+                json += "\xEF\xBF\xBD";
+            } else {
+                json.append(text, i, length);
+                i += length - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"':
                 json += "\\\"";

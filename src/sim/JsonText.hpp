@@ -12,7 +12,8 @@ namespace sim {
 // built in one string.
 
 // A JSON string literal: quotes, backslashes and control characters escaped,
-// everything else (UTF-8 included) as is.
+// UTF-8 as is, and each byte that is no UTF-8 as U+FFFD (as the game shows
+// it), so a line parses as JSON whatever a level file or a seed holds.
 void appendJsonString(std::string& json, const std::string& text);
 
 // The shortest text that reads back as exactly this double ("1", "0.2",

@@ -14,6 +14,7 @@
 
 #include "platform/assets/AssetFolder.hpp"
 #include "sim/InputFile.hpp"
+#include "sim/TextEncoding.hpp"
 #include "sim/TutorialWording.hpp"
 #include "velmora/Trace.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
@@ -206,6 +207,7 @@ public:
         for (const auto& problem : LevelSetCheck::problems(set)) {
             reportSet(problem.line, problem.element, problem.problem);
         }
+        for (auto& problem : invalidUtf8InLevelSet(setFile, setText)) problems.push_back(std::move(problem));
         if (set.numSets() == 0) return problems;  // nothing more to look at
         for (const auto& entry : set.entries) {
             entries.push_back({entry.file, "", entry.tutorialElement, entry.puzzle, entry.island, entry.line});
@@ -477,6 +479,7 @@ private:
         for (const auto& problem : LevelFileCheck::problems(*file)) {
             report(entry.file, problem.line, problem.element, problem.problem);
         }
+        for (auto& problem : invalidUtf8InLevelFile(entry.file, text)) problems.push_back(std::move(problem));
         if (entry.tutorialElement) {
             for (auto& problem : checkTutorialWording(*file, entry.file)) problems.push_back(std::move(problem));
         }

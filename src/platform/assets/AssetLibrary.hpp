@@ -43,6 +43,16 @@ public:
 
     // The file's bytes; null when the file is missing or refused.
     std::shared_ptr<const std::string> bytes(const std::string& relativePath);
+    // The file's bytes read afresh for a caller that keeps what it makes of
+    // them (a level file, parsed once), so the library holds nothing of
+    // them. Nothing when the file is missing, refused, not a regular file,
+    // larger than `maxBytes` or unreadable; `problem` then says which, as
+    // words that follow the file's name ("is missing", "is larger than 32
+    // MB", ...).
+    std::optional<std::string> readUncached(const std::string& relativePath, std::size_t maxBytes,
+                                            std::string& problem) const;
+    // Whether the library keeps the bytes of this file.
+    bool holds(const std::string& relativePath) const;
     // The file's bytes as text; empty when missing.
     const std::string& text(const std::string& relativePath);
     // A PNG image decoded once and shared; null (after one message) when the

@@ -102,11 +102,27 @@ TEST_F(LevelFileErrors, ValuesBeyondTheirRangeAreRefusedWithTheRange) {
     }
 }
 
+// `characters` characters in `lines` lines of narrow letters, each line
+// starting with `first` and all but the first `perLine` characters long with
+// the line break before it: short enough lines that the text fits its panel
+// at the character limit.
+std::string narrowLines(int characters, int lines, int perLine, const std::string& first = "i") {
+    const auto line = [&](int length) { return first + std::string(static_cast<std::size_t>(length - 1), 'i'); };
+    std::string text = line(characters - (lines - 1) * perLine);
+    for (int i = 1; i < lines; ++i) text += "\n" + line(perLine - 1);
+    return text;
+}
+
 // A tutorial message or a description longer than a panel can lay out at
 // once is refused where it stands, with the limit; one at the limit loads,
 // and the limit counts characters, not the bytes of their UTF-8.
 TEST_F(LevelFileErrors, TextsLongerThanAPanelShowsAreRefused) {
     const int limit = velmora::gl::levels::LevelFile::MAX_TEXT_LENGTH;
+    // At the limit, in 25 lines for the message panel and 13 for the card.
+    const std::string message = narrowLines(limit, 25, 40);
+    const std::string description = narrowLines(limit, 13, 80);
+    ASSERT_EQ(message.size(), static_cast<std::size_t>(limit));
+    ASSERT_EQ(description.size(), static_cast<std::size_t>(limit));
     std::string bold;
     while (bold.size() < 200000 * 6) bold += "**w0** ";
     struct Case {
@@ -114,17 +130,18 @@ TEST_F(LevelFileErrors, TextsLongerThanAPanelShowsAreRefused) {
         std::string refusal;  // empty: the file loads
     };
     const std::vector<Case> cases = {
-        {"<tutorialTurn><message>" + std::string(limit, 'a') + "</message></tutorialTurn>", ""},
-        {"<description>" + std::string(limit, 'a') + "</description>", ""},
-        {"<tutorialTurn><message>" + std::string(limit + 1, 'a') + "</message></tutorialTurn>",
+        {"<tutorialTurn><message>" + message + "</message></tutorialTurn>", ""},
+        {"<description>" + description + "</description>", ""},
+        {"<tutorialTurn><message>" + message + "a</message></tutorialTurn>",
          "line 2: <message>: the text holds 1001 characters, more than the 1000 a panel can show"},
-        {"<description>" + std::string(limit + 1, 'a') + "</description>",
+        {"<description>" + description + "a</description>",
          "line 2: <description>: the text holds 1001 characters, more than the 1000 a panel can show"},
         {"<tutorialTurn><message>" + bold + "</message></tutorialTurn>",
          "line 2: <message>: the text holds " + std::to_string(bold.size()) + " characters, more than the 1000"},
     };
-    std::string accents;
-    for (int i = 0; i < limit; ++i) accents += "\xC3\xA9";  // é, two bytes
+    // An é (two bytes) at the start of every line.
+    const std::string accents = narrowLines(limit, 25, 40, "\xC3\xA9");
+    ASSERT_EQ(accents.size(), static_cast<std::size_t>(limit + 25));
     for (const auto& c : cases) {
         const std::string path = "levels/long/tutorial_long.xml";
         auto l = load("<level>\n  " + c.body + "\n</level>\n", path);

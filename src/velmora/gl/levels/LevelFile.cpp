@@ -11,6 +11,7 @@
 #include "velmora/Trace.hpp"
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/levels/LevelValues.hpp"
+#include "velmora/gl/levels/PanelText.hpp"
 #include "velmora/gl/levels/SourceLines.hpp"
 #include "velmora/gl/rooms/BoostType.hpp"
 
@@ -72,7 +73,9 @@ public:
                 handRead = true;
                 level.steps.emplace_back(readHand(child));
             } else if (name == "description") {
-                level.steps.emplace_back(LevelFile::Description{shownText(child)});
+                std::string text = shownText(child);
+                fitsPanel(child, text, PanelText::DESCRIPTION);
+                level.steps.emplace_back(LevelFile::Description{std::move(text)});
             } else if (name == "endCondition") {
                 level.steps.emplace_back(readEndCondition(child));
             } else if (name == "skipLobbyAtStart") {
@@ -104,13 +107,22 @@ private:
     // that can be laid out at once.
     static std::string shownText(pugi::xml_node node) {
         std::string text = textOf(node).value_or("");
-        std::size_t characters = 0;
-        for (const unsigned char c : text) characters += (c & 0xC0) != 0x80;
+        const std::size_t characters = PanelText::characterCount(text);
         if (characters > static_cast<std::size_t>(LevelFile::MAX_TEXT_LENGTH)) {
             throw Refusal(node, "the text holds " + std::to_string(characters) + " characters, more than the " +
                                     std::to_string(LevelFile::MAX_TEXT_LENGTH) + " a panel can show");
         }
         return text;
+    }
+
+    // Refuses a text that could lay out taller than its panel shows: the
+    // panel would run off the screen with what stands below its text.
+    static void fitsPanel(pugi::xml_node node, std::string_view text, const PanelText::Panel& panel) {
+        const int lines = PanelText::lineBound(text, panel);
+        if (lines > panel.maxLines) {
+            throw Refusal(node, "the text may take " + std::to_string(lines) + " lines of " + panel.name +
+                                    ", more than the " + std::to_string(panel.maxLines) + " it shows");
+        }
     }
 
     // Notes a number written as more than a plain one; `attribute` is null
@@ -399,6 +411,7 @@ private:
     TutorialMessage readMessage(pugi::xml_node node) const {
         TutorialMessage message;
         message.text = TutorialMessage::rewriteText(shownText(node));
+        fitsPanel(node, message.text, PanelText::MESSAGE);
         if (auto click = node.attribute("click")) {
             if (!isClickTarget(click.value())) {
                 throw Refusal(node, "click " + quoted(click.value()) + " must be \"room X Y\" with a cell of the " +

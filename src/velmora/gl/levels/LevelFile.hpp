@@ -43,10 +43,12 @@ public:
     // Grid coordinates, far beyond any grid: the board leaves out what lies
     // outside it, and no sum made with one can overflow.
     static constexpr int MAX_COORDINATE = 1000;
-    // Characters of a tutorial message or a level description as the file
-    // writes them, mark-up included. The panels show a few hundred at most;
-    // a text far longer (a megabyte of bold words) would hold the window for
-    // minutes while it is laid out.
+    // Characters of a tutorial message or a level description once the
+    // file is read (an entity such as &amp; is one character, the mark-up
+    // of a message counts), each byte that is no UTF-8 one character. The
+    // panels show a few hundred at most; a text far longer (a megabyte of
+    // bold words) would hold the window for minutes while it is laid out.
+    // A text must also fit its panel (PanelText).
     static constexpr int MAX_TEXT_LENGTH = 1000;
 
     // A room of the starting grid or of the hand's forced rooms.

@@ -126,10 +126,13 @@ void Level::init(const std::string&, bool newSeed) {
 }
 
 gl::levels::LevelFile Level::readFile() {
+    // A restart plays the level as it was launched: the file was read and
+    // checked then, and its bytes were not kept.
+    if (launchFile) return *launchFile;
     std::string error;
     if (auto file = LevelLaunch::read(currentLevel, error, *assets)) return std::move(*file);
-    TRACE(error + " (the level as it was launched is played)");
-    return launchFile ? *launchFile : gl::levels::LevelFile{};
+    TRACE(error);
+    return gl::levels::LevelFile{};
 }
 
 void Level::generateLevel() {

@@ -210,8 +210,8 @@ private:
     void markBounds(const platform::display::DisplayObject& view);
     void markQueuePatient(int position);
 
-    // The file as the asset library holds it now; the file read at launch
-    // when that fails (the library keeps what it read, so it does not).
+    // The file as it was read at launch; read now for a level built
+    // without one.
     gl::levels::LevelFile readFile();
 
     platform::assets::AssetLibrary* assets;
