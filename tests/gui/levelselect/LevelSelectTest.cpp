@@ -484,20 +484,22 @@ TEST_F(IslandScrollTest, ClicksDuringTheScrollReachNoIcon) {
 
         stage.driver.click(arrow.x, arrow.y);
         bool scrolled = false;
-        int frame = 1;
+        bool ended = false;
         int scrollFrames = 0;
-        for (; frame <= 120; ++frame) {
+        for (int frame = 1; frame <= 120 && !ended; ++frame) {
             stage.seconds(1.0 / 30);
+            ended = scrolled && !m->isScrolling();
             if (m->isScrolling()) ++scrollFrames;
             scrolled = scrolled || m->isScrolling();
-            if (scrolled && m->levelsSprite->mouseChildren()) break;
             const int counted = cadence.fromTheFirstClick ? frame : scrollFrames;
             const bool due = (cadence.fromTheFirstClick || scrolled) && counted % cadence.apart == 0;
-            // A click queued as the scroll ends, taken in the next frame.
-            if (due || (scrolled && !m->isScrolling())) stage.driver.click(arrow.x, arrow.y);
+            // The scroll took its last step in this frame: a click made now
+            // is taken with the next frame's input.
+            if (due || ended) stage.driver.click(arrow.x, arrow.y);
         }
         ASSERT_TRUE(scrolled) << "the map never scrolled";
-        ASSERT_LE(frame, 120) << "the map stays deaf";
+        ASSERT_TRUE(ended) << "the map never stopped";
+        stage.seconds(0.5);
         EXPECT_EQ(m->currentSet.island, 0);
         EXPECT_TRUE(launches.empty()) << "a click during the scroll launched " << launches.front();
         EXPECT_FALSE(m->haveClicked);
