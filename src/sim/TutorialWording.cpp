@@ -100,6 +100,7 @@
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
 #include "sim/Sim.hpp"
+#include "velmora/gl/DiseaseType.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/Room.hpp"
@@ -226,10 +227,14 @@ struct Named {
     }
 };
 
-const std::map<std::string, DiseaseType> COLOURS = {
-    {"red", DiseaseType::RED},       {"green", DiseaseType::GREEN},   {"blue", DiseaseType::BLUE},
-    {"yellow", DiseaseType::YELLOW}, {"purple", DiseaseType::PURPLE}, {"orange", DiseaseType::BROWN},
-};
+// The colours by the words the game shows for them.
+const std::map<std::string, DiseaseType> COLOURS = [] {
+    std::map<std::string, DiseaseType> words;
+    for (const DiseaseType colour : {DiseaseType::RED, DiseaseType::GREEN, DiseaseType::BLUE, DiseaseType::YELLOW,
+                                     DiseaseType::PURPLE, DiseaseType::BROWN})
+        words[velmora::gl::colourName(colour)] = colour;
+    return words;
+}();
 
 const std::map<std::string, BoostShape> SHAPES = {
     {"row", BoostShape::ROW},           {"column", BoostShape::COLUMN},       {"square", BoostShape::SQUARE},
@@ -238,10 +243,7 @@ const std::map<std::string, BoostShape> SHAPES = {
 
 // The words a player reads for a colour, a booster kind and a shape.
 std::string colourWord(DiseaseType colour) {
-    for (const auto& [word, value] : COLOURS) {
-        if (value == colour) return word;
-    }
-    return "?";
+    return velmora::gl::colourName(colour);
 }
 
 std::string kindWords(BoostType type) {

@@ -19,6 +19,10 @@ int defaultCureRate(DiseaseType type);
 // Beds a new ward of the colour starts with: BLUE 2, else 1.
 int defaultCapacity(DiseaseType type);
 
+// The colour's word as the player reads it, in lower case: "orange" for
+// BROWN, as the art draws it; the enum's names are not for the player.
+std::string colourName(DiseaseType type);
+
 // "DiseaseType." + name, as the debug dumps show a colour.
 std::string diseaseTypeDebugText(DiseaseType type);
 

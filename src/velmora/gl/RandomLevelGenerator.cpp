@@ -58,21 +58,7 @@ bool strongColour(DiseaseType colour) {
 }  // namespace
 
 std::string randomLevelColourName(DiseaseType colour) {
-    switch (colour) {
-        case DiseaseType::RED:
-            return "red";
-        case DiseaseType::GREEN:
-            return "green";
-        case DiseaseType::BLUE:
-            return "blue";
-        case DiseaseType::YELLOW:
-            return "yellow";
-        case DiseaseType::PURPLE:
-            return "purple";
-        case DiseaseType::BROWN:
-            return "orange";
-    }
-    return "";
+    return colourName(colour);
 }
 
 RandomLevel generateRandomLevel(Hospital& hospital, Tableau& tableau) {

@@ -1,12 +1,12 @@
 #include "velmora/gui/GuiRoom.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <list>
 #include <vector>
 
 #include "velmora/Enum.hpp"
+#include "velmora/gl/DiseaseType.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
 #include "velmora/gl/rooms/Lobby.hpp"
 #include "velmora/gl/rooms/Ward.hpp"
@@ -49,12 +49,6 @@ constexpr double GROUP_GAP = 13;
 // Gauges of the lobby, left and right of its centre.
 constexpr double GAUGE_X = 35;
 constexpr double GAUGE_Y = 5;
-
-std::string lowerName(gl::DiseaseType type) {
-    std::string name(enumName(type));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name;
-}
 
 }  // namespace
 
@@ -272,7 +266,7 @@ void GuiRoom::resetPlace() {
 
 std::string GuiRoom::getFlavourText() const {
     if (auto ward = std::dynamic_pointer_cast<Ward>(room)) {
-        return "This ward treats " + lowerName(ward->getDiseaseType()) +
+        return "This ward treats " + gl::colourName(ward->getDiseaseType()) +
                " monsters. It can currently hold a maximum of " + std::to_string(ward->getEffectiveCapacity()) +
                " monsters and will cure them for " + std::to_string(ward->getEffectiveCureRate()) +
                " points of health each turn.";

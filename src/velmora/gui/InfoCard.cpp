@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "platform/display/Sprite.hpp"
 #include "velmora/NumberText.hpp"
+#include "velmora/gl/DiseaseType.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/Patient.hpp"
 #include "velmora/gl/rooms/Booster.hpp"
@@ -39,7 +41,12 @@ constexpr double CLOSE_ALPHA = 0.25;
 // card's width to the right of it.
 constexpr double PHASES_SHIFT = InfoCard::WIDTH / 3;
 
-constexpr std::array<const char*, 6> COLOUR_NAMES{"Red", "Green", "Blue", "Yellow", "Purple", "Orange"};
+// The colour's word as everywhere else in the game, with a capital.
+std::string titledColourName(gl::DiseaseType type) {
+    std::string name = gl::colourName(type);
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
 
 struct BoosterNames {
     const char* title;
@@ -149,7 +156,7 @@ void InfoCard::patientInfo(const std::shared_ptr<GuiPatient>& view) {
     addChild(object);
 
     titleText->setText("Monster");
-    std::string stats = "Type: " + std::string(COLOUR_NAMES[static_cast<std::size_t>(p->getDiseaseType())]) +
+    std::string stats = "Type: " + titledColourName(p->getDiseaseType()) +
                         "\nHealth: " + num(p->getHealth()) + "/9\n\n";
     if (p->willMoveIntoRoom()) {
         stats += "This monster will move into the hospital. ";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/board/BoardStage.hpp"
+#include "velmora/Enum.hpp"
 #include "velmora/gui/Resources.hpp"
 
 namespace board_test {
@@ -203,12 +204,42 @@ TEST_F(GuiRoomView, ObstructionArtComesFromTheCosmeticStream) {
     EXPECT_EQ(board->getRandom().getSeed(), before);
 }
 
+// A ward's help text names its colour as the player sees it everywhere
+// else (the art, the patient cards' "Type: Orange"), never by the enum.
+TEST_F(GuiRoomView, WardHelpTextsNameTheColourAsThePlayerSeesIt) {
+    auto board = stage.board();
+    struct Row {
+        DiseaseType type;
+        const char* text;
+    };
+    const Row rows[] = {
+        {DiseaseType::RED,
+         "This ward treats red monsters. It can currently hold a maximum of 1 monsters and will cure them for 5 "
+         "points of health each turn."},
+        {DiseaseType::GREEN,
+         "This ward treats green monsters. It can currently hold a maximum of 1 monsters and will cure them for 2 "
+         "points of health each turn."},
+        {DiseaseType::BLUE,
+         "This ward treats blue monsters. It can currently hold a maximum of 2 monsters and will cure them for 2 "
+         "points of health each turn."},
+        {DiseaseType::YELLOW,
+         "This ward treats yellow monsters. It can currently hold a maximum of 1 monsters and will cure them for 2 "
+         "points of health each turn."},
+        {DiseaseType::PURPLE,
+         "This ward treats purple monsters. It can currently hold a maximum of 1 monsters and will cure them for 2 "
+         "points of health each turn."},
+        {DiseaseType::BROWN,
+         "This ward treats orange monsters. It can currently hold a maximum of 1 monsters and will cure them for 2 "
+         "points of health each turn."},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(GuiRoom(std::make_shared<Ward>(row.type), board.get()).getFlavourText(), row.text)
+            << velmora::enumString(row.type);
+    }
+}
+
 TEST_F(GuiRoomView, HelpTexts) {
     auto board = stage.board();
-    auto brown = std::make_shared<Ward>(DiseaseType::BROWN);
-    EXPECT_EQ(GuiRoom(brown, board.get()).getFlavourText(),
-              "This ward treats brown monsters. It can currently hold a maximum of 1 monsters and will cure them "
-              "for 2 points of health each turn.");
     EXPECT_EQ(GuiRoom(booster(BoostType::DEATHCAP), board.get()).getFlavourText(),
               "Chapels increase the number of deaths you are allowed in each level by one. The effects of chapels "
               "are cumulative and will stack.");

@@ -446,6 +446,76 @@ TEST_F(LevelSelectTest, EscapeOrTheExitIconDuringAButtonsPopLeaveTheLevelToOpen)
     }
 }
 
+// Two islands laid out as the first two of the campaign map: island 1's
+// back arrow stands where island 0's first tutorial lands.
+class IslandScrollTest : public map_test::MapTest {
+protected:
+    IslandScrollTest() : MapTest("arrow_over_tutorial.xml") {}
+
+    static inline const std::string FIRST_TUTORIAL = "levels/island0/tutorial_first.xml";
+};
+
+// A player clicking on and on at the back arrow: the clicks made while the
+// map scrolls, and those queued before it stops (taken in the frame after
+// its last step), reach nothing that the scroll brings under the pointer.
+// Once the map stands still, a click there reaches what is shown.
+TEST_F(IslandScrollTest, ClicksDuringTheScrollReachNoIcon) {
+    struct Cadence {
+        std::string name;
+        // Frames from one click to the next.
+        int apart;
+        // Clicking starts with the first click; else once the map scrolls.
+        bool fromTheFirstClick;
+    };
+    // A click every 6 frames is eight clicks in 1.3 s. Clicks closer than
+    // the arrow's pop (5 frames) pop it again before the map can move.
+    const std::vector<Cadence> cadences{
+        {"eight clicks in 1.3 s", 6, true}, {"a click every 8 frames", 8, true}, {"a click every frame", 1, false}};
+    manager->setCurrentScene(SceneNames::LEVELSELECT);
+    stage.seconds(0.5);
+    auto m = map();
+    for (const Cadence& cadence : cadences) {
+        SCOPED_TRACE(cadence.name);
+        launches.clear();
+        m->goToIsland(1);
+        stage.seconds(1.5);
+        ASSERT_EQ(m->currentSet.island, 1);
+        const auto arrow = m->localToGlobal({-250, -120});
+
+        stage.driver.click(arrow.x, arrow.y);
+        bool scrolled = false;
+        bool ended = false;
+        int scrollFrames = 0;
+        for (int frame = 1; frame <= 120 && !ended; ++frame) {
+            stage.seconds(1.0 / 30);
+            ended = scrolled && !m->isScrolling();
+            if (m->isScrolling()) ++scrollFrames;
+            scrolled = scrolled || m->isScrolling();
+            const int counted = cadence.fromTheFirstClick ? frame : scrollFrames;
+            const bool due = (cadence.fromTheFirstClick || scrolled) && counted % cadence.apart == 0;
+            // The scroll took its last step in this frame: a click made now
+            // is taken with the next frame's input.
+            if (due || ended) stage.driver.click(arrow.x, arrow.y);
+        }
+        ASSERT_TRUE(scrolled) << "the map never scrolled";
+        ASSERT_TRUE(ended) << "the map never stopped";
+        stage.seconds(0.5);
+        EXPECT_EQ(m->currentSet.island, 0);
+        EXPECT_TRUE(launches.empty()) << "a click during the scroll launched " << launches.front();
+        EXPECT_FALSE(m->haveClicked);
+        EXPECT_EQ(manager->currentScene, SceneNames::LEVELSELECT);
+
+        // What the scroll left under the pointer is the first tutorial, and
+        // it takes a click now.
+        stage.driver.click(arrow.x, arrow.y);
+        stage.seconds(0.5);
+        EXPECT_EQ(launches, std::vector<std::string>{FIRST_TUTORIAL});
+        manager->popCurrentScene();
+        stage.seconds(0.5);
+        ASSERT_EQ(manager->currentScene, SceneNames::LEVELSELECT);
+    }
+}
+
 TEST_F(LevelSelectTest, Screenshots) {
     auto m = show();
     m->completedLevel(TUTORIAL0);

@@ -433,6 +433,164 @@ TEST_P(MenuChoicesOverACard, ActAsOnAnOpenBoardAndTheirQuestionComesBackToTheCar
 INSTANTIATE_TEST_SUITE_P(FastInput, MenuChoicesOverACard, testing::ValuesIn(menuChoices()),
                          [](const testing::TestParamInfo<MenuChoice>& info) { return info.param.name(); });
 
+// ---------------------------------------------------------------- the menu's choices over their own question
+
+// Questions the pause menu's choices leave open, each asked once: a choice
+// whose question is open already (under the menu, or under another question)
+// brings it back on top instead of asking a second time.
+struct ChoicesOverQuestions {
+    std::vector<Choice> choices;
+    // The questions open once the choices are made, bottom first.
+    std::vector<Choice> open;
+    // What lies under them all: a card, or the board.
+    std::optional<Card> card;
+    // The top question is confirmed, or every question is cancelled in turn.
+    Answer answer;
+
+    std::string name() const {
+        std::string text;
+        for (const Choice choice : choices) text += choice == Choice::RESTART ? "Restart" : "ExitLevel";
+        static const char* cards[] = {"LobbyCard", "PatientCard", "RoomCard", "PhaseStripCard"};
+        text += std::string("Over") + (card ? cards[static_cast<int>(*card)] : "TheBoard");
+        return text + (answer == Answer::CONFIRM ? "ThenConfirm" : "ThenCancel");
+    }
+};
+
+void PrintTo(const ChoicesOverQuestions& row, std::ostream* out) {
+    *out << row.name();
+}
+
+std::vector<ChoicesOverQuestions> choicesOverQuestions() {
+    using C = Choice;
+    struct Sequence {
+        std::vector<Choice> choices;
+        std::vector<Choice> open;
+    };
+    const std::vector<Sequence> sequences{
+        {{C::EXIT_LEVEL, C::EXIT_LEVEL}, {C::EXIT_LEVEL}},
+        {{C::RESTART, C::RESTART}, {C::RESTART}},
+        {{C::EXIT_LEVEL, C::EXIT_LEVEL, C::EXIT_LEVEL}, {C::EXIT_LEVEL}},
+        // The other choice asks its own question over the first.
+        {{C::EXIT_LEVEL, C::RESTART}, {C::EXIT_LEVEL, C::RESTART}},
+        {{C::RESTART, C::EXIT_LEVEL}, {C::RESTART, C::EXIT_LEVEL}},
+        {{C::RESTART, C::EXIT_LEVEL, C::RESTART}, {C::EXIT_LEVEL, C::RESTART}},
+        {{C::EXIT_LEVEL, C::RESTART, C::RESTART, C::EXIT_LEVEL}, {C::RESTART, C::EXIT_LEVEL}},
+    };
+    std::vector<ChoicesOverQuestions> rows;
+    for (const auto& sequence : sequences) {
+        for (const std::optional<Card> card : {std::optional<Card>(), std::optional<Card>(Card::LOBBY),
+                                               std::optional<Card>(Card::PATIENT)}) {
+            rows.push_back({sequence.choices, sequence.open, card, Answer::CANCEL});
+        }
+    }
+    for (const Choice choice : {C::EXIT_LEVEL, C::RESTART}) {
+        for (const std::optional<Card> card : {std::optional<Card>(), std::optional<Card>(Card::PATIENT)})
+            rows.push_back({{choice, choice}, {choice}, card, Answer::CONFIRM});
+    }
+    return rows;
+}
+
+std::string questionText(Choice choice) {
+    return choice == Choice::RESTART ? Game::RESTART_TEXT : Game::QUIT_TEXT;
+}
+
+// The texts of the questions on the scene, bottom first.
+std::vector<std::string> questionsOn(const Game& game) {
+    std::vector<std::string> texts;
+    for (const auto& question : MenuRun::childrenOf<Confirmation>(game)) texts.push_back(question->textField->text());
+    return texts;
+}
+
+class MenuChoicesOverTheirQuestions : public testing::TestWithParam<ChoicesOverQuestions> {};
+
+TEST_P(MenuChoicesOverTheirQuestions, AskEachQuestionOnceAndOneCancelEachGivesBackWhatLayUnder) {
+    const ChoicesOverQuestions& row = GetParam();
+    QuickPlayer player;
+    std::shared_ptr<InfoCard> card;
+    if (row.card) {
+        ASSERT_NO_FATAL_FAILURE(openTheCard(player, {*row.card, Moment::AFTER_A_MOVE, Choice::RESTART, Answer::NONE}));
+        card = std::dynamic_pointer_cast<InfoCard>(player.game()->modalObject);
+        ASSERT_TRUE(card) << "no card open";
+    } else {
+        player.startGame();
+        player.closeCard();
+        player.dragFromTheHand();
+        for (int i = 0; i < 6; ++i) player.settle();
+    }
+    auto game = player.game();
+    ASSERT_EQ(player.model().getTurnNumber(), 1);
+    const auto board = game->hospital;
+
+    // Each choice through the menu, the menu opened over whatever is on top.
+    std::vector<std::string> asked;
+    for (const Choice choice : row.choices) {
+        player.escapes(1);
+        player.settle();
+        ASSERT_EQ(nameOf(kindOf(*game, game->modalObject)), nameOf(Panel::MENU));
+        player.clickPauseMenuButton(static_cast<int>(choice));
+        player.settle();
+        const auto question = std::dynamic_pointer_cast<Confirmation>(game->modalObject);
+        ASSERT_TRUE(question) << "no question on top; open: " << nameOf(kindOf(*game, game->modalObject));
+        EXPECT_EQ(question->textField->text(), questionText(choice)) << "the question on top is not the choice's";
+        EXPECT_EQ(nameOf(topPanelOnScreen(*game)), nameOf(Panel::CONFIRMATION));
+    }
+    std::vector<std::string> expected;
+    for (const Choice choice : row.open) expected.push_back(questionText(choice));
+    ASSERT_EQ(questionsOn(*game), expected);
+    if (card) {
+        EXPECT_EQ(card->parent(), game.get());
+    }
+
+    if (row.answer == Answer::CONFIRM) {
+        const auto question = std::dynamic_pointer_cast<Confirmation>(game->modalObject);
+        player.run.clickOn(*question->confirmButton);
+        for (int i = 0; i < 2; ++i) player.settle();
+        ASSERT_FALSE(player.run.driver.exited());
+        if (row.open.back() == Choice::EXIT_LEVEL) {
+            EXPECT_EQ(velmora::enumString(player.current().value()), velmora::enumString(SceneNames::MAINMENU));
+            return;
+        }
+        EXPECT_NE(game->hospital, board) << "the level was not built anew";
+        EXPECT_EQ(player.model().getTurnNumber(), 0);
+        EXPECT_TRUE(questionsOn(*game).empty());
+        EXPECT_EQ(nameOf(kindOf(*game, game->modalObject)), nameOf(Panel::CARD));
+        EXPECT_NE(game->modalObject, card);
+        return;
+    }
+
+    // One Cancel per question asked, the top one first.
+    while (!expected.empty()) {
+        const auto question = std::dynamic_pointer_cast<Confirmation>(game->modalObject);
+        ASSERT_TRUE(question) << expected.size() << " questions left, but none is on top";
+        EXPECT_EQ(question->textField->text(), expected.back());
+        player.run.clickOn(*question->cancelButton);
+        player.settle();
+        expected.pop_back();
+        EXPECT_EQ(questionsOn(*game), expected);
+    }
+    ASSERT_EQ(velmora::enumString(player.current().value()), velmora::enumString(SceneNames::GAME));
+    EXPECT_EQ(game->hospital, board);
+    std::string before = play_test::modelState(*game);
+    if (card) {
+        // The card is back on top and still answers its own close, and only
+        // then does the board take the player's input.
+        EXPECT_EQ(game->modalObject, card);
+        EXPECT_EQ(nameOf(topPanelOnScreen(*game)), nameOf(Panel::CARD));
+        player.clickTheDrawIcon();
+        EXPECT_EQ(play_test::modelState(*game), before) << "the board took input with the card open";
+        EXPECT_EQ(nameOf(kindOf(*game, game->modalObject)), nameOf(Panel::NONE)) << "the card did not close";
+        player.settle();
+        before = play_test::modelState(*game);
+    }
+    EXPECT_EQ(nameOf(kindOf(*game, game->modalObject)), nameOf(Panel::NONE));
+    EXPECT_EQ(nameOf(topPanelOnScreen(*game)), nameOf(Panel::NONE));
+    player.clickTheDrawIcon();
+    EXPECT_NE(play_test::modelState(*game), before) << "the board missed input with nothing open";
+}
+
+INSTANTIATE_TEST_SUITE_P(FastInput, MenuChoicesOverTheirQuestions, testing::ValuesIn(choicesOverQuestions()),
+                         [](const testing::TestParamInfo<ChoicesOverQuestions>& info) { return info.param.name(); });
+
 // ---------------------------------------------------------------- Escape in the middle of a drag
 
 enum class Held { HAND_ROOM, CURE_ICON, HALLWAY_ICON };

@@ -236,8 +236,11 @@ void Game::chooseFromMenu(const std::function<void()>& choice) {
     // The choice answers the menu, not the card or question it covered: it
     // acts as on an open board, and a question it asks goes over that panel,
     // which has the input back once the question is answered. The panel
-    // under the menu is set aside only while the choice runs; whatever the
-    // choice opened or rebuilt, the top open panel is the modal one after.
+    // under the menu is set aside only while the choice runs, so the choice
+    // cannot tell from the modal state that its own question is already
+    // open: `back` and `restart` keep their question and bring it back
+    // instead of asking twice. Whatever the choice opened, brought back or
+    // rebuilt, the top open panel is the modal one after.
     modalObject.reset();
     choice();
     modalObject = openPanels.empty() ? nullptr : openPanels.back();
@@ -430,7 +433,7 @@ void Game::closePanel(const DisplayObject* panel) {
     modalObject = openPanels.empty() ? nullptr : openPanels.back();
 }
 
-void Game::confirm(const std::string& text, std::function<void()> onConfirm, std::function<void()> onCancel,
+Game::Question Game::confirm(const std::string& text, std::function<void()> onConfirm, std::function<void()> onCancel,
                    std::optional<std::string> confirmLabel, std::optional<std::string> cancelLabel) {
     auto cover = addBackdrop();
     // The panel owns its actions: they hold it, and its cover, weakly.
@@ -457,6 +460,16 @@ void Game::confirm(const std::string& text, std::function<void()> onConfirm, std
     confirmation->draw();
     addChild(confirmation);
     openPanel(confirmation);
+    return {confirmation, cover};
+}
+
+bool Game::bringBack(const Question& question) {
+    auto panel = question.panel.lock();
+    if (!panel || std::find(openPanels.begin(), openPanels.end(), panel) == openPanels.end()) return false;
+    if (auto cover = question.cover.lock(); cover && cover->parent() == this) addChild(cover);
+    if (panel->parent() == this) addChild(panel);
+    openPanel(panel);
+    return true;
 }
 
 void Game::back() {
@@ -467,8 +480,8 @@ void Game::back() {
     } else if (model->getTurnNumber() < 1) {
         model->leaveGame();
         manager->popCurrentScene();
-    } else {
-        confirm(
+    } else if (!bringBack(quitQuestion)) {
+        quitQuestion = confirm(
             QUIT_TEXT,
             [this] {
                 hospital->getObject()->leaveGame();
@@ -485,7 +498,8 @@ void Game::restart(bool newSeed) {
         restarted();
         return;
     }
-    confirm(
+    if (bringBack(restartQuestion)) return;
+    restartQuestion = confirm(
         RESTART_TEXT,
         [this, newSeed] {
             init(hospital->getObject()->getType(), newSeed);

@@ -24,6 +24,7 @@ class TweenGroup;
 }
 
 namespace velmora::gui {
+class Confirmation;
 class GuiHospital;
 class GuiPatient;
 class GuiPhases;
@@ -197,12 +198,20 @@ protected:
     std::shared_ptr<Game> self();
     // A black cover at alpha 0.7 over the whole design area, added on top.
     std::shared_ptr<platform::display::Sprite> addBackdrop();
+    // A confirmation on screen and the backdrop it stands on.
+    struct Question {
+        std::weak_ptr<Confirmation> panel;
+        std::weak_ptr<platform::display::Sprite> cover;
+    };
     // Shows a confirmation over a backdrop as the modal panel. Both actions
     // take the panel and its backdrop away and release the modal state before
     // they run `onConfirm` or `onCancel`.
-    void confirm(const std::string& text, std::function<void()> onConfirm, std::function<void()> onCancel,
-                 std::optional<std::string> confirmLabel = std::nullopt,
-                 std::optional<std::string> cancelLabel = std::nullopt);
+    Question confirm(const std::string& text, std::function<void()> onConfirm, std::function<void()> onCancel,
+                     std::optional<std::string> confirmLabel = std::nullopt,
+                     std::optional<std::string> cancelLabel = std::nullopt);
+    // When `question` is still open, it comes back on top with its backdrop
+    // as the modal panel, and true is returned.
+    bool bringBack(const Question& question);
     // The one place where the modal state changes. An opened panel goes on
     // top of the open ones (opened again, it moves there); a closed one
     // leaves them, and the panel under it is the modal one again. Closing a
@@ -230,6 +239,12 @@ private:
 
     std::shared_ptr<platform::tween::TweenGroup> tweenGroup;
     std::vector<std::shared_ptr<platform::display::DisplayObject>> openPanels;
+    // The questions of `back` and `restart` while they are open. The pause
+    // menu can be chosen from over them, and the same choice again must give
+    // the player the question already asked, not a second one that takes a
+    // second answer.
+    Question quitQuestion;
+    Question restartQuestion;
     // The next scene change is the pause menu's visit to the options.
     bool visitingOptions = false;
     // The edge model behind the hallway preview; the preview view keeps a

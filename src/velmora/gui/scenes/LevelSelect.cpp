@@ -500,8 +500,14 @@ void LevelSelect::goToIsland(int island) {
         }
     }
     currentSet = *next;
-    Tween::to(levelsSprite, 1, {{"y", -ISLAND_HEIGHT * currentSet.island - 450 - ISLAND_MARGIN}},
-              eased(tweenGroup, Ease::QuadInOut));
+    scroll = Tween::to(levelsSprite, 1, {{"y", -ISLAND_HEIGHT * currentSet.island - 450 - ISLAND_MARGIN}},
+                       eased(tweenGroup, Ease::QuadInOut));
+    // Whatever the scroll brings under a still pointer is not what the
+    // player aimed at (quick clicks on an arrow would start the level that
+    // lands beneath it): the map hears no pointer until it stands still.
+    // The arrow just clicked moves away with it, and its island is no
+    // longer the shown one, so it has nothing left to do either.
+    levelsSprite->setMouseChildren(false);
     Storage::getData("progress")["currentSet"] = Storage::objectToString(currentSet.toValue());
     Storage::flushData("progress");
     for (const auto& [file, button] : levelButtons) updateLevelIcon(file);
@@ -555,6 +561,14 @@ void LevelSelect::sceneEnter() {
     for (const auto& [file, button] : levelButtons) updateLevelIcon(file);
     for (const auto& [island, arrow] : levelArrows) updateArrowIcon(island);
     haveClicked = false;
+}
+
+void LevelSelect::eventEnterFrame(Event&) {
+    // A frame takes its input before its frame event and moves its tweens
+    // after it: the map hears again only in the frame after the scroll's
+    // last step, so the clicks queued while it was still seen moving go to
+    // nothing too.
+    if (!levelsSprite->mouseChildren() && !scroll.active()) levelsSprite->setMouseChildren(true);
 }
 
 void LevelSelect::eventKeyDown(KeyboardEvent& event) {

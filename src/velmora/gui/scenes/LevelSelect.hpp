@@ -11,6 +11,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/tween/TweenGroup.hpp"
+#include "platform/tween/TweenHandle.hpp"
 #include "velmora/gl/Point.hpp"
 #include "velmora/gl/levels/IslandArrow.hpp"
 #include "velmora/gl/levels/IslandState.hpp"
@@ -72,6 +73,10 @@ public:
 
     void sceneEnter() override;
     void eventKeyDown(platform::events::KeyboardEvent& event) override;
+    void eventEnterFrame(platform::events::Event& event) override;
+    // The map is on its way to another island. Its buttons and arrows take
+    // no pointer then, nor in the frame after it comes to rest.
+    bool isScrolling() const { return scroll.active(); }
     // Back to the previous scene (Escape and the exit icon), unless a level
     // is on its way.
     virtual void back();
@@ -140,6 +145,8 @@ private:
 
     // Level file -> its name in the level set, which the reader has bounded.
     std::map<std::string, std::string> setNames;
+    // The map's scroll to the shown island.
+    platform::tween::TweenHandle scroll;
 };
 
 }  // namespace velmora::gui::scenes
