@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "gui/menus/MenuTestSupport.hpp"
+#include "velmora/gl/levels/ContentSize.hpp"
+#include "velmora/gl/levels/LevelSetError.hpp"
+#include "velmora/gui/scenes/LevelSelect.hpp"
 #include "velmora/gui/scenes/MainMenu.hpp"
 
 using menu_test::MenuRun;
@@ -113,4 +120,31 @@ TEST(LevelSetErrorTest, ALevelSetTheMapCannotShowIsRefusedBeforeTheMapIsBuilt) {
             game.clickOn(*popups[0]);
         }
     }
+}
+
+// The map reads its level set with the level files' size cap, before a byte
+// of a larger one is read, and says so as for any broken level set.
+TEST(LevelSetErrorTest, ALevelSetLargerThanTheCapIsRefusedUnread) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("quillory-set-cap-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "levels");
+    const auto file = root / velmora::gl::levels::LevelSet::FILE;
+    std::ofstream(file).close();
+    fs::resize_file(file, velmora::gl::levels::MAX_LEVEL_SET_BYTES + 1);
+    platform::assets::AssetLibrary assets(root);
+    using velmora::gui::scenes::LevelSelect;
+    try {
+        LevelSelect::readLevelSetFrom(assets);
+        ADD_FAILURE() << "a level set over the cap was read";
+    } catch (const velmora::gl::levels::LevelSetError& error) {
+        EXPECT_STREQ(error.what(), "levels/level_select.xml: the file is larger than 32 MB.");
+    }
+    // At the cap it is read whole (and refused later for what it holds).
+    fs::resize_file(file, velmora::gl::levels::MAX_LEVEL_SET_BYTES);
+    EXPECT_EQ(LevelSelect::readLevelSetFrom(assets).size(), velmora::gl::levels::MAX_LEVEL_SET_BYTES);
+    // A missing one names the file too.
+    fs::remove(file);
+    EXPECT_THROW(LevelSelect::readLevelSetFrom(assets), velmora::gl::levels::LevelSetError);
+    fs::remove_all(root);
 }

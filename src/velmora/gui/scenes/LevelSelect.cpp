@@ -9,6 +9,7 @@
 #include "platform/events/MouseEvent.hpp"
 #include "platform/tween/Tween.hpp"
 #include "velmora/external/Storage.hpp"
+#include "velmora/gl/levels/ContentSize.hpp"
 #include "velmora/gl/levels/LevelSetCheck.hpp"
 #include "velmora/gl/levels/Progress.hpp"
 #include "velmora/gui/Resources.hpp"
@@ -54,9 +55,16 @@ LevelSelect::LaunchResult LevelSelect::notAvailable(SceneManager*, const std::st
 }
 
 std::optional<std::string> LevelSelect::readLevelSetAsset() {
-    const auto bytes = platform::assets::AssetLibrary::shared().bytes(LevelSet::FILE);
-    if (!bytes) return std::nullopt;
-    return *bytes;
+    return readLevelSetFrom(platform::assets::AssetLibrary::shared());
+}
+
+std::string LevelSelect::readLevelSetFrom(const platform::assets::AssetLibrary& assets) {
+    // Read afresh, with the same cap as a level file: the map is built again
+    // only after a progress reset, so keeping the bytes would only hold them.
+    std::string problem;
+    auto text = assets.readUncached(LevelSet::FILE, gl::levels::MAX_LEVEL_SET_BYTES, problem);
+    if (!text) throw LevelSetError(LevelSet::FILE, "the file " + problem + ".");
+    return std::move(*text);
 }
 
 LevelSelect::LevelLauncher LevelSelect::levelLauncher = &Level::create;

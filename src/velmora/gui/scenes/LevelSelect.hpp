@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/assets/AssetLibrary.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/TextField.hpp"
@@ -61,6 +62,9 @@ public:
     // the scene or the message.
     static LaunchResult buildLevel(SceneManager* manager, const std::string& file, LevelSelect* levelSelect);
     static std::optional<std::string> readLevelSetAsset();
+    // The level set of `assets`, read afresh with the level files' size cap;
+    // a file it cannot read throws the LevelSetError the map shows.
+    static std::string readLevelSetFrom(const platform::assets::AssetLibrary& assets);
 
     // A map arrow: its button and what it needs.
     struct MapArrow {
