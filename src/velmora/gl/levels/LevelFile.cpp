@@ -31,7 +31,7 @@ struct Refusal : std::runtime_error {
 // A quote of the file's own bytes, escaped: a message stays one line and
 // drives no terminal.
 std::string quoted(std::string_view text) {
-    return "\"" + printable(text) + "\"";
+    return std::string("\"").append(printable(text)).append("\"");
 }
 
 // What is shown of a number that was read: its text as written.
