@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "velmora/Trace.hpp"
+#include "platform/trace/Utf8.hpp"
 #include "velmora/gl/levels/SourceLines.hpp"
 
 namespace sim {
@@ -39,32 +40,8 @@ void checkTexts(const pugi::xml_node& node, const std::string& file, const Sourc
 }  // namespace
 
 std::size_t utf8Sequence(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    if (text.empty()) return 0;
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
     char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (overlong || surrogate || code > 0x10FFFF) return 0;
-    return length;
+    return platform::trace::utf8Sequence(text, code);
 }
 
 bool isUtf8(std::string_view text) {

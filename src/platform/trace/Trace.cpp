@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/trace/Utf8.hpp"
+
 namespace platform::trace {
 
 namespace {
@@ -28,33 +30,11 @@ namespace {
 // The length of the well-formed UTF-8 sequence at the start of `text` that
 // encodes a printable character, or 0.
 std::size_t printableSequence(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
     char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const std::size_t length = utf8Sequence(text, code);
     // The C1 controls steer terminals as the C0 ones do.
     const bool control = code >= 0x80 && code <= 0x9F;
-    if (overlong || surrogate || control || code > 0x10FFFF) return 0;
-    return length;
+    return control ? 0 : length;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/trace/Utf8.hpp"
+
 namespace velmora::gl::levels {
 
 namespace {
@@ -37,30 +39,14 @@ double widthOf(std::uint32_t c) {
 // The code point at `i` and its length in bytes; a byte that starts no
 // well-formed UTF-8 character is one U+FFFD, as the text layout shows it.
 std::uint32_t decodeAt(std::string_view s, std::size_t i, std::size_t& length) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = byte(i);
     length = 1;
+    const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) return b0;
-    std::size_t n = 0;
-    std::uint32_t c = 0;
-    std::uint32_t lowest = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        n = 2, c = b0 & 0x1F, lowest = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3, c = b0 & 0x0F, lowest = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4, c = b0 & 0x07, lowest = 0x10000;
-    } else {
-        return REPLACEMENT;
-    }
-    if (i + n > s.size()) return REPLACEMENT;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return REPLACEMENT;
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return REPLACEMENT;
+    char32_t code = 0;
+    const std::size_t n = platform::trace::utf8Sequence(s.substr(i), code);
+    if (n == 0) return REPLACEMENT;
     length = n;
-    return c;
+    return code;
 }
 
 // The tag at `i` (on its '<'): the position after it, its name in lower
