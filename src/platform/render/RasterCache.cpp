@@ -105,16 +105,7 @@ cairo_t* RasterCache::begin(std::uint64_t key, const geom::Rectangle& bounds, do
     int w = extent(bounds.left(), bounds.right(), sx, ox_, sx_);
     int h = extent(bounds.top(), bounds.bottom(), sy, oy_, sy_);
     if (w <= 0 || h <= 0 || !std::isfinite(sx_) || !std::isfinite(sy_)) return nullptr;
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface_);
-        surface_ = nullptr;
-        return nullptr;
-    }
-    cairo_t* cr = cairo_create(surface_);
-    cairo_translate(cr, -ox_, -oy_);
-    cairo_scale(cr, sx_, sy_);
-    return cr;
+    return openSurface(w, h);
 }
 
 cairo_t* RasterCache::beginTile(std::uint64_t key, double sx, double sy, int x0, int y0, int x1, int y1) {
@@ -129,7 +120,11 @@ cairo_t* RasterCache::beginTile(std::uint64_t key, double sx, double sy, int x0,
     ox_ = x0;
     oy_ = y0;
     if (!(sx > 0) || !(sy > 0) || x1 <= x0 || y1 <= y0 || x1 - x0 > kMaxSide || y1 - y0 > kMaxSide) return nullptr;
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    return openSurface(x1 - x0, y1 - y0);
+}
+
+cairo_t* RasterCache::openSurface(int w, int h) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface_);
         surface_ = nullptr;

@@ -105,6 +105,9 @@ private:
     // Cuts the clear rows and columns around what was drawn, or drops a
     // raster with nothing drawn.
     void trim();
+    // A w x h surface for the raster and a context drawing into it from the
+    // raster's origin at its scale; null when Cairo cannot make one.
+    cairo_t* openSurface(int w, int h);
 
     cairo_surface_t* surface_ = nullptr;
     std::uint64_t key_ = 0;
