@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <librsvg/rsvg.h>
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -240,6 +242,56 @@ TEST(ArtMapTest, IslandsFillTheMiddleOfTheirBandsOverOpenSea) {
         }
         EXPECT_EQ(alphaAt(map.get(), 5, top + 5), 0) << "sea above island " << s;
         EXPECT_EQ(alphaAt(map.get(), 1195, top + 895), 0) << "sea below island " << s;
+    }
+}
+
+// The darker meadows are see-through grass: laid over the beach or the
+// shallows they show as a green stain past the island's outline. Their colour
+// there is known from the palette, so no pixel of the map may have it.
+TEST(ArtMapTest, MeadowsStayOnTheGrass) {
+    Surface map = loadPng(gfxDir() / "level_select_background.png");
+    ASSERT_EQ(cairo_surface_status(map.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_format(map.get()), CAIRO_FORMAT_ARGB32);
+    // Premultiplied alpha, red, green, blue in 0..1: painting over is a blend.
+    using Pixel = std::array<double, 4>;
+    auto over = [](const Pixel& below, const Pixel& colour, double opacity) {
+        Pixel out{};
+        out[0] = opacity + below[0] * (1 - opacity);
+        for (int i = 1; i < 4; ++i) {
+            out[i] = colour[i] * opacity + below[i] * (1 - opacity);
+        }
+        return out;
+    };
+    auto opaque = [](uint32_t rgb) {
+        return Pixel{1, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
+    };
+    const Pixel meadow = opaque(0x5E9636);  // dark grass, laid at 0.45
+    const Pixel beach = opaque(0xF2E6C0);
+    const Pixel shallows = over(Pixel{}, opaque(0xE8F6FC), 0.55);  // foam over the open sea
+    const std::vector<std::pair<const char*, Pixel>> stains = {
+        {"the beach", over(beach, meadow, 0.45)}, {"the shallows", over(shallows, meadow, 0.45)}};
+
+    cairo_surface_flush(map.get());
+    const unsigned char* data = cairo_image_surface_get_data(map.get());
+    const int stride = cairo_image_surface_get_stride(map.get());
+    const int width = cairo_image_surface_get_width(map.get());
+    for (int s = 0; s < 9; ++s) {
+        for (const auto& [where, stain] : stains) {
+            int count = 0;
+            for (int y = 90 + 900 * s; y < 990 + 900 * s; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t px = row[x];
+                    bool same = true;
+                    for (int i = 0; i < 4; ++i) {
+                        const int channel = static_cast<int>((px >> (24 - 8 * i)) & 0xFF);
+                        same = same && std::abs(channel - stain[i] * 255) <= 3;
+                    }
+                    count += same ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(count, 0) << "island " << s << ": pixels of meadow over " << where;
+        }
     }
 }
 

@@ -204,8 +204,11 @@ class Doc:
         """A filled shape with the outline."""
         self.path(shape, fill=colour, stroke=OUTLINE, sw=sw, extra=extra)
 
-    def shaded(self, shape, colours, depth=None, light=True, radial=False, sw=None):
-        """Base colour, a shade at the lower right and a highlight at the upper left, outlined."""
+    def shaded(self, shape, colours, depth=None, light=True, radial=False, sw=None, inside=None):
+        """Base colour, a shade at the lower right and a highlight at the upper left, outlined.
+
+        inside(), when given, draws more of the shape's surface: whatever it adds is cut to the shape and lies
+        under the outline, so markings on the shape can never spill past its edge."""
         base, shade, hi = colours
         x0, y0, x1, y1 = shape.box
         size = min(x1 - x0, y1 - y0)
@@ -231,8 +234,13 @@ class Doc:
             else:
                 parts.append('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s" transform="rotate(-30 %s %s)"/>'
                              % (n(cx), n(cy), n(w * 0.16), n(h * 0.09), hi, n(cx), n(cy)))
-        parts.append("</g>")
-        self.add("".join(parts))
+        if inside is None:
+            parts.append("</g>")
+            self.add("".join(parts))
+        else:
+            self.add("".join(parts))
+            inside()
+            self.add("</g>")
         self.line(shape, OUTLINE, sw)
 
     def group(self, transform):

@@ -187,13 +187,17 @@ def island_map():
         doc.fill(smooth(shallow), FOAM, extra='opacity="0.55"')
         doc.flat(smooth(pts), mix(FLOOR, YELLOW[2], 0.25))
         inner = [(600 + (x - 600) * 0.93, cy + (y - cy) * 0.9) for x, y in pts]
-        doc.shaded(smooth(inner), GRASS3, depth=10, light=False)
-        # Darker meadows near the shore; the middle stays open.
-        for i in range(7):
-            a = 2 * math.pi * (i + r.random()) / 7
-            x = 600 + 430 * math.cos(a)
-            y = cy + 270 * math.sin(a)
-            doc.fill(smooth(blob(x, y, 70, 40, 9, 0.2, r), 1.0), GRASS_DARK, extra='opacity="0.45"')
+
+        def meadows():
+            """Darker meadows near the shore; the middle stays open. They lie on the grass alone: one that
+            reaches the shore ends at the grass's edge, never on the beach or the sea."""
+            for i in range(7):
+                a = 2 * math.pi * (i + r.random()) / 7
+                x = 600 + 430 * math.cos(a)
+                y = cy + 270 * math.sin(a)
+                doc.fill(smooth(blob(x, y, 70, 40, 9, 0.2, r), 1.0), GRASS_DARK, extra='opacity="0.45"')
+
+        doc.shaded(smooth(inner), GRASS3, depth=10, light=False, inside=meadows)
         # Trees and rocks round the rim.
         count = 26
         for i in range(count):
