@@ -56,6 +56,9 @@ struct Row {
     Result result;
     Under under;
     Then then;
+    // The panel opens with no frame between it and the frame that ends the
+    // level.
+    bool inTheEndingFrame = false;
 
     std::string name() const {
         static const char* modes[] = {"Random", "Tutorial"};
@@ -65,7 +68,8 @@ struct Row {
         static const char* thens[] = {"CloseThenFirstButton", "CloseThenLastButton", "Confirm", "MenuRestart",
                                       "MenuExitLevel"};
         return std::string(modes[static_cast<int>(mode)]) + results[static_cast<int>(result)] + "Under" +
-               unders[static_cast<int>(under)] + thens[static_cast<int>(then)];
+               unders[static_cast<int>(under)] + (inTheEndingFrame ? "OpenedInTheEndingFrame" : "") +
+               thens[static_cast<int>(then)];
     }
     bool seesTheEndCard() const { return then == Then::CLOSE_AND_PRESS_FIRST || then == Then::CLOSE_AND_PRESS_LAST; }
 };
@@ -91,6 +95,8 @@ std::vector<Row> rows() {
         all.push_back({mode, Result::WON, Under::QUIT_QUESTION, Then::CONFIRM});
         all.push_back({mode, Result::WON, Under::PAUSE_MENU, Then::MENU_RESTART});
         all.push_back({mode, Result::LOST, Under::PAUSE_MENU, Then::MENU_EXIT_LEVEL});
+        all.push_back({mode, Result::WON, Under::PAUSE_MENU, Then::CLOSE_AND_PRESS_LAST, true});
+        all.push_back({mode, Result::LOST, Under::LOBBY_CARD, Then::CLOSE_AND_PRESS_FIRST, true});
     }
     return all;
 }
@@ -148,6 +154,7 @@ protected:
             case Under::LOBBY_CARD:
                 clickOn(*game->hospital->getGuiLobby());
                 ASSERT_TRUE(card()) << "the lobby's card did not open";
+                opened = card();
                 if (GetParam().under == Under::CARD_UNDER_PAUSE_MENU) {
                     stage.escape();
                     ASSERT_EQ(game->modalObject, game->menu);
@@ -161,6 +168,7 @@ protected:
                 ASSERT_TRUE(patient) << "no monster in the queue";
                 clickOn(*patient);
                 ASSERT_TRUE(card()) << "the monster's card did not open";
+                opened = card();
                 return;
             }
             case Under::RESTART_QUESTION:
@@ -168,23 +176,30 @@ protected:
                 stage.escape();
                 clickMenuButton(GetParam().under == Under::RESTART_QUESTION ? 1 : 3);
                 ASSERT_TRUE(question()) << "no question";
+                opened = question();
                 return;
         }
     }
 
-    // Closes what the row opened, as the player would.
+    // Closes what the row opened, as the player would, and nothing else:
+    // the menu first (waiting out its fade, which takes the clicks meanwhile),
+    // then the card or question under it.
     void closeThePanels() {
         if (game->modalObject == game->menu) {
             stage.escape();
-            stage.frames(1);
+            settle();
         }
-        if (auto shown = question()) {
-            clickOn(*shown->cancelButton);
-        } else if (auto shown = card()) {
-            clickOn(*shown);
+        if (opened && game->modalObject == opened) {
+            if (auto shown = std::dynamic_pointer_cast<Confirmation>(opened)) {
+                clickOn(*shown->cancelButton);
+            } else {
+                clickOn(*opened);
+            }
         }
     }
 
+    // The card or question the row opened, under the menu or not.
+    std::shared_ptr<platform::display::DisplayObject> opened;
     LevelStage stage;
     std::shared_ptr<Game> game;
 };
@@ -200,13 +215,27 @@ TEST_P(EndUnderAPanel, ShowsTheEndCardOnceThePanelsAreClosedAndItsButtonsAct) {
     ASSERT_EQ(model().getTurnNumber(), 1);
     stage.seconds(game->getEffectivePhasePeriod() * 1.5);
     ASSERT_EQ(model().getPhase(), Phases::HEAL);
+    auto endTheLevel = [&] {
+        if (row.result == Result::WON) {
+            model().getEndCondition().setForceWin(true);
+        } else {
+            model().getEndCondition().setNumPatsToKill(0);
+        }
+    };
+    if (row.inTheEndingFrame) {
+        endTheLevel();
+        // The next frame advances the phase, into the end.
+        game->timeTillNextPhase = 1e-9;
+    }
     ASSERT_NO_FATAL_FAILURE(openThePanel());
     const auto panel = game->modalObject;
     const int cardsOpened = stage.sounds->count("info_card_popup");
-    if (row.result == Result::WON) {
-        model().getEndCondition().setForceWin(true);
+    if (row.inTheEndingFrame) {
+        ASSERT_NE(model().getPhase(), Phases::GAMEOVER);
+        stage.frames(1);
+        ASSERT_EQ(model().getPhase(), Phases::GAMEOVER);
     } else {
-        model().getEndCondition().setNumPatsToKill(0);
+        endTheLevel();
     }
     stage.seconds(2);
     ASSERT_EQ(model().getPhase(), Phases::GAMEOVER);
@@ -287,6 +316,98 @@ TEST_P(EndUnderAPanel, ShowsTheEndCardOnceThePanelsAreClosedAndItsButtonsAct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndCard, EndUnderAPanel, testing::ValuesIn(rows()),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name(); });
+
+// A tutorial's final words come before its end card, the panel or not.
+class FinalWordsUnderAPanel : public EndUnderAPanel {};
+
+TEST_P(FinalWordsUnderAPanel, ComeOnceThePanelsAreClosedAndTheLastOpensTheEndCard) {
+    auto level = stage.launch(TOUR);
+    ASSERT_TRUE(level);
+    level->forcedActions.clear();
+    level->tutorialMessages = {{1, {level_test::message("Well done."), level_test::message("Goodbye.")}}};
+    game = level;
+    ASSERT_TRUE(card());
+    clickOn(*card());
+    settle();
+
+    clickOn(*game->drawButton);
+    stage.seconds(game->getEffectivePhasePeriod() * 1.5);
+    ASSERT_NO_FATAL_FAILURE(openThePanel());
+    const auto panel = game->modalObject;
+    model().getEndCondition().setForceWin(true);
+    stage.seconds(2);
+    ASSERT_EQ(model().getPhase(), Phases::GAMEOVER);
+    EXPECT_EQ(game->modalObject, panel);
+
+    ASSERT_NO_FATAL_FAILURE(closeThePanels());
+    settle();
+    EXPECT_FALSE(game->modalObject) << "the end card came before the final words";
+    for (const std::string text : {"Well done.", "Goodbye."}) {
+        EXPECT_EQ(level->tutorialPopup->textField->text(), text);
+        EXPECT_EQ(level->tutorialPopup->dismissText->text(), Level::CONTINUE_HINT);
+        EXPECT_FALSE(game->modalObject);
+        clickOn(*level->tutorialPopup);
+        settle();
+    }
+    auto end = card();
+    ASSERT_TRUE(end) << "no end card after the final words";
+    ASSERT_EQ(end->buttons.size(), 1u);
+    EXPECT_EQ(labelOf(*end->buttons[0]), "Continue");
+    EXPECT_EQ(stage.sounds->count("win_level"), 1);
+    clickOn(*end->buttons[0]);
+    stage.seconds(2);
+    EXPECT_NE(stage.manager->currentScene, SceneNames::LEVEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndCard, FinalWordsUnderAPanel,
+                         testing::Values(Row{Mode::TUTORIAL, Result::WON, Under::PAUSE_MENU, Then::CLOSE_AND_PRESS_FIRST},
+                                         Row{Mode::TUTORIAL, Result::WON, Under::LOBBY_CARD, Then::CLOSE_AND_PRESS_FIRST},
+                                         Row{Mode::TUTORIAL, Result::WON, Under::RESTART_QUESTION,
+                                             Then::CLOSE_AND_PRESS_FIRST}),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name(); });
+
+// The tutorial's message panel comes back on top when the level ends, so
+// its final words can be read over a question of the pause menu; the end
+// card they lead to waits for the answer.
+class FinalWordsOverAQuestion : public EndUnderAPanel {};
+
+TEST_P(FinalWordsOverAQuestion, LeadToTheEndCardOnceTheQuestionIsAnswered) {
+    auto level = stage.launch(TOUR);
+    ASSERT_TRUE(level);
+    level->forcedActions.clear();
+    level->tutorialMessages = {{1, {level_test::message("Well done.")}}};
+    game = level;
+    ASSERT_TRUE(card());
+    clickOn(*card());
+    settle();
+
+    clickOn(*game->drawButton);
+    stage.seconds(game->getEffectivePhasePeriod() * 1.5);
+    ASSERT_NO_FATAL_FAILURE(openThePanel());
+    const auto asked = question();
+    ASSERT_TRUE(asked);
+    model().getEndCondition().setForceWin(true);
+    stage.seconds(2);
+    ASSERT_EQ(model().getPhase(), Phases::GAMEOVER);
+    ASSERT_EQ(level->tutorialPopup->textField->text(), "Well done.");
+    ASSERT_EQ(level->getChildIndex(level->tutorialPopup.get()), level->numChildren() - 2)
+        << "the message panel is not on top, under the hidden menu";
+
+    clickOn(*level->tutorialPopup);
+    settle();
+    EXPECT_EQ(game->modalObject, asked) << "the question lost the input";
+    clickOn(*asked->cancelButton);
+    settle();
+    auto end = card();
+    ASSERT_TRUE(end) << "no end card once the question was answered";
+    ASSERT_EQ(end->buttons.size(), 1u);
+    EXPECT_EQ(labelOf(*end->buttons[0]), "Continue");
+}
+
+INSTANTIATE_TEST_SUITE_P(EndCard, FinalWordsOverAQuestion,
+                         testing::Values(Row{Mode::TUTORIAL, Result::WON, Under::RESTART_QUESTION,
+                                             Then::CLOSE_AND_PRESS_FIRST}),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name(); });
 
 }  // namespace
