@@ -63,7 +63,7 @@ struct Row {
     std::string name() const {
         static const char* modes[] = {"Random", "Tutorial"};
         static const char* results[] = {"Won", "Lost"};
-        static const char* unders[] = {"PauseMenu",      "LobbyCard",    "PatientCard",
+        static const char* unders[] = {"PauseMenu",       "LobbyCard",    "PatientCard",
                                        "RestartQuestion", "QuitQuestion", "CardUnderPauseMenu"};
         static const char* thens[] = {"CloseThenFirstButton", "CloseThenLastButton", "Confirm", "MenuRestart",
                                       "MenuExitLevel"};
@@ -200,8 +200,30 @@ protected:
 
     // The card or question the row opened, under the menu or not.
     std::shared_ptr<platform::display::DisplayObject> opened;
+    // The tour with these words for the turn of its first action, won in
+    // that turn's phases with the row's panel open, which stays open.
+    void winTheTourUnderThePanel(std::vector<velmora::gl::levels::TutorialMessage> words) {
+        tour = stage.launch(TOUR);
+        ASSERT_TRUE(tour);
+        tour->forcedActions.clear();
+        tour->tutorialMessages = {{1, std::move(words)}};
+        game = tour;
+        ASSERT_TRUE(card());
+        clickOn(*card());
+        settle();
+        clickOn(*game->drawButton);
+        stage.seconds(game->getEffectivePhasePeriod() * 1.5);
+        ASSERT_NO_FATAL_FAILURE(openThePanel());
+        const auto panel = game->modalObject;
+        model().getEndCondition().setForceWin(true);
+        stage.seconds(2);
+        ASSERT_EQ(model().getPhase(), Phases::GAMEOVER);
+        ASSERT_EQ(game->modalObject, panel);
+    }
+
     LevelStage stage;
     std::shared_ptr<Game> game;
+    std::shared_ptr<Level> tour;
 };
 
 TEST_P(EndUnderAPanel, ShowsTheEndCardOnceThePanelsAreClosedAndItsButtonsAct) {
@@ -279,16 +301,15 @@ TEST_P(EndUnderAPanel, ShowsTheEndCardOnceThePanelsAreClosedAndItsButtonsAct) {
     EXPECT_EQ(end->titleText->text(), "Lobby");
     // The figures of the end, not of the turn before it.
     const auto& e = model().getEndCondition();
-    EXPECT_EQ(end->statsText->text(), "Cured: " + std::to_string(model().getCureCount()) + "/" +
-                                          std::to_string(e.getNumPatsToCure()) + "\nDeaths: " +
-                                          std::to_string(model().getDeathCount()) + "/" +
-                                          std::to_string(e.getNumPatsToKill()));
+    EXPECT_EQ(end->statsText->text(),
+              "Cured: " + std::to_string(model().getCureCount()) + "/" + std::to_string(e.getNumPatsToCure()) +
+                  "\nDeaths: " + std::to_string(model().getDeathCount()) + "/" + std::to_string(e.getNumPatsToKill()));
     std::vector<std::string> labels;
     for (const auto& button : end->buttons) labels.push_back(labelOf(*button));
-    const std::vector<std::string> expected =
-        row.mode == Mode::RANDOM ? std::vector<std::string>{"Back", "New Level"}
-        : row.result == Result::WON ? std::vector<std::string>{"Continue"}
-                                    : std::vector<std::string>{"Restart Level", "Skip Level"};
+    const std::vector<std::string> expected = row.mode == Mode::RANDOM ? std::vector<std::string>{"Back", "New Level"}
+                                              : row.result == Result::WON
+                                                  ? std::vector<std::string>{"Continue"}
+                                                  : std::vector<std::string>{"Restart Level", "Skip Level"};
     ASSERT_EQ(labels, expected);
     EXPECT_EQ(stage.sounds->count("info_card_popup"), cardsOpened + 1);
     settle();
@@ -322,23 +343,9 @@ INSTANTIATE_TEST_SUITE_P(EndCard, EndUnderAPanel, testing::ValuesIn(rows()),
 class FinalWordsUnderAPanel : public EndUnderAPanel {};
 
 TEST_P(FinalWordsUnderAPanel, ComeOnceThePanelsAreClosedAndTheLastOpensTheEndCard) {
-    auto level = stage.launch(TOUR);
-    ASSERT_TRUE(level);
-    level->forcedActions.clear();
-    level->tutorialMessages = {{1, {level_test::message("Well done."), level_test::message("Goodbye.")}}};
-    game = level;
-    ASSERT_TRUE(card());
-    clickOn(*card());
-    settle();
-
-    clickOn(*game->drawButton);
-    stage.seconds(game->getEffectivePhasePeriod() * 1.5);
-    ASSERT_NO_FATAL_FAILURE(openThePanel());
-    const auto panel = game->modalObject;
-    model().getEndCondition().setForceWin(true);
-    stage.seconds(2);
-    ASSERT_EQ(model().getPhase(), Phases::GAMEOVER);
-    EXPECT_EQ(game->modalObject, panel);
+    ASSERT_NO_FATAL_FAILURE(
+        winTheTourUnderThePanel({level_test::message("Well done."), level_test::message("Goodbye.")}));
+    const auto& level = tour;
 
     ASSERT_NO_FATAL_FAILURE(closeThePanels());
     settle();
@@ -360,12 +367,12 @@ TEST_P(FinalWordsUnderAPanel, ComeOnceThePanelsAreClosedAndTheLastOpensTheEndCar
     EXPECT_NE(stage.manager->currentScene, SceneNames::LEVEL);
 }
 
-INSTANTIATE_TEST_SUITE_P(EndCard, FinalWordsUnderAPanel,
-                         testing::Values(Row{Mode::TUTORIAL, Result::WON, Under::PAUSE_MENU, Then::CLOSE_AND_PRESS_FIRST},
-                                         Row{Mode::TUTORIAL, Result::WON, Under::LOBBY_CARD, Then::CLOSE_AND_PRESS_FIRST},
-                                         Row{Mode::TUTORIAL, Result::WON, Under::RESTART_QUESTION,
-                                             Then::CLOSE_AND_PRESS_FIRST}),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name(); });
+INSTANTIATE_TEST_SUITE_P(
+    EndCard, FinalWordsUnderAPanel,
+    testing::Values(Row{Mode::TUTORIAL, Result::WON, Under::PAUSE_MENU, Then::CLOSE_AND_PRESS_FIRST},
+                    Row{Mode::TUTORIAL, Result::WON, Under::LOBBY_CARD, Then::CLOSE_AND_PRESS_FIRST},
+                    Row{Mode::TUTORIAL, Result::WON, Under::RESTART_QUESTION, Then::CLOSE_AND_PRESS_FIRST}),
+    [](const testing::TestParamInfo<Row>& info) { return info.param.name(); });
 
 // The tutorial's message panel comes back on top when the level ends, so
 // its final words can be read over a question of the pause menu; the end
@@ -373,23 +380,10 @@ INSTANTIATE_TEST_SUITE_P(EndCard, FinalWordsUnderAPanel,
 class FinalWordsOverAQuestion : public EndUnderAPanel {};
 
 TEST_P(FinalWordsOverAQuestion, LeadToTheEndCardOnceTheQuestionIsAnswered) {
-    auto level = stage.launch(TOUR);
-    ASSERT_TRUE(level);
-    level->forcedActions.clear();
-    level->tutorialMessages = {{1, {level_test::message("Well done.")}}};
-    game = level;
-    ASSERT_TRUE(card());
-    clickOn(*card());
-    settle();
-
-    clickOn(*game->drawButton);
-    stage.seconds(game->getEffectivePhasePeriod() * 1.5);
-    ASSERT_NO_FATAL_FAILURE(openThePanel());
+    ASSERT_NO_FATAL_FAILURE(winTheTourUnderThePanel({level_test::message("Well done.")}));
+    const auto& level = tour;
     const auto asked = question();
     ASSERT_TRUE(asked);
-    model().getEndCondition().setForceWin(true);
-    stage.seconds(2);
-    ASSERT_EQ(model().getPhase(), Phases::GAMEOVER);
     ASSERT_EQ(level->tutorialPopup->textField->text(), "Well done.");
     ASSERT_EQ(level->getChildIndex(level->tutorialPopup.get()), level->numChildren() - 2)
         << "the message panel is not on top, under the hidden menu";

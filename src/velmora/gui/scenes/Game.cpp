@@ -575,8 +575,7 @@ void Game::addInfoCard(const std::shared_ptr<DisplayObject>& view) {
     };
     // The lobby's card of a finished level is its end card, however it
     // was opened: one waiting for the panels would only repeat it.
-    if (view == hospital->getGuiLobby() && hospital->getObject()->getEndCondition().gameOver())
-        endCardWaiting = false;
+    if (view == hospital->getGuiLobby() && hospital->getObject()->getEndCondition().gameOver()) endCardWaiting = false;
     auto card = std::make_shared<InfoCard>(this, view, close);
     *holder = card;
     card->draw();
