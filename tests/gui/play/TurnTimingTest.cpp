@@ -174,7 +174,7 @@ TEST_F(TurnTimingTest, TheEndSoundAndTheLobbyCardComeOnceInTheFrameThatEndsTheGa
     EXPECT_EQ(stage.sounds->count("info_card_popup"), 2);
 }
 
-TEST_F(TurnTimingTest, TheEndCardIsRefusedUnderThePauseMenuButTheSoundPlays) {
+TEST_F(TurnTimingTest, TheEndCardWaitsUnderThePauseMenuAndTheSoundPlaysAtTheEnd) {
     auto game = startClosed();
     act(*game);
     game->hospital->getObject()->getEndCondition().setNumPatsToKill(0);
@@ -184,8 +184,16 @@ TEST_F(TurnTimingTest, TheEndCardIsRefusedUnderThePauseMenuButTheSoundPlays) {
     step();
     EXPECT_EQ(phase(*game), Phases::GAMEOVER);
     EXPECT_EQ(stage.sounds->count("lose_level"), 1);
-    EXPECT_TRUE(traces.contains("Unexpected modalObject value"));
+    EXPECT_FALSE(traces.contains("Unexpected modalObject value"));
     EXPECT_EQ(game->modalObject, game->menu);
+    stage.escape();
+    step();
+    auto card = std::dynamic_pointer_cast<InfoCard>(game->modalObject);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->buttons.size(), 2u);
+    for (int i = 0; i < 20; ++i) step();
+    EXPECT_EQ(stage.sounds->count("lose_level"), 1);
+    EXPECT_EQ(stage.sounds->count("info_card_popup"), 2);
 }
 
 TEST_F(TurnTimingTest, TheFirstFrameBackFromTheOptionsAdvancesOnePhase) {

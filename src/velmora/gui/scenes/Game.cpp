@@ -191,6 +191,7 @@ void Game::init(const std::string& type, bool newSeed) {
 
     openPanels.clear();
     modalObject.reset();
+    endCardWaiting = false;
     movedClick = false;
     dragPrevIndex = -1;
     oldNumCures = 0;
@@ -342,6 +343,7 @@ void Game::eventEnterFrame(Event&) {
     const double elapsed = now - lastUpdate;
     lastUpdate = now;
     const double period = getEffectivePhasePeriod();
+    openWaitingEndCard();
     if (timeTillNextPhase > 0) timeTillNextPhase -= phaseSpeed * elapsed;
     if (timeTillNextPhase > 0 || !phasing) return;
 
@@ -408,7 +410,24 @@ void Game::gameLost() {
 }
 
 void Game::gameOver(bool showLobby) {
-    if (showLobby) addInfoCard(hospital->getGuiLobby());
+    if (showLobby) showEndCard();
+}
+
+void Game::showEndCard() {
+    if (modalObject) {
+        endCardWaiting = true;
+        return;
+    }
+    addInfoCard(hospital->getGuiLobby());
+}
+
+void Game::openWaitingEndCard() {
+    // Not in the close of the last panel itself: a question's answer runs
+    // after its close, and a confirmed restart or quit leaves this level,
+    // whose card must not flash up on the way.
+    if (!endCardWaiting || modalObject) return;
+    endCardWaiting = false;
+    addInfoCard(hospital->getGuiLobby());
 }
 
 // ---------------------------------------------------------------- leaving and restarting
@@ -554,6 +573,9 @@ void Game::addInfoCard(const std::shared_ptr<DisplayObject>& view) {
         closePanel(card.get());
         infoCardClicked();
     };
+    // The lobby's card of a finished level is its end card, however it
+    // was opened: one waiting for the panels would only repeat it.
+    if (view == hospital->getGuiLobby() && hospital->getObject()->getEndCondition().gameOver()) endCardWaiting = false;
     auto card = std::make_shared<InfoCard>(this, view, close);
     *holder = card;
     card->draw();
@@ -587,6 +609,7 @@ void Game::sceneLeave() {
         return;
     }
     tweenGroup->stop();
+    endCardWaiting = false;
     // A menu fading out when its fade was stopped is gone all the same.
     if (menu && std::find(openPanels.begin(), openPanels.end(), menu) == openPanels.end()) menu->setVisible(false);
 }

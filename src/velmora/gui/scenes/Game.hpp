@@ -212,6 +212,10 @@ protected:
     // When `question` is still open, it comes back on top with its backdrop
     // as the modal panel, and true is returned.
     bool bringBack(const Question& question);
+    // The lobby's card of the finished level, which carries its result and
+    // the way on. A panel the player has open keeps it waiting until every
+    // panel is closed: the level's end must never pass unseen.
+    void showEndCard();
     // The one place where the modal state changes. An opened panel goes on
     // top of the open ones (opened again, it moves there); a closed one
     // leaves them, and the panel under it is the modal one again. Closing a
@@ -236,6 +240,8 @@ private:
     // panel lies under it.
     void chooseFromMenu(const std::function<void()>& choice);
     void playPhaseSound();
+    // Opens the end card that waited for the panels, once none is open.
+    void openWaitingEndCard();
 
     std::shared_ptr<platform::tween::TweenGroup> tweenGroup;
     std::vector<std::shared_ptr<platform::display::DisplayObject>> openPanels;
@@ -247,6 +253,10 @@ private:
     Question restartQuestion;
     // The next scene change is the pause menu's visit to the options.
     bool visitingOptions = false;
+    // The level ended under a panel; its end card is still to be shown.
+    // A rebuild or leaving the level drops it: the next level, or the scene
+    // the player went back to, has nothing to do with this one's end.
+    bool endCardWaiting = false;
     // The edge model behind the hallway preview; the preview view keeps a
     // plain pointer to it.
     std::unique_ptr<gl::Edge> previewEdge;

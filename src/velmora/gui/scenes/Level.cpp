@@ -417,6 +417,12 @@ void Level::advanceTutorialPopup() {
     ++currentMsg;
     setTutorialMessage();
     if (currentMsg < count) return;
+    // The last word of a finished level: its end card, which a panel the
+    // player opened meanwhile only holds back.
+    if (hospital->getObject()->getEndCondition().gameOver()) {
+        showEndCard();
+        return;
+    }
     for (const auto& view : hospital->getRooms()) {
         if (std::dynamic_pointer_cast<gl::rooms::Lobby>(view->getObject())) addInfoCard(view);
     }
