@@ -38,7 +38,10 @@ std::string notAFile(mode_t mode) {
 
 std::optional<std::string> readCapped(const std::filesystem::path& path, std::size_t maxBytes, Refusal& refusal) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return refuse(refusal, errno == ENOENT ? Unread::Missing : Unread::Failed, std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        return refuse(refusal, error == ENOENT ? Unread::Missing : Unread::Failed, std::strerror(error));
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
