@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the game opening the first tutorial of the map in a real window: from the click on its icon to the first
-# screen that shows the tutorial's message panel, or the popup that refuses the level (bench/README.md).
+# screen that shows the tutorial's message panel, or the popup that refuses the level (bench/README.md), with the
+# game's CPU time and peak memory.
 #
 #   bench/open_tutorial_window.sh GAME ASSETS [LIMIT_SECONDS] [SCREENSHOT]
 #
@@ -34,9 +35,11 @@ while :; do
   # The message panel's corner, top left; the refusal's box, across the middle.
   if panel "$(pixel 60 120)"; then what="message panel"; break; fi
   if panel "$(pixel 130 545)" && panel "$(pixel 1150 545)"; then what="popup"; break; fi
+  # A shorter refusal's box, narrower, over the map's upper half.
+  if panel "$(pixel 230 425)" && panel "$(pixel 1050 425)"; then what="popup"; break; fi
   if (($(echo "$elapsed > $limit" | bc))); then break; fi
   sleep 0.2
 done
-echo "$what after $elapsed s (game CPU $(ps -o times= -p $pid | tr -d ' ') s)"
+echo "$what after $elapsed s (game CPU $(ps -o times= -p $pid | tr -d ' ') s, peak $(awk '/VmHWM/ {print $2 / 1024 " MB"}' /proc/$pid/status))"
 sleep 1
 if [ -n "$shot" ]; then import -window root "$shot"; fi

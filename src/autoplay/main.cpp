@@ -11,11 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "autoplay/TutorialAutoplayer.hpp"
+#include "platform/files/CappedRead.hpp"
+#include "velmora/gl/levels/ContentSize.hpp"
 
 namespace {
 
@@ -58,13 +59,13 @@ int main(int argc, char** argv) {
     // The assets must be found by the game's own library as well (fonts, art).
     ::setenv("QUILLORY_ASSETS", std::filesystem::absolute(assets).c_str(), 1);
     if (!levelSet) levelSet = assets / "levels" / "level_select.xml";
-    std::ifstream in(*levelSet);
-    if (!in) {
-        std::cerr << levelSet->string() << ": cannot read the level-set file\n";
+    // Read as the game reads it: capped, and never waiting on a FIFO.
+    platform::files::Refusal refusal;
+    auto text = platform::files::readCapped(*levelSet, velmora::gl::levels::MAX_LEVEL_SET_BYTES, refusal);
+    if (!text) {
+        std::cerr << levelSet->string() << ": cannot read the level-set file: " << refusal.reason << "\n";
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     for (const auto& folder : {plans, pictures}) {
         if (!folder) continue;
         std::error_code error;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    autoplay::TutorialAutoplayer player(assets, text.str());
+    autoplay::TutorialAutoplayer player(assets, std::move(*text));
     player.setProbes(probes);
     int failures = 0;
     for (const auto& file : files) {

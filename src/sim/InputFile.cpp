@@ -1,14 +1,9 @@
 #include "sim/InputFile.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <ostream>
 
+#include "platform/files/CappedRead.hpp"
 #include "sim/ReplayCommand.hpp"
 
 namespace sim {
@@ -19,58 +14,18 @@ std::string megabytes(std::size_t bytes) {
     return std::to_string(bytes / (1024 * 1024)) + " MB";
 }
 
-// What a path names when it is no regular file.
-std::string notAFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a directory";
-    if (S_ISFIFO(mode)) return "it is not a regular file (a FIFO)";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is not a regular file (a device)";
-    if (S_ISSOCK(mode)) return "it is not a regular file (a socket)";
-    return "it is not a regular file";
-}
-
 }  // namespace
 
 bool readContentFile(const std::filesystem::path& path, std::string& text, std::string& problem) {
-    text.clear();
-    // Not blocking: opening a FIFO nobody writes to would wait for ever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        problem = std::strerror(errno);
+    platform::files::Refusal refusal;
+    auto read = platform::files::readCapped(path, MAX_CONTENT_BYTES, refusal);
+    if (!read) {
+        text.clear();
+        problem = refusal.reason;
         return false;
     }
-    struct stat st {};
-    bool ok = false;
-    if (::fstat(fd, &st) != 0) {
-        problem = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        problem = notAFile(st.st_mode);
-    } else if (static_cast<std::size_t>(st.st_size) > MAX_CONTENT_BYTES) {
-        problem = "it is larger than " + megabytes(MAX_CONTENT_BYTES);
-    } else {
-        ok = true;
-        text.reserve(static_cast<std::size_t>(st.st_size));
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                problem = std::strerror(errno);
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            text.append(chunk, static_cast<std::size_t>(n));
-            // It may grow while it is read.
-            if (text.size() > MAX_CONTENT_BYTES) {
-                problem = "it is larger than " + megabytes(MAX_CONTENT_BYTES);
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    if (!ok) text.clear();
-    return ok;
+    text = std::move(*read);
+    return true;
 }
 
 bool readScript(const std::string& path, std::string& text, std::ostream& err) {

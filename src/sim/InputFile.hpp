@@ -18,8 +18,9 @@ namespace sim {
 using velmora::gl::levels::MAX_CONTENT_BYTES;
 constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
 
-// Reads a level file or the level set whole. Otherwise nothing is read and
-// `problem` says why ("it is a directory", "it is larger than 32 MB", the
+// Reads a level file or the level set whole, through the reader every
+// program shares (platform/files/CappedRead.hpp). Otherwise nothing is kept
+// and `problem` says why ("it is a directory", "it is larger than 32 MB", the
 // system's reason), without the path.
 bool readContentFile(const std::filesystem::path& path, std::string& text, std::string& problem);
 

@@ -552,6 +552,19 @@ std::filesystem::path defaultAssets() {
     return found.empty() ? std::filesystem::path(".") : found;
 }
 
+// The folder checked, as the verdict names it: whole, since without --assets
+// the tool chose it, and a folder that holds no level set sends it elsewhere.
+std::string checkedFolder(const std::filesystem::path& assets) {
+    std::error_code ec;
+    auto folder = std::filesystem::absolute(assets, ec);
+    if (ec) folder = assets;
+    folder = folder.lexically_normal();
+    if (folder.filename().empty() && folder.has_parent_path() && folder != folder.root_path()) {
+        folder = folder.parent_path();
+    }
+    return velmora::printable(folder.string());
+}
+
 }  // namespace
 
 int validateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -568,13 +581,13 @@ int validateCommand(const std::vector<std::string>& args, std::ostream& out, std
     for (std::size_t i = 0; i < problems.size() && i < MAX_LISTED; ++i) out << problems[i].text() << '\n';
     if (problems.size() > MAX_LISTED) out << "... and " << problems.size() - MAX_LISTED << " more\n";
     if (!problems.empty()) {
-        err << "quillory-sim: " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
-            << " in the content";
+        err << "quillory-sim: " << checkedFolder(assets) << ": " << problems.size()
+            << (problems.size() == 1 ? " problem" : " problems") << " in the content";
         if (problems.size() > MAX_LISTED) err << " (the first " << MAX_LISTED << " listed)";
         err << "\n";
         return 1;
     }
-    out << LevelSet::FILE << ": the level set and its level files are sound\n";
+    out << LevelSet::FILE << ": the level set and its level files in " << checkedFolder(assets) << " are sound\n";
     return 0;
 }
 

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "TestData.hpp"
-#include "sim/SimRun.hpp"
 #include "sim/Sim.hpp"
+#include "sim/SimRun.hpp"
 #include "sim/Validate.hpp"
 
 namespace {
@@ -83,7 +83,8 @@ TEST(SimValidate, TheValidSetPasses) {
     EXPECT_EQ(joined(content.problems()), "");
     std::ostringstream out, err;
     EXPECT_EQ(sim::run({"validate", "--assets", content.root.string()}, out, err), 0);
-    EXPECT_EQ(out.str(), "levels/level_select.xml: the level set and its level files are sound\n");
+    EXPECT_EQ(out.str(), "levels/level_select.xml: the level set and its level files in " + content.root.string() +
+                             " are sound\n");
 }
 
 struct BrokenCase {
@@ -368,28 +369,32 @@ TEST(SimValidate, WithoutAFolderChecksTheCurrentOneOrTheGames) {
     fs::create_directories(empty);
     const char* source = std::getenv("QUILLORY_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const std::string sound = "levels/level_select.xml: the level set and its level files are sound\n";
+    const fs::path shipped = (fs::path(source) / "assets").lexically_normal();
 
+    // The verdict names the folder checked, "sound" or not.
     struct Case {
         const char* what;
         fs::path folder;
         std::string setting;
         int status;
+        fs::path checked;
     };
     const Case cases[] = {
-        {"the checkout's root: the source tree's assets", source, "", 0},
-        {"a folder without a level set: the source tree's assets", empty, "", 0},
-        {"the checkout's root: the folder the setting names", source, broken.root.string(), 1},
-        {"a folder with a level set: that one, whatever the setting", broken.root, fs::path(source) / "assets", 1},
+        {"the checkout's root: the source tree's assets", source, "", 0, shipped},
+        {"a folder without a level set: the source tree's assets", empty, "", 0, shipped},
+        {"the checkout's root: the folder the setting names", source, broken.root.string(), 1, broken.root},
+        {"a folder with a level set: that one, whatever the setting", broken.root, shipped, 1, broken.root},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto run = validateFrom(c.folder, c.setting);
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
         if (c.status == 0) {
-            EXPECT_EQ(run.out, sound);
+            EXPECT_EQ(run.out, "levels/level_select.xml: the level set and its level files in " + c.checked.string() +
+                                   " are sound\n");
         } else {
             EXPECT_EQ(run.out.rfind(brokenProblem, 0), 0u) << run.out;
+            EXPECT_EQ(run.err, "quillory-sim: " + c.checked.string() + ": 1 problem in the content\n");
         }
     }
 }

@@ -1,13 +1,7 @@
 #include "platform/assets/AssetLibrary.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -15,6 +9,7 @@
 #include <vector>
 
 #include "platform/assets/AssetFolder.hpp"
+#include "platform/files/CappedRead.hpp"
 #include "platform/trace/Trace.hpp"
 
 namespace platform::assets {
@@ -122,50 +117,13 @@ std::shared_ptr<const std::string> AssetLibrary::bytes(const std::string& relati
 
 std::optional<std::string> AssetLibrary::readUncached(const std::string& relativePath, std::size_t maxBytes,
                                                       std::string& problem) const {
-    const auto tooLarge = [&] {
-        problem = "is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
-        return std::nullopt;
-    };
     if (!isSafePath(relativePath)) {
         problem = "is refused: its path must stay inside the asset folder";
         return std::nullopt;
     }
-    const auto file = root_ / relativePath;
-    // Not blocking: a FIFO put in the folder would wait for a writer.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        problem = errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        problem = std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        problem = "is not a regular file";
-        return std::nullopt;
-    }
-    if (static_cast<std::size_t>(st.st_size) > maxBytes) return tooLarge();
-    std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem = std::string("cannot be read: ") + std::strerror(errno);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<std::size_t>(n));
-        // It may grow while it is read.
-        if (text.size() > maxBytes) return tooLarge();
-    }
+    files::Refusal refusal;
+    auto text = files::readCapped(root_ / relativePath, maxBytes, refusal);
+    if (!text) problem = refusal.kind == files::Unread::Missing ? "is missing" : "cannot be read: " + refusal.reason;
     return text;
 }
 

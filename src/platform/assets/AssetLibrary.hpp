@@ -45,10 +45,11 @@ public:
     std::shared_ptr<const std::string> bytes(const std::string& relativePath);
     // The file's bytes read afresh for a caller that keeps what it makes of
     // them (a level file, parsed once), so the library holds nothing of
-    // them. Nothing when the file is missing, refused, not a regular file,
-    // larger than `maxBytes` or unreadable; `problem` then says which, as
-    // words that follow the file's name ("is missing", "is larger than 32
-    // MB", ...).
+    // them, through the reader the tools share (files/CappedRead.hpp).
+    // Nothing when the file is missing, refused, not a regular file, larger
+    // than `maxBytes` or unreadable; `problem` then says which, as words that
+    // follow the file's name ("is missing", "cannot be read: it is larger
+    // than 32 MB", "cannot be read: it is a directory", ...).
     std::optional<std::string> readUncached(const std::string& relativePath, std::size_t maxBytes,
                                             std::string& problem) const;
     // Whether the library keeps the bytes of this file.

@@ -54,7 +54,7 @@ TEST_F(LevelFileReadTest, ALevelFileLargerThanTheToolsReadIsRefused) {
     const auto result = Level::createFrom(stage.manager.get(), path, nullptr, assets);
     const auto* error = std::get_if<std::string>(&result);
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error, path + ": the level file is larger than 32 MB");
+    EXPECT_EQ(*error, path + ": the level file cannot be read: it is larger than 32 MB");
     // At the cap it is read (and refused for what it holds, not its size).
     fs::resize_file(root / path, velmora::gl::levels::MAX_CONTENT_BYTES);
     const auto atCap = Level::createFrom(stage.manager.get(), path, nullptr, assets);

@@ -138,7 +138,7 @@ TEST(LevelSetErrorTest, ALevelSetLargerThanTheCapIsRefusedUnread) {
         LevelSelect::readLevelSetFrom(assets);
         ADD_FAILURE() << "a level set over the cap was read";
     } catch (const velmora::gl::levels::LevelSetError& error) {
-        EXPECT_STREQ(error.what(), "levels/level_select.xml: the file is larger than 32 MB.");
+        EXPECT_STREQ(error.what(), "levels/level_select.xml: the file cannot be read: it is larger than 32 MB.");
     }
     // At the cap it is read whole (and refused later for what it holds).
     fs::resize_file(file, velmora::gl::levels::MAX_LEVEL_SET_BYTES);

@@ -37,9 +37,13 @@ public:
     // What the map can show. The reader refuses a file beyond any of them
     // before anything is built, so the game and `validate` refuse it alike.
     //
-    // The map layer is one band of 900 units per island (and 0.2 of a band
-    // more), clipped as a whole: at one pixel a unit, the tallest image the
-    // renderer can draw (32 767 pixels) holds 36 bands.
+    // The map builds every island at once, when it is made (a button for
+    // each icon, the tutorials' labels, each island's path), and keeps them
+    // all while it lives; the progress record holds an entry for each level
+    // and puzzle. Islands times MAX_ICONS_PER_ISLAND bound that work, that
+    // memory and that record: 36 x 280 = 10 080 icons. (No island count is
+    // set by the drawing: the map picture is drawn a tile at a time and each
+    // island's path is a drawing of its own.)
     static constexpr int MAX_ISLANDS = 36;
     // Icons (nodes, optionals and arrows) of one island, 70 units across on
     // its 1200 x 900 screen: no more than 280 fit without overlapping (discs
