@@ -394,15 +394,16 @@ struct TallPicture {
     std::shared_ptr<Sprite> pulse;
 };
 
-TallPicture tallPicture(Stage& stage, double scrolled = 0) {
+// Tall art at 1.1 times its size in the window, scrolled by `scrolled`,
+// the pulse over it.
+TallPicture inTallWindow(Stage& stage, const std::shared_ptr<display::DisplayObject>& art, double scrolled) {
     backdrop(stage);
-    auto picture = std::make_shared<display::Bitmap>(stripes(150, render::RasterCache::kMaxSide + 900));
-    picture->setScaleX(1.1);
-    picture->setScaleY(1.1);
-    picture->setX(0.3);
-    picture->setY(-0.6);
+    art->setScaleX(1.1);
+    art->setScaleY(1.1);
+    art->setX(0.3);
+    art->setY(-0.6);
     auto window = std::make_shared<Sprite>();
-    window->addChild(picture);
+    window->addChild(art);
     window->setScrollRect(geom::Rectangle{0, scrolled, 250.5, 180.5});
     window->setX(20.25);
     window->setY(18.75);
@@ -410,6 +411,22 @@ TallPicture tallPicture(Stage& stage, double scrolled = 0) {
     window->addChild(pulse);
     stage.addChild(window);
     return {window, pulse};
+}
+
+// Pulses, then scrolls the window across the tiles' edges, the pulse along.
+std::vector<std::function<void()>> scrolledAcrossTiles(const TallPicture& tall) {
+    auto steps = pulses(tall.pulse);
+    for (double y : {700.0, 1100.5, 2050.25, 4300.0, 3000.0})
+        steps.push_back([tall, y] {
+            tall.window->setScrollRect(geom::Rectangle{0, y, 250.5, 180.5});
+            tall.pulse->setY(y + 80);
+        });
+    return steps;
+}
+
+TallPicture tallPicture(Stage& stage, double scrolled = 0) {
+    return inTallWindow(stage, std::make_shared<display::Bitmap>(stripes(150, render::RasterCache::kMaxSide + 900)),
+                        scrolled);
 }
 
 // Vector art taller than any raster (the map's sea on a screen of 8K), in
@@ -443,37 +460,20 @@ struct TallDrawing {
 };
 
 TallDrawing tallDrawing(Stage& stage, double scrolled, bool cached) {
-    backdrop(stage);
     auto drawing = std::make_shared<Shape>();
     paintTallDrawing(drawing->graphics(), 0x40);
     auto holder = std::make_shared<Sprite>();
     holder->addChild(drawing);
     holder->setCacheAsBitmap(cached);
-    holder->setScaleX(1.1);
-    holder->setScaleY(1.1);
-    holder->setX(0.3);
-    holder->setY(-0.6);
-    auto window = std::make_shared<Sprite>();
-    window->addChild(holder);
-    window->setScrollRect(geom::Rectangle{0, scrolled, 250.5, 180.5});
-    window->setX(20.25);
-    window->setY(18.75);
-    auto pulse = pulsingArt(90, scrolled + 80, false);
-    window->addChild(pulse);
-    stage.addChild(window);
-    return {window, pulse, drawing, holder};
+    const TallPicture tall = inTallWindow(stage, holder, scrolled);
+    return {tall.window, tall.pulse, drawing, holder};
 }
 
 // Pulses; scrolls across the tiles' edges; then, where it shows now, the
 // art drawn anew, something added inside its view, its scale changed and
 // changed back: each must reach the tiles kept.
 std::vector<std::function<void()>> tallDrawingSteps(const TallDrawing& tall) {
-    auto steps = pulses(tall.pulse);
-    for (double y : {700.0, 1100.5, 2050.25, 4300.0, 3000.0})
-        steps.push_back([tall, y] {
-            tall.window->setScrollRect(geom::Rectangle{0, y, 250.5, 180.5});
-            tall.pulse->setY(y + 80);
-        });
+    auto steps = scrolledAcrossTiles(TallPicture{tall.window, tall.pulse});
     steps.push_back([tall] { paintTallDrawing(tall.drawing->graphics(), 0xC0); });
     steps.push_back([tall] { tall.holder->addChild(rect(10, 2750, 60, 40, 0x102030)); });
     steps.push_back([tall] {
@@ -722,12 +722,7 @@ const std::vector<Found> FOUND{
     {"a pulsing cached art over a picture taller than a raster, in a clip with edges between pixels, scrolled",
      [](Stage& stage) {
          const TallPicture tall = tallPicture(stage);
-         auto steps = pulses(tall.pulse);
-         for (double y : {700.0, 1100.5, 2050.25, 4300.0, 3000.0})
-             steps.push_back([tall, y] {
-                 tall.window->setScrollRect(geom::Rectangle{0, y, 250.5, 180.5});
-                 tall.pulse->setY(y + 80);
-             });
+         auto steps = scrolledAcrossTiles(tall);
          for (auto& step : pulses(tall.pulse)) steps.push_back(step);
          return steps;
      }},
