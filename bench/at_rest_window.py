@@ -19,12 +19,21 @@ The screens:
   pause_menu     the pause menu over that level
 
 Usage: at_rest_window.py PROGRAM ASSETS OUTPUT_FOLDER DISPLAY [DRAWS]
-           [--screens NAME,...] [--stretches N] [--cpu CPU]
+           [--screens NAME,...] [--stretches N] [--cpu CPU] [--size WxH]
+           [--cycles N]
 e.g.   bench/at_rest_window.py build/release/quillory assets /tmp/rest :65
+       bench/at_rest_window.py build/release/quillory assets /tmp/rest :65 --size 7680x4320
+       bench/at_rest_window.py build/release/quillory assets /tmp/rest :65 --size 7680x4320 --cycles 4
 
 DRAWS is how many times the random level draws from the deck (4 unless
 given); --stretches how many stretches of ten seconds each screen is measured
 over (1 unless given); --cpu pins the game to one processor (taskset -c).
+--size gives the X screen that size and has the game go full screen on it
+(key F) as soon as its window shows, so every screen is measured at that
+size; without it the game keeps its 1200 x 900 window. --cycles N measures
+memory instead: the game's resident memory on the map in its 1200 x 900
+window, then after each of N trips to full screen on a screen of --size and
+back (ten seconds at each size).
 """
 
 import argparse
@@ -66,7 +75,16 @@ def arguments():
     parser.add_argument("--screens", default=",".join(SCREENS))
     parser.add_argument("--stretches", type=int, default=1)
     parser.add_argument("--cpu")
+    parser.add_argument("--size")
+    parser.add_argument("--cycles", type=int, default=0)
     args = parser.parse_args()
+    args.full = args.size is not None and args.cycles == 0
+    try:
+        args.screen = tuple(int(n) for n in (args.size or "1600x1000").split("x"))
+        if len(args.screen) != 2 or args.screen[0] < 1200 or args.screen[1] < 900:
+            raise ValueError
+    except ValueError:
+        parser.error("--size must be WIDTHxHEIGHT, at least 1200x900")
     # The game runs in a folder of its own: paths given relative to here
     # must still lead to the program and the assets.
     args.program = os.path.abspath(args.program)
@@ -117,14 +135,27 @@ class Game:
             self.close()
             raise NoWindow("no game window appeared (is %s a program that runs?)" % args.program)
         time.sleep(2)
+        if args.full:
+            self.key("f", SETTLE)
+
+    def point(self, point):
+        """A point of the 1200 x 900 window, where the game shows it in its window now (letterboxed)."""
+        out = self.x("xdotool", "getwindowgeometry", "--shell", self.window)
+        size = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        width, height = int(size.get("WIDTH", 1200)), int(size.get("HEIGHT", 900))
+        scale = min(width / 1200, height / 900)
+        return (round((width - 1200 * scale) / 2 + point[0] * scale),
+                round((height - 900 * scale) / 2 + point[1] * scale))
 
     def x(self, *args):
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True).stdout
 
     def move(self, point):
+        point = self.point(point)
         self.x("xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]))
 
     def click(self, point, wait):
+        point = self.point(point)
         self.x("xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]), "click", "1")
         time.sleep(wait)
 
@@ -139,6 +170,13 @@ class Game:
         with open("/proc/%d/stat" % self.process.pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def resident_mb(self):
+        with open("/proc/%d/status" % self.process.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+        return 0
 
     def measure(self, screen):
         # The pointer rests where it hovers over nothing.
@@ -192,10 +230,32 @@ def play_route(args, route, report):
         game.close()
 
 
+def full_screen_cycles(args):
+    """The resident memory on the map before and after trips to full screen."""
+    game = Game(args)
+    try:
+        game.click(PLAY, SETTLE)
+        game.move(OFF_THE_BOARD)
+        time.sleep(10)
+        print("map in its window: %.0f MB" % game.resident_mb(), flush=True)
+        for cycle in range(1, args.cycles + 1):
+            game.key("f", 10)
+            full = game.resident_mb()
+            if cycle == 1:
+                game.shot("map_full_screen")
+            game.key("f", 10)
+            print("trip %d: %.0f MB at full screen, %.0f MB back in the window" % (cycle, full, game.resident_mb()),
+                  flush=True)
+        game.shot("map_back")
+    finally:
+        game.close()
+
+
 def main():
     args = arguments()
     os.makedirs(args.out, exist_ok=True)
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+    screen = "%dx%dx24" % args.screen
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", screen, "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(1.5)
@@ -207,6 +267,9 @@ def main():
                                                                 " ".join("%.1f %%" % s for s in shares)),
                   flush=True)
 
+        if args.cycles:
+            full_screen_cycles(args)
+            return
         failed = False
         for route in ROUTES:
             try:

@@ -19,10 +19,12 @@ namespace platform::render {
 // the object; everything here dies with it. Each part has its own key:
 // - content: the object's content version (and the text generation for a
 //   field, the image and its version for a bitmap) and the scale (RasterCache);
-// - tiles: an image too large to keep whole at the scale it is shown at,
-//   kept a tile at a time; key, the bitmap's content key and the exact
-//   scale; only the tiles the last drawing could show are kept, the others
-//   go as soon as a drawing passes them by;
+// - tiles: content or a subtree too large to keep whole at the scale it is
+//   shown at (an image, vector art, a cached view), kept a tile at a time;
+//   key, the content's or the subtree's key and the exact scale; only the
+//   tiles the last drawing into the frame could show are kept, the others
+//   go as soon as a drawing passes them by, and all of them when the object
+//   is drawn whole again;
 // - subtree: the subtree key (Renderer::subtreeKey: subtree version, text
 //   generation, changes to images) and the scale;
 // - recorded: the frame's list it was recorded in, the subtree key and how
@@ -37,7 +39,10 @@ struct ObjectCache {
         double sy = 0;
         // By column and row, in squares of Renderer::kTile pixels.
         std::map<std::pair<int, int>, std::unique_ptr<RasterCache>> drawn;
-    } tiles;
+    };
+    // The content, or the subtree, too large for one raster.
+    Tiles contentTiles;
+    Tiles subtreeTiles;
     // What the subtree was when the frame last drew it, and whether it had
     // changed then: a subtree that changes frame after frame is composed
     // from its children's rasters instead of being rasterised every time.

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <variant>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
@@ -220,6 +224,15 @@ bool Renderer::render(display::Stage& stage, bool force) {
     // Shared rasters no frame has used for a while go, looked for now and
     // then.
     if (++frames_ % 16 == 0) sweepShared(kSharedBytes);
+#if defined(__GLIBC__)
+    // The old size's rasters and tiles went during this frame. Most of them
+    // lay in the heap (glibc serves blocks the size of a tile from it once
+    // one such block has been freed), where glibc keeps what is freed for
+    // later: after a full screen of 8K and back that was 250 MB held with
+    // nothing in it, unless asked to give it back. Not for a first frame,
+    // which has no old size, nor for a renderer drawing afresh.
+    if (resized && drawn_ && !follows_) malloc_trim(0);
+#endif
     drawn_ = true;
     drawnBackground_ = background_;
     // A renderer drawing afresh only looks: the change it drew is still to
@@ -504,10 +517,10 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
         if (const auto& items = g->items(); items.size() == 1) {
             if (const auto* svg = std::get_if<display::GraphicsSvg>(&items.front())) art = svg->document->version();
         }
-        if (!refresh(
-                oc.content, like ? &like->content : nullptr, o.contentVersion(), bounds, m, s,
-                [&](cairo_t* rc) { painter_.paint(rc, *g); }, art))
-            return;
+        const auto paint = [&](cairo_t* rc) { painter_.paint(rc, *g); };
+        if (drawTiled(cr, oc.contentTiles, oc.content, o.contentVersion(), bounds, m, s, op, true, paint)) return;
+        oc.contentTiles.drawn.clear();
+        if (!refresh(oc.content, like ? &like->content : nullptr, o.contentVersion(), bounds, m, s, paint, art)) return;
     } else if (auto* field = dynamic_cast<display::TextField*>(&o)) {
         if (!text_) return;
         geom::Rectangle bounds{0, 0, field->boxWidth(), field->boxHeight()};
@@ -564,32 +577,32 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
     // Resampled once to the scale it is shown at, as vector art is: a
     // scaled image painted every frame costs many times a plain one.
     std::uint64_t key = mix(mix(o.contentVersion(), reinterpret_cast<std::uintptr_t>(data.get())), data->version());
-    if (drawTiled(cr, oc, o, key, m, s, op)) return;
-    oc.tiles.drawn.clear();
     const bool smooth = bitmap.smoothing();
-    if (!refresh(oc.content, like ? &like->content : nullptr, key, data->rect(), m, s, [&](cairo_t* rc) {
-            cairo_set_source_surface(rc, data->surface(), 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(rc), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-            cairo_paint(rc);
-        }))
-        return;
+    const auto paint = [&](cairo_t* rc) {
+        cairo_set_source_surface(rc, data->surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(rc), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+        cairo_paint(rc);
+    };
+    if (drawTiled(cr, oc.contentTiles, oc.content, key, data->rect(), m, s, op, smooth, paint)) return;
+    oc.contentTiles.drawn.clear();
+    if (!refresh(oc.content, like ? &like->content : nullptr, key, data->rect(), m, s, paint)) return;
     paintRaster(cr, oc.content, m, s, op, smooth);
 }
 
-// A picture larger than a raster may be (the map of islands, 1200 x 8280)
-// would otherwise be drawn at a lower scale and stretched: blurred, and,
-// stretched, drawn whole whenever any part of it is drawn again (see
-// PaintList), so that a small change over it costs the whole picture.
-// Drawn at its own scale in tiles painted on whole pixels, each part of it
-// is painted pixel for pixel, and only what can show is kept.
-bool Renderer::drawTiled(cairo_t* cr, ObjectCache& oc, DisplayObject& o, std::uint64_t key, const geom::Matrix& m,
-                         const State& s, cairo_operator_t op) {
-    auto& bitmap = static_cast<display::Bitmap&>(o);
-    const auto& data = bitmap.bitmapData();
+// Art larger than a raster may be (the map of islands, 1200 x 8280; the
+// sea behind it on a screen of 8K) would otherwise be drawn at a lower scale
+// and stretched: blurred, and, stretched, drawn whole whenever any part of
+// it is drawn again (see PaintList), so that a small change over it costs
+// the whole of it. Drawn at its own scale in tiles painted on whole pixels,
+// each part of it is painted pixel for pixel, and only what can show is
+// kept.
+bool Renderer::drawTiled(cairo_t* cr, ObjectCache::Tiles& tiles, RasterCache& whole, std::uint64_t key,
+                         const geom::Rectangle& bounds, const geom::Matrix& m, const State& s, cairo_operator_t op,
+                         bool smooth, const std::function<void(cairo_t*)>& draw) {
     if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0) || !std::isfinite(m.tx) || !std::isfinite(m.ty)) return false;
+    if (!(bounds.width >= 0) || !(bounds.height >= 0)) return false;
     const double sx = m.a;
     const double sy = m.d;
-    const geom::Rectangle bounds = data->rect();
     // Bilinear filtering reaches a little past the image's edge.
     const double margin = 1 + std::ceil(std::max(sx, sy));
     const double left = std::floor(bounds.left() * sx) - margin;
@@ -600,14 +613,7 @@ bool Renderer::drawTiled(cairo_t* cr, ObjectCache& oc, DisplayObject& o, std::ui
     // Far too large to be drawn at all at this scale: stretched, as before.
     constexpr double kFarSide = 1 << 20;
     if (!(right - left < kFarSide && bottom - top < kFarSide)) return false;
-    ObjectCache::Tiles& tiles = oc.tiles;
-    if (tiles.key != key || tiles.sx != sx || tiles.sy != sy) {
-        tiles.drawn.clear();
-        tiles.key = key;
-        tiles.sx = sx;
-        tiles.sy = sy;
-    }
-    oc.content.release();
+    whole.release();
     // On whole pixels, so that the tiles meet exactly.
     geom::Matrix at = m;
     at.tx = std::floor(m.tx + 0.5);
@@ -617,9 +623,28 @@ bool Renderer::drawTiled(cairo_t* cr, ObjectCache& oc, DisplayObject& o, std::ui
     const double vy0 = std::max(top, std::floor(s.clip.top() - at.ty) - 2);
     const double vx1 = std::min(right, std::ceil(s.clip.right() - at.tx) + 2);
     const double vy1 = std::min(bottom, std::ceil(s.clip.bottom() - at.ty) + 2);
+    if (cr && vx1 - vx0 <= RasterCache::kMaxSide && vy1 - vy0 <= RasterCache::kMaxSide) {
+        // Into a raster of its own already (a tile of a cached view): the
+        // part that shows there, once.
+        if (!(vx0 < vx1 && vy0 < vy1)) return true;
+        RasterCache part;
+        cairo_t* rc = part.beginTile(key, sx, sy, int(vx0), int(vy0), int(vx1), int(vy1));
+        ++rasterCount_;
+        if (rc) {
+            draw(rc);
+            part.end(rc);
+        }
+        if (!part.empty()) paintRaster(cr, part, at, s, op, smooth);
+        return true;
+    }
+    if (tiles.key != key || tiles.sx != sx || tiles.sy != sy) {
+        tiles.drawn.clear();
+        tiles.key = key;
+        tiles.sx = sx;
+        tiles.sy = sy;
+    }
     std::map<std::pair<int, int>, std::unique_ptr<RasterCache>> shown;
     if (vx0 < vx1 && vy0 < vy1) {
-        const bool smooth = bitmap.smoothing();
         const int c0 = int(std::floor(vx0 / kTile));
         const int c1 = int(std::floor((vx1 - 1) / kTile));
         const int r0 = int(std::floor(vy0 / kTile));
@@ -639,10 +664,7 @@ bool Renderer::drawTiled(cairo_t* cr, ObjectCache& oc, DisplayObject& o, std::ui
                     cairo_t* rc = tile->beginTile(key, sx, sy, x0, y0, x1, y1);
                     ++rasterCount_;
                     if (rc) {
-                        cairo_set_source_surface(rc, data->surface(), 0, 0);
-                        cairo_pattern_set_filter(cairo_get_source(rc),
-                                                 smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-                        cairo_paint(rc);
+                        draw(rc);
                         tile->end(rc);
                     }
                 }
@@ -677,6 +699,13 @@ void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matr
     };
     const ObjectCache* like = followedCacheOf(o);
     const std::uint64_t stretched = stretchedInside_;
+    if (drawTiled(cr, oc.subtreeTiles, oc.subtree, subtreeKey(o), bounds, m, s, op, true, drawInto)) {
+        // Tiles holding art that was only stretched are drawn again once
+        // its scale settles.
+        if (stretchedInside_ != stretched) oc.subtreeTiles.drawn.clear();
+        return;
+    }
+    oc.subtreeTiles.drawn.clear();
     const bool shown = refresh(oc.subtree, like ? &like->subtree : nullptr, subtreeKey(o), bounds, m, s, drawInto);
     if (stretchedInside_ != stretched) oc.subtree.stale();
     if (!shown) return;

@@ -15,6 +15,7 @@
 #include "platform/geom/Rectangle.hpp"
 #include "platform/render/BlendFold.hpp"
 #include "platform/render/GraphicsPainter.hpp"
+#include "platform/render/ObjectCache.hpp"
 #include "platform/render/PaintList.hpp"
 #include "platform/render/RasterCache.hpp"
 #include "platform/render/Underlay.hpp"
@@ -31,8 +32,6 @@ class PangoTextEngine;
 }
 
 namespace platform::render {
-
-struct ObjectCache;
 
 // Draws a stage into one Cairo image surface the size of the stage.
 //
@@ -115,12 +114,18 @@ private:
     void drawCachedSubtree(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s,
                            cairo_operator_t op);
     void drawBitmap(cairo_t* cr, display::DisplayObject& o, const geom::Matrix& m, const State& s, cairo_operator_t op);
-    // An upright image whose raster at the scale it is shown at would pass
-    // RasterCache::kMaxSide is drawn at that scale all the same, in tiles
-    // of kTile pixels, only those that can show; false when the image is
-    // not such a one.
-    bool drawTiled(cairo_t* cr, ObjectCache& oc, display::DisplayObject& o, std::uint64_t key, const geom::Matrix& m,
-                   const State& s, cairo_operator_t op);
+    // Content (a bitmap, vector art, a cached subtree) whose raster at the
+    // scale it is shown at would pass RasterCache::kMaxSide, seen upright,
+    // is drawn at that scale all the same, in tiles of kTile pixels, only
+    // those that can show; false when the content is not such a one.
+    // `bounds` is its own-space extent and `draw` draws it into a context
+    // whose user space is its own.
+    // `whole` is the raster it would otherwise be kept in, let go while it
+    // is tiled. Drawn into a context (a raster of a subtree), the part that
+    // can show is drawn once and kept by no one.
+    bool drawTiled(cairo_t* cr, ObjectCache::Tiles& tiles, RasterCache& whole, std::uint64_t key,
+                   const geom::Rectangle& bounds, const geom::Matrix& m, const State& s, cairo_operator_t op,
+                   bool smooth, const std::function<void(cairo_t*)>& draw);
     // Paints a raster into `cr`, or, with no `cr`, records the paint in the
     // frame's paint list.
     void paintRaster(cairo_t* cr, class RasterCache& raster, const geom::Matrix& m, const State& s, cairo_operator_t op,

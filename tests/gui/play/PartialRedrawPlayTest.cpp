@@ -111,8 +111,8 @@ TEST_F(PartialRedrawPlayTest, TheMapWithItsPulsingIconAndAResizeUnderItMatchWhol
     closeCard();
     stage.manager->setCurrentScene(SceneNames::LEVELSELECT);
     frames(45, "sliding to the level map", false);
-    const auto atRest = [this](const char* what, long most) {
-        for (int i = 0; i < 15; ++i) {
+    const auto atRest = [this](const char* what, long most, int count = 15) {
+        for (int i = 0; i < count; ++i) {
             stage.run.driver->step();
             // The pulse never stops.
             ASSERT_TRUE(stage.run.driver->render()) << what << ", frame " << i;
@@ -130,6 +130,10 @@ TEST_F(PartialRedrawPlayTest, TheMapWithItsPulsingIconAndAResizeUnderItMatchWhol
     stage.run.driver->resizeWindow(1000, 700);
     frames(10, "the map after a resize to a smaller window");
     atRest("the map at rest in a smaller window", 90L * 90L);
+    // At 3.5 times its size the sea behind the map is wider than a raster.
+    stage.run.driver->resizeWindow(4200, 3150);
+    frames(3, "the map after a resize to a large window");
+    atRest("the map at rest in a large window", 270L * 270L, 4);
 }
 
 }  // namespace

@@ -394,15 +394,16 @@ struct TallPicture {
     std::shared_ptr<Sprite> pulse;
 };
 
-TallPicture tallPicture(Stage& stage, double scrolled = 0) {
+// Tall art at 1.1 times its size in the window, scrolled by `scrolled`,
+// the pulse over it.
+TallPicture inTallWindow(Stage& stage, const std::shared_ptr<display::DisplayObject>& art, double scrolled) {
     backdrop(stage);
-    auto picture = std::make_shared<display::Bitmap>(stripes(150, render::RasterCache::kMaxSide + 900));
-    picture->setScaleX(1.1);
-    picture->setScaleY(1.1);
-    picture->setX(0.3);
-    picture->setY(-0.6);
+    art->setScaleX(1.1);
+    art->setScaleY(1.1);
+    art->setX(0.3);
+    art->setY(-0.6);
     auto window = std::make_shared<Sprite>();
-    window->addChild(picture);
+    window->addChild(art);
     window->setScrollRect(geom::Rectangle{0, scrolled, 250.5, 180.5});
     window->setX(20.25);
     window->setY(18.75);
@@ -410,6 +411,81 @@ TallPicture tallPicture(Stage& stage, double scrolled = 0) {
     window->addChild(pulse);
     stage.addChild(window);
     return {window, pulse};
+}
+
+// Pulses, then scrolls the window across the tiles' edges, the pulse along.
+std::vector<std::function<void()>> scrolledAcrossTiles(const TallPicture& tall) {
+    auto steps = pulses(tall.pulse);
+    for (double y : {700.0, 1100.5, 2050.25, 4300.0, 3000.0})
+        steps.push_back([tall, y] {
+            tall.window->setScrollRect(geom::Rectangle{0, y, 250.5, 180.5});
+            tall.pulse->setY(y + 80);
+        });
+    return steps;
+}
+
+TallPicture tallPicture(Stage& stage, double scrolled = 0) {
+    return inTallWindow(stage, std::make_shared<display::Bitmap>(stripes(150, render::RasterCache::kMaxSide + 900)),
+                        scrolled);
+}
+
+// Vector art taller than any raster (the map's sea on a screen of 8K), in
+// bands and slanted lines that show any seam or shift, 1.1 times its own
+// size, alone or inside a cached view, in the same window as the picture
+// above, with a pulsing cached art over it.
+void paintTallDrawing(display::Graphics& g, std::uint32_t tint) {
+    g.clear();
+    const double height = render::RasterCache::kMaxSide + 900;
+    for (int band = 0; band * 23 < height; ++band) {
+        g.beginFill(std::uint32_t((band * 37) % 256) << 16 | std::uint32_t((band * 11) % 256) << 8 | tint);
+        g.drawRect(0, band * 23, 150, 23);
+        g.endFill();
+    }
+    g.lineStyle(1.5, 0xF0F0F0);
+    for (double y = 0; y < height; y += 61) {
+        g.moveTo(0, y);
+        g.lineTo(150, y + 40);
+    }
+    g.lineStyle(0, 0, 0);
+    g.beginFill(0x20E020);
+    for (double y = 30; y < height; y += 137) g.drawCircle(75, y, 17.5);
+    g.endFill();
+}
+
+struct TallDrawing {
+    std::shared_ptr<Sprite> window;
+    std::shared_ptr<Sprite> pulse;
+    std::shared_ptr<Shape> drawing;
+    std::shared_ptr<Sprite> holder;
+};
+
+TallDrawing tallDrawing(Stage& stage, double scrolled, bool cached) {
+    auto drawing = std::make_shared<Shape>();
+    paintTallDrawing(drawing->graphics(), 0x40);
+    auto holder = std::make_shared<Sprite>();
+    holder->addChild(drawing);
+    holder->setCacheAsBitmap(cached);
+    const TallPicture tall = inTallWindow(stage, holder, scrolled);
+    return {tall.window, tall.pulse, drawing, holder};
+}
+
+// Pulses; scrolls across the tiles' edges; then, where it shows now, the
+// art drawn anew, something added inside its view, its scale changed and
+// changed back: each must reach the tiles kept.
+std::vector<std::function<void()>> tallDrawingSteps(const TallDrawing& tall) {
+    auto steps = scrolledAcrossTiles(TallPicture{tall.window, tall.pulse});
+    steps.push_back([tall] { paintTallDrawing(tall.drawing->graphics(), 0xC0); });
+    steps.push_back([tall] { tall.holder->addChild(rect(10, 2750, 60, 40, 0x102030)); });
+    steps.push_back([tall] {
+        tall.holder->setScaleX(1.15);
+        tall.holder->setScaleY(1.15);
+    });
+    steps.push_back([tall] {
+        tall.holder->setScaleX(1.1);
+        tall.holder->setScaleY(1.1);
+    });
+    for (auto& step : pulses(tall.pulse)) steps.push_back(step);
+    return steps;
 }
 
 const std::vector<Found> FOUND{
@@ -646,20 +722,20 @@ const std::vector<Found> FOUND{
     {"a pulsing cached art over a picture taller than a raster, in a clip with edges between pixels, scrolled",
      [](Stage& stage) {
          const TallPicture tall = tallPicture(stage);
-         auto steps = pulses(tall.pulse);
-         for (double y : {700.0, 1100.5, 2050.25, 4300.0, 3000.0})
-             steps.push_back([tall, y] {
-                 tall.window->setScrollRect(geom::Rectangle{0, y, 250.5, 180.5});
-                 tall.pulse->setY(y + 80);
-             });
+         auto steps = scrolledAcrossTiles(tall);
          for (auto& step : pulses(tall.pulse)) steps.push_back(step);
          return steps;
      }},
+    {"a pulsing cached art over vector art taller than a raster, in a clip with edges between pixels, scrolled",
+     [](Stage& stage) { return tallDrawingSteps(tallDrawing(stage, 0, false)); }},
+    {"a pulsing cached art over a cached view taller than a raster, in a clip with edges between pixels, scrolled",
+     [](Stage& stage) { return tallDrawingSteps(tallDrawing(stage, 0, true)); }},
+    {"a pulsing cached art over vector art taller than a raster, redrawn in part",
+     [](Stage& stage) { return tallDrawingSteps(tallDrawing(stage, 1000, false)); }, false},
+    {"a pulsing cached art over a cached view taller than a raster, redrawn in part",
+     [](Stage& stage) { return tallDrawingSteps(tallDrawing(stage, 1000, true)); }, false},
     {"a pulsing cached art over a picture taller than a raster, redrawn in part",
-     [](Stage& stage) {
-         return pulses(tallPicture(stage, 1000).pulse);
-     },
-     false},
+     [](Stage& stage) { return pulses(tallPicture(stage, 1000).pulse); }, false},
 };
 
 class FoundTest : public ::testing::TestWithParam<Found> {};
@@ -826,18 +902,22 @@ TEST(PartialRedraw, DrawingAfreshLeavesTheChangeToTheNextRender) {
 // (the map of islands in a window of any size) draws again only around the
 // pulse, not the picture nor the clip.
 TEST(PartialRedraw, APulseOverAPictureTallerThanARasterInAClipRedrawsOnlyAroundIt) {
-    auto stage = std::make_shared<Stage>(320, 240);
-    render::Renderer renderer;
-    const TallPicture tall = tallPicture(*stage, 1000);
-    renderer.render(*stage);
-    const auto art = tall.pulse->getRect(stage.get());
-    for (auto& step : pulses(tall.pulse)) {
-        step();
-        ASSERT_TRUE(renderer.render(*stage));
-        long area = 0;
-        for (const auto& r : renderer.redrawn()) area += long(r.width * r.height);
-        // The art at its largest, and a margin.
-        EXPECT_LT(area, long((art.width * 1.1 + 8) * (art.height * 1.1 + 8)));
+    // The picture, vector art, and vector art inside a cached view.
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        auto stage = std::make_shared<Stage>(320, 240);
+        render::Renderer renderer;
+        const auto pulse = kind == 0 ? tallPicture(*stage, 1000).pulse : tallDrawing(*stage, 1000, kind == 2).pulse;
+        renderer.render(*stage);
+        const auto art = pulse->getRect(stage.get());
+        for (auto& step : pulses(pulse)) {
+            step();
+            ASSERT_TRUE(renderer.render(*stage));
+            long area = 0;
+            for (const auto& r : renderer.redrawn()) area += long(r.width * r.height);
+            // The art at its largest, and a margin.
+            EXPECT_LT(area, long((art.width * 1.1 + 8) * (art.height * 1.1 + 8)));
+        }
     }
 }
 

@@ -746,6 +746,90 @@ TEST_F(RendererTest, APlainRectangleIsFilledWithoutARaster) {
     EXPECT_EQ(renderer.rasterCount(), 2u);
 }
 
+// A scaled or turned image lying wholly inside its clips is painted
+// clipped to its own box alone; one across the edge of a clip still stays
+// inside it. Judged by geometry: how much of each pixel the clip covers,
+// sampled, bounds how far the pixel may move from the white background.
+struct ClipCase {
+    const char* name;
+    // The window's place and turn; it clips to (0, 0, 80, 60) of its own.
+    double x, y, rotation;
+    // The blue image inside: place, size, turn.
+    double ix, iy;
+    int w, h;
+    double irotation;
+    // Scaled by this once drawn, as a pulse stretches its raster before it
+    // is drawn again sharp.
+    double pulse;
+};
+
+TEST_F(RendererTest, AnImageAcrossTheEdgeOfAClipPaintsNothingOutsideIt) {
+    const ClipCase cases[] = {
+        // Across an edge near its middle, yet inside the box around the
+        // turned clip.
+        {"a turned clip, a turned image", 80, 10, 30, 30, -8, 20, 14, 0, 1},
+        {"a turned clip, a turned image stretched", 80, 10, 30, 30, -8, 20, 14, 0, 1.1},
+        {"a clip with edges between pixels, a turned image", 20.25, 20.75, 0, 66, 20, 30, 20, 10, 1},
+        {"a clip with edges between pixels, an upright image stretched", 20.25, 20.75, 0, 66, 20, 30, 20, 0, 1.1},
+        {"a clip on whole pixels, a turned image", 20, 20, 0, 66, 20, 30, 20, 10, 1},
+        {"a clip on whole pixels, an upright image stretched", 20, 20, 0, 66, 20, 30, 20, 0, 1.1},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage = std::make_shared<Stage>(200, 150);
+        render::Renderer fresh;
+        auto window = std::make_shared<Sprite>();
+        window->setScrollRect(geom::Rectangle{0, 0, 80, 60});
+        window->setX(c.x);
+        window->setY(c.y);
+        window->setRotation(c.rotation);
+        auto image = std::make_shared<display::Bitmap>(std::make_shared<display::BitmapData>(c.w, c.h, 0xFF0000FF));
+        image->setX(c.ix);
+        image->setY(c.iy);
+        image->setRotation(c.irotation);
+        window->addChild(image);
+        stage->addChild(window);
+        fresh.render(*stage);
+        if (c.pulse != 1) {
+            image->setScaleX(c.pulse);
+            image->setScaleY(c.pulse);
+            fresh.render(*stage);
+        }
+        const double turn = c.rotation * M_PI / 180;
+        const double cs = std::cos(turn);
+        const double sn = std::sin(turn);
+        long outside = 0;
+        long inside = 0;
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                // The share of the pixel inside the clip, from 8 x 8 samples.
+                int in = 0;
+                for (int sy = 0; sy < 8; ++sy) {
+                    for (int sx = 0; sx < 8; ++sx) {
+                        const double dx = x + (sx + 0.5) / 8 - c.x;
+                        const double dy = y + (sy + 0.5) / 8 - c.y;
+                        const double lx = cs * dx + sn * dy;
+                        const double ly = -sn * dx + cs * dy;
+                        if (lx >= 0 && lx < 80 && ly >= 0 && ly < 60) ++in;
+                    }
+                }
+                const std::uint32_t p = gfxtest::pixel(fresh.frame(), x, y);
+                // Blue over white: red falls as the image covers the pixel.
+                const int moved = 255 - gfxtest::redOf(p);
+                if (moved > in * 255 / 64 + 16) {
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " is " << std::hex << p << std::dec << " with " << in
+                                  << "/64 of it inside the clip";
+                    return;
+                }
+                if (in == 0 && moved == 0) ++outside;
+                if (in == 64 && moved > 240) ++inside;
+            }
+        }
+        EXPECT_GT(inside, 30);
+        EXPECT_GT(outside, 0);
+    }
+}
+
 TEST_F(RendererTest, AZeroSizedStageDrawsWithoutFailing) {
     stage->addChild(rect(0, 0, 30, 30, 0xFF0000));
     stage->resize(0, 0);
