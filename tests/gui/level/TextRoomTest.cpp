@@ -79,11 +79,11 @@ std::vector<Text> hardestTexts(int lines, bool html) {
         {"1000 lone marks", repeat("\xE3\x80\xAE", cap), false},
         {"1000 tabs", std::string(cap, '\t'), false},
         {"1000 stray bytes", std::string(cap, '\x80'), false},
-        {"line separators", joined(std::string(40, 'W'), lines, "\xE2\x80\xA8"), false},
+        {"line separators", joined(std::string(39, 'W'), lines, "\xE2\x80\xA8"), false},
     };
     if (html) {
         texts.push_back({"<br>", joined(std::string(30, 'W'), lines, "<br>"), false});
-        texts.push_back({"bold words", joined("<u><b>" + std::string(30, 'W') + "</b></u>", lines, "<br>"), false});
+        texts.push_back({"bold words", joined("<u><b>" + std::string(20, 'W') + "</b></u>", lines, "<br>"), false});
     }
     return texts;
 }

@@ -390,11 +390,10 @@ TEST_F(TutorialSelectTest, ALongNameIsDrawnSmallerInsideItsLabelAndItsRow) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(labels.count(name));
         const auto& label = *labels.at(name);
-        const auto left = label.localToGlobal({0, 0});
-        const auto right = label.localToGlobal({label.boxWidth(), label.boxHeight()});
-        // The bubble stands 5 units around the text, inside the 1200-unit screen.
-        EXPECT_GE(left.x - 5, -1e-6);
-        EXPECT_LE(right.x + 5, 1200 + 1e-6);
+        // The bubble stands 5 units around the text, inside the 1200-unit
+        // screen, whose middle is the map's x = 0.
+        EXPECT_GE(label.x() - 5, -600 - 1e-6);
+        EXPECT_LE(label.x() + label.width() + 5, 600 + 1e-6);
         EXPECT_EQ(label.format() == label.defaultTextFormat(), name == "Capacity");
     }
     map()->completedLevel(FUNDAMENTAL1);
@@ -402,7 +401,7 @@ TEST_F(TutorialSelectTest, ALongNameIsDrawnSmallerInsideItsLabelAndItsRow) {
     list = show();
     for (const auto& [file, name] : {std::pair<std::string, std::string>{FUNDAMENTAL1, ws}, {FUNDAMENTAL2, cjk}}) {
         SCOPED_TRACE(name);
-        expectOpen(list, file, name, false);
+        expectOpen(list, file, name, file == FUNDAMENTAL1);
         const auto& row = *list->tutorialButtons.at(file);
         const auto label = labelOf(row);
         // The row takes the pointer from its icon's left edge 640 units on.
