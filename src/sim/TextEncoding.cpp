@@ -4,6 +4,7 @@
 
 #include "velmora/Trace.hpp"
 #include "platform/trace/Utf8.hpp"
+#include "velmora/gl/levels/PanelText.hpp"
 #include "velmora/gl/levels/SourceLines.hpp"
 
 namespace sim {
@@ -13,7 +14,8 @@ namespace {
 using velmora::gl::levels::SourceLines;
 
 std::string problemFor(const std::string& what, std::string_view value) {
-    return what + " \"" + velmora::printable(value) + "\" holds bytes that are no UTF-8: the game shows each as U+FFFD";
+    return what + " " + velmora::gl::levels::PanelText::quote(value) +
+           " holds bytes that are no UTF-8: the game shows each as U+FFFD";
 }
 
 // An element's text as the readers take it: its first child node's.

@@ -22,6 +22,7 @@
 #include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/levels/LevelSet.hpp"
 #include "velmora/gl/levels/LevelSetCheck.hpp"
+#include "velmora/gl/levels/PanelText.hpp"
 #include "velmora/gl/levels/SourceLines.hpp"
 #include "velmora/gl/levels/TutorialPlace.hpp"
 #include "velmora/gl/rooms/BoostType.hpp"
@@ -56,21 +57,21 @@ constexpr std::size_t MAX_LISTED = 200;
 constexpr double EXIT_X = 550;
 constexpr double EXIT_Y = -400;
 constexpr double EXIT_SIZE = 60;
-// Labels are 16-unit text scaled 1.5. Their size is estimated headless
-// (no font here): a character is at most about 0.55 em wide, a line 1.45 em
-// high with the text field's gutters.
+// Labels are 16-unit text scaled 1.5. The completion label's size is
+// estimated headless (no font here): a digit is at most about 0.55 em wide,
+// a line 1.45 em high with the text field's gutters.
 constexpr double LABEL_EM = 24;
 constexpr double LABEL_CHAR = 0.55 * LABEL_EM;
 constexpr double LABEL_GUTTER = 6;
 constexpr double LABEL_HEIGHT = 35;
 // A tutorial's name sits 10 units under its button, inside a bubble 5 units
-// wider all round; the random-mode label 10 units right of its arrow.
+// wider all round. (The random-mode label beside its arrow is drawn smaller
+// when it is too long for the screen, and reaches no further up or down than
+// its arrow.)
 constexpr double LABEL_GAP = 10;
 constexpr double BUBBLE = 5;
 // The completion label "done/total" sits 20 units in from the bottom right.
 constexpr double COMPLETION_MARGIN = 20;
-
-const std::string RANDOM_LABEL = "Unlock random mode";
 
 // A tutorial-list place as the messages name it, by its y.
 std::string placeName(int slot) {
@@ -104,10 +105,7 @@ struct Box {
 };
 
 double labelWidth(const std::string& text) {
-    // Characters, not bytes: a name may hold letters beyond ASCII.
-    std::size_t chars = 0;
-    for (const unsigned char c : text) chars += (c & 0xC0) != 0x80;
-    return static_cast<double>(chars) * LABEL_CHAR + LABEL_GUTTER;
+    return static_cast<double>(velmora::gl::levels::PanelText::characterCount(text)) * LABEL_CHAR + LABEL_GUTTER;
 }
 
 std::string number(double value) {
@@ -284,7 +282,6 @@ private:
                 islandIcons.push_back({"arrow", "", line, a.x, a.y, ICON});
                 if (a.isForward()) {
                     forwardArrows[island] = line;
-                    if (island == RANDOM_UNLOCK_ISLAND - 1) randomArrows.push_back({a.x, a.y, line});
                 } else {
                     backArrows[island] = line;
                 }
@@ -418,27 +415,16 @@ private:
             }
         }
 
+        // The game draws a label too long for the screen across smaller, so
+        // only a label under the screen's bottom is outside it.
         for (const auto& entry : entries) {
             if (!entry.placed || entry.puzzle || !entry.tutorialElement) continue;
-            const double width = labelWidth(entry.name);
             const double top = entry.y + ICON / 2 + LABEL_GAP;
-            const Box bubble{entry.x - width / 2 - BUBBLE, top - BUBBLE, entry.x + width / 2 + BUBBLE,
-                             top + LABEL_HEIGHT + BUBBLE};
+            const Box bubble{entry.x, top - BUBBLE, entry.x, top + LABEL_HEIGHT + BUBBLE};
             if (!bubble.insideScreen()) {
                 reportSet(entry.structureLine, "node",
-                          "the name label \"" + entry.name + "\" of \"" + entry.file + "\" reaches outside island " +
-                              std::to_string(entry.island) + "'s screen");
-            }
-        }
-        for (const auto& arrow : randomArrows) {
-            const double width = labelWidth(RANDOM_LABEL);
-            const double left = arrow.x + ICON / 2 + LABEL_GAP;
-            const Box bubble{left - BUBBLE, arrow.y - LABEL_HEIGHT / 2 - BUBBLE, left + width + BUBBLE,
-                             arrow.y + LABEL_HEIGHT / 2 + BUBBLE};
-            if (!bubble.insideScreen()) {
-                reportSet(arrow.line, "arrow",
-                          "the label \"" + RANDOM_LABEL + "\" of the arrow at " + at(arrow.x, arrow.y) +
-                              " reaches outside island " + std::to_string(RANDOM_UNLOCK_ISLAND - 1) + "'s screen");
+                          "the name label " + velmora::gl::levels::PanelText::quote(entry.name) + " of \"" +
+                              entry.file + "\" reaches outside island " + std::to_string(entry.island) + "'s screen");
             }
         }
     }
@@ -508,11 +494,6 @@ private:
         }
     }
 
-    struct RandomArrow {
-        double x, y;
-        int line;
-    };
-
     std::filesystem::path assets;
     std::string setText;
     SourceLines setLines{""};
@@ -521,7 +502,6 @@ private:
     std::map<int, std::vector<Icon>> icons;
     std::map<int, int> forwardArrows;
     std::map<int, int> backArrows;
-    std::vector<RandomArrow> randomArrows;
     std::vector<int> islandLines;
     std::vector<ContentProblem> problems;
 };

@@ -152,4 +152,31 @@ TEST(SimJsonText, TheContentCheckNamesTextsThatAreNoUtf8) {
     EXPECT_EQ(aboutBytes, expected.size());
 }
 
+// A name or text the content check names is quoted by its first few
+// characters and its length: a level's name of a hundred thousand stray
+// bytes (which nothing else bounds, since nothing shows it) is one short
+// line.
+TEST(SimJsonText, TheContentCheckQuotesAShortPrefixOfALongText) {
+    const fs::path root = fs::temp_directory_path() / ("quillory-content-long-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(dataPath("content/valid"), root, fs::copy_options::recursive);
+    const std::string tutorial = "levels/intro/tutorial_fundamental-1.xml";
+    std::string text = readFile((root / tutorial).string());
+    const auto at = text.find("<tutorial>");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "<tutorial name=\"Basics" + std::string(100000, '\x80') + "\">");
+    std::ofstream(root / tutorial, std::ios::binary) << text;
+
+    std::vector<std::string> problems;
+    for (const auto& problem : sim::validateContent(root)) problems.push_back(problem.text());
+    fs::remove_all(root);
+    ASSERT_FALSE(problems.empty());
+    std::string x80;
+    for (int i = 0; i < 34; ++i) x80 += "\\x80";
+    const std::string expected = tutorial + ": line 2: <tutorial>: the name \"Basics" + x80 +
+                                 "...\" (100006 characters) holds bytes that are no UTF-8: the game shows each as U+FFFD";
+    EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end()) << problems.front();
+    for (const auto& line : problems) EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+}
+
 }  // namespace

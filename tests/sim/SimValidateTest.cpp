@@ -236,9 +236,6 @@ const std::vector<BrokenCase>& brokenCases() {
          [](const Content& c) { c.replaceOnIsland(0, "<node x=\"-300\" y=\"0\"/>", "<node x=\"-300\" y=\"380\"/>"); },
          {"the name label \"Basics\" of \"levels/intro/tutorial_fundamental-1.xml\" reaches outside island 0's "
           "screen"}},
-        {"the random-mode label inside the screen",
-         [](const Content& c) { c.replaceOnIsland(5, "<arrow x=\"250\" y=\"200\"/>", "<arrow x=\"400\" y=\"200\"/>"); },
-         {"<arrow>: the label \"Unlock random mode\" of the arrow at (400, 200) reaches outside island 5's screen"}},
         {"every level file loads",
          [](const Content& c) { c.replace(LEVEL2, "<win>12</win>", "<win>0</win>"); },
          {"levels/island2/level_2.xml: line 4: <win>"}},

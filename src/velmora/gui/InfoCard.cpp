@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <string>
 
 #include "platform/display/Sprite.hpp"
@@ -18,6 +19,7 @@
 #include "velmora/gui/GuiPhases.hpp"
 #include "velmora/gui/GuiRoom.hpp"
 #include "velmora/gui/Resources.hpp"
+#include "velmora/gui/TextFit.hpp"
 #include "velmora/gui/scenes/Game.hpp"
 #include "velmora/gui/scenes/LevelScene.hpp"
 
@@ -40,6 +42,9 @@ constexpr double CLOSE_ALPHA = 0.25;
 // Left of the image box's centre: the strip's centre goes a third of the
 // card's width to the right of it.
 constexpr double PHASES_SHIFT = InfoCard::WIDTH / 3;
+// The tallest the lobby card stands: the 900-unit screen, 5 units clear at
+// the top and the bottom.
+constexpr double LOBBY_ROOM = 900 - 2 * 5;
 
 // The colour's word as everywhere else in the game, with a capital.
 std::string titledColourName(gl::DiseaseType type) {
@@ -256,6 +261,12 @@ void InfoCard::lobbyInfo(const std::shared_ptr<GuiRoom>& view) {
         }
     }
     textField->setText(game->getLobbyDescription());
+    // The card stands in the middle of the screen with room to spare at its
+    // edges, its buttons at the end of a level counted from the start so the
+    // description keeps its size: a longer one is drawn smaller.
+    const double around = getHeight() - textField->height() + (buttons.empty() ? GAP + BUTTON_HEIGHT : 0);
+    // It wraps at the card's width, which it keeps.
+    fitText(*textField, std::numeric_limits<double>::infinity(), LOBBY_ROOM - around);
 }
 
 void InfoCard::addButton(const std::string& label, std::function<void()> action) {

@@ -1,8 +1,10 @@
 #include "velmora/gui/Popup.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "velmora/gui/Button.hpp"
+#include "velmora/gui/TextFit.hpp"
 
 namespace velmora::gui {
 
@@ -88,6 +90,16 @@ void Popup::setPlainText(const std::string& text) {
         textField->setWordWrap(true);
         textField->setWidth(MAX_PLAIN_WIDTH / textField->scaleX());
     }
+    updateElementPositions();
+    draw();
+}
+
+void Popup::fitHeight(double height) {
+    if (!(textField->format() == textField->defaultTextFormat())) {
+        textField->setTextFormat(textField->defaultTextFormat());
+    }
+    const double around = getHeight() - textField->height();
+    fitText(*textField, std::numeric_limits<double>::infinity(), height - around);
     updateElementPositions();
     draw();
 }

@@ -47,6 +47,9 @@ public:
     virtual void setText(const std::string& text);
     // Plain text, shown as written; a text too wide for the screen wraps.
     virtual void setPlainText(const std::string& text);
+    // Draws the message smaller, when it must, so that the panel stands no
+    // taller than `height` with its hint; a message that fits keeps its size.
+    virtual void fitHeight(double height);
     virtual double getWidth();
     virtual double getHeight();
     // The background, W x H around the origin; nothing at all, texts hidden,

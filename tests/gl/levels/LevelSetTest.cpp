@@ -302,6 +302,20 @@ TEST(LevelSetReader, ALevelSetBeyondWhatTheMapShowsIsRefusedWhereItCrossesTheBou
         {"a name of 64 two-byte characters", named(accents), ""},
         {"a name of 65 characters", named(e64 + "e"),
          "line 2: <tutorial>: the \"name\" holds 65 characters, more than the 64 a label can show."},
+        // The game draws each byte that is no UTF-8 as a box: one character.
+        {"a name of 64 stray bytes", named(std::string(64, '\x80')), ""},
+        {"a name of 65 stray bytes", named(std::string(65, '\x80')),
+         "line 2: <tutorial>: the \"name\" holds 65 characters, more than the 64 a label can show."},
+        {"a name of 1000 stray bytes", named(std::string(1000, '\xBF')),
+         "line 2: <tutorial>: the \"name\" holds 1000 characters, more than the 64 a label can show."},
+        {"a name of 22 surrogates in three bytes", named([] {
+             std::string surrogates;
+             for (int i = 0; i < 22; ++i) surrogates += "\xED\xA0\x80";
+             return surrogates;
+         }()),
+         "line 2: <tutorial>: the \"name\" holds 66 characters, more than the 64 a label can show."},
+        // The text layout breaks no line at these: each is a box.
+        {"a name with a vertical tab, a form feed and U+0085", named("Wards&#11;&#12;&#x85;"), ""},
         {"a name of 2000 line breaks", named([] {
              std::string breaks;
              for (int i = 0; i < 2000; ++i) breaks += "&#10;";

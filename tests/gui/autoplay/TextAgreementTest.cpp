@@ -72,8 +72,9 @@ TEST(TextAgreementTest, TheGameTheCheckAndTheAutoplayerJudgeEveryTextAlike) {
         {"a long word", std::string(400, 'x'), true},
         {"26 lines", lines("A line of the panel.", 26), false},
         {"500 lines of x", lines("x", 500), false},
-        {"1000 emoji", repeat("\xF0\x9F\x98\x80", 1000), false},
-        {"one 1000-letter word", std::string(1000, 'x'), false},
+        // Drawn smaller in the panel, as far as they must be.
+        {"1000 emoji", repeat("\xF0\x9F\x98\x80", 1000), true},
+        {"one 1000-letter word", std::string(1000, 'x'), true},
         {"1001 letters", std::string(1001, 'i'), false},
     };
     const TourContent content;

@@ -1,10 +1,12 @@
-// Every text the level loader takes fits the panel that shows it, with what
-// stands below its text on screen: the message panel's hint above the "Skip
-// Tutorial" button, the lobby card's buttons at the end of a level. The
-// texts are the hardest the loader's bound lets through: the widest letters,
-// characters the font lacks, tabs, a short word before a long one on every
-// line, a word longer than a line, every kind of line break.
-
+// Every text the level loader takes is shown whole in the panel that shows
+// it, with what stands below its text on screen: the message panel's hint
+// above the "Skip Tutorial" button, the lobby card's buttons at the end of a
+// level. Measured by the game's own text engine and font: a text whose
+// layout is taller than its room is drawn smaller until it fits, and one
+// that fits is drawn at its own size. The texts are the hardest the loader
+// takes: the widest letters, characters the font lacks, tabs, a word longer
+// than a line, prose up to the cap, as many line breaks as the panel has
+// lines, control characters the text layout draws as boxes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,41 +41,49 @@ constexpr double MARGIN = 5;
 struct Text {
     std::string name;
     std::string text;  // as the panel gets it
+    // Fits at the font's own size, and so is drawn at it; otherwise either.
+    bool whole;
 };
 
-// The hardest texts the bound lets through for a panel: as many of the
-// piece as the bound allows, each close to the most lines the panel shows.
-std::vector<Text> hardestTexts(const PanelText::Panel& panel) {
-    const auto most = [&](const std::string& piece, const std::string& separator = "") {
-        std::string text;
-        for (;;) {
-            const std::string longer = text + (text.empty() ? "" : separator) + piece;
-            if (PanelText::lineBound(longer, panel) > panel.maxLines) return text;
-            text = longer;
-        }
-    };
-    // As many 'W' (the widest letter) as one line holds by the bound.
-    std::string line;
-    while (PanelText::lineBound(line + "W", panel) == 1) line += "W";
-    const std::string emoji = "\xF0\x9F\x98\x80";
-    const std::string mark = "\xE3\x80\xAE";  // U+302E: a box after a dotted circle
+std::string repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+std::string joined(const std::string& line, int count, const std::string& separator) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += (i ? separator : "") + line;
+    return out;
+}
+
+const std::string PROSE = "Monsters queue outside the hospital until a ward of their colour has a free bed for them. ";
+
+// The hardest texts the loader takes for a panel of `lines` lines.
+std::vector<Text> hardestTexts(int lines, bool html) {
+    const std::size_t cap = velmora::gl::levels::LevelFile::MAX_TEXT_LENGTH;
+    const std::string row = "W WWWWWWWWWWWWWWWWWWW";
     std::vector<Text> texts = {
-        {"full lines of W", most(line, "\n")},
-        {"one word of W", most("W")},
-        // "m" and the next word do not fit one line: every word takes two.
-        {"a short word before a long one", most("m " + line + " ")},
-        {"emoji", most(emoji)},
-        {"lone marks", most(mark)},
-        {"tabs", most("\t")},
-        {"stray bytes", most("\x80")},
-        {"carriage returns", most(line, "\r\n")},
-        {"line separators", most(line, "\xE2\x80\xA8")},
+        {"a short text", "Drag the ward onto the space above the lobby.", true},
+        {"as many short lines as the panel has", joined("A line of the panel.", lines, "\n"), true},
+        {"566 characters of prose", repeat(PROSE, 7).substr(0, 566), true},
+        {"832 characters of prose", repeat(PROSE, 10).substr(0, 832), false},
+        {"1000 characters of prose", repeat(PROSE, 12).substr(0, cap), false},
+        {"a 1000-letter word", std::string(cap, 'W'), false},
+        {"lines of W joined by vertical tabs", joined(row, 40, "\x0B"), false},
+        {"lines of W joined by form feeds", joined(row, 40, "\x0C"), false},
+        {"lines of W joined by U+0085", joined(row, 40, "\xC2\x85"), false},
+        {"as many full lines as the panel has", joined(row + row.substr(0, 12), lines, "\n"), false},
+        {"1000 emoji", repeat("\xF0\x9F\x98\x80", cap), false},
+        {"1000 wide CJK", repeat("\xE7\x97\x85", cap), false},
+        {"1000 lone marks", repeat("\xE3\x80\xAE", cap), false},
+        {"1000 tabs", std::string(cap, '\t'), false},
+        {"1000 stray bytes", std::string(cap, '\x80'), false},
+        {"line separators", joined(std::string(39, 'W'), lines, "\xE2\x80\xA8"), false},
     };
-    if (panel.html) {
-        texts.push_back({"<br>", most(line, "<br>")});
-        texts.push_back({"paragraphs", most("<p>" + line + "</p>")});
-        texts.push_back({"&#10;", most(line, "&#10;")});
-        texts.push_back({"bold words", most("<u><b>" + line + "</b></u>", "<br>")});
+    if (html) {
+        texts.push_back({"<br>", joined(std::string(30, 'W'), lines, "<br>"), false});
+        texts.push_back({"bold words", joined("<u><b>" + std::string(20, 'W') + "</b></u>", lines, "<br>"), false});
     }
     return texts;
 }
@@ -133,20 +143,17 @@ protected:
     level_test::LevelStage stage;
 };
 
+// A field drawn at its format's own size: the text fits its room.
+bool atOwnSize(const platform::display::TextField& field) {
+    return field.format() == field.defaultTextFormat();
+}
+
 TEST_F(TextRoomTest, EveryMessageTheLoaderTakesKeepsItsHintAboveTheSkipButton) {
     const auto& panel = PanelText::MESSAGE;
-    // The bound's room is the panel's: the message field wraps at its width.
-    auto probe = show("x");
-    ASSERT_TRUE(probe);
-    const auto& field = *probe->tutorialPopup->textField;
-    EXPECT_DOUBLE_EQ(panel.wrapWidth, field.boxWidth() - 2 * platform::display::TextField::GUTTER);
-    for (const auto& t : hardestTexts(panel)) {
+    for (const auto& t : hardestTexts(panel.maxLines, panel.html)) {
         SCOPED_TRACE(t.name);
-        const int bound = PanelText::lineBound(t.text, panel);
-        ASSERT_LE(bound, panel.maxLines);
-        // Close to the limit: the case tests the room, not a short text.
-        EXPECT_GE(bound, panel.maxLines - 3);
         ASSERT_LE(PanelText::characterCount(t.text), 1000u);
+        ASSERT_LE(PanelText::lineCount(t.text, panel), static_cast<std::size_t>(panel.maxLines));
         auto level = show(t.text);
         ASSERT_TRUE(level);
         auto& popup = *level->tutorialPopup;
@@ -160,6 +167,11 @@ TEST_F(TextRoomTest, EveryMessageTheLoaderTakesKeepsItsHintAboveTheSkipButton) {
         EXPECT_GE(top, -HALF_HEIGHT);
         EXPECT_LE(hintBottom, bottom);
         EXPECT_LE(bottom, skipTop - MARGIN) << "the text is " << popup.textField->height() << " high";
+        // Nothing else moves: the panel keeps its width and its corner.
+        EXPECT_DOUBLE_EQ(popup.textField->width(), Level::MESSAGE_WIDTH);
+        if (t.whole) {
+            EXPECT_TRUE(atOwnSize(*popup.textField));
+        }
     }
 }
 
@@ -173,19 +185,19 @@ TEST(TextRoomCardTest, EveryDescriptionTheLoaderTakesKeepsTheEndCardOnTheScreen)
     model.getEndCondition().setNumPatsToKill(0);
     play.seconds(2);
     ASSERT_EQ(model.getPhase(), velmora::gl::Phases::GAMEOVER);
-    for (const auto& t : hardestTexts(panel)) {
+    for (const auto& t : hardestTexts(panel.maxLines, panel.html)) {
         SCOPED_TRACE(t.name);
-        const int bound = PanelText::lineBound(t.text, panel);
-        ASSERT_LE(bound, panel.maxLines);
-        EXPECT_GE(bound, panel.maxLines - 3);
+        ASSERT_LE(PanelText::lineCount(t.text, panel), static_cast<std::size_t>(panel.maxLines));
         model.setDescription(t.text);
         auto card = std::make_shared<InfoCard>(game.get(), game->hospital->getGuiLobby(), [] {});
-        EXPECT_DOUBLE_EQ(panel.wrapWidth, card->textField->boxWidth() - 2 * platform::display::TextField::GUTTER);
         ASSERT_EQ(card->buttons.size(), 2u);  // restart and skip: the card at its tallest
         EXPECT_LE(card->getHeight(), 2 * (HALF_HEIGHT - MARGIN))
             << "the text is " << card->textField->height() << " high";
         for (const auto& button : card->buttons) {
             EXPECT_LE(button->y() + button->height() / 2, card->getHeight() / 2);
+        }
+        if (t.whole) {
+            EXPECT_TRUE(atOwnSize(*card->textField));
         }
     }
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Pictures.hpp"
@@ -360,6 +362,53 @@ TEST_F(TutorialSelectTest, AStoredNameThatCannotBeALabelShowsTheLevelSetsName) {
     // The row stays one line high, inside the panel.
     const auto label = labelOf(*list->tutorialButtons.at(FUNDAMENTAL1));
     EXPECT_LT(label->height(), 100);
+}
+
+// A name within the cap whose layout is wider than its room is drawn
+// smaller, where it stands: its map label inside the screen with its
+// bubble, its row of the list inside the row's reach and the panel. A name
+// that fits is drawn at its own size.
+TEST_F(TutorialSelectTest, ALongNameIsDrawnSmallerInsideItsLabelAndItsRow) {
+    const std::string ws(velmora::gl::levels::LevelSet::MAX_NAME_LENGTH, 'W');
+    std::string cjk;
+    for (int i = 0; i < velmora::gl::levels::LevelSet::MAX_NAME_LENGTH; ++i) cjk += "\xE7\x97\x85";
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"name=\"Fundamentals\"", "name=\"" + ws + "\""},
+                                   {"name=\"Hallways\"", "name=\"" + cjk + "\""}}) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    auto list = show();
+    ASSERT_TRUE(list);
+    std::map<std::string, std::shared_ptr<TextField>> labels;
+    for (int i = 0; i < map()->levelsSprite->numChildren(); ++i) {
+        if (auto label = std::dynamic_pointer_cast<TextField>(map()->levelsSprite->getChildAt(i))) {
+            labels[label->text()] = label;
+        }
+    }
+    for (const auto& name : {ws, cjk, std::string("Capacity")}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(labels.count(name));
+        const auto& label = *labels.at(name);
+        // The bubble stands 5 units around the text, inside the 1200-unit
+        // screen, whose middle is the map's x = 0.
+        EXPECT_GE(label.x() - 5, -600 - 1e-6);
+        EXPECT_LE(label.x() + label.width() + 5, 600 + 1e-6);
+        EXPECT_EQ(label.format() == label.defaultTextFormat(), name == "Capacity");
+    }
+    map()->completedLevel(FUNDAMENTAL1);
+    back();
+    list = show();
+    for (const auto& [file, name] : {std::pair<std::string, std::string>{FUNDAMENTAL1, ws}, {FUNDAMENTAL2, cjk}}) {
+        SCOPED_TRACE(name);
+        expectOpen(list, file, name, file == FUNDAMENTAL1);
+        const auto& row = *list->tutorialButtons.at(file);
+        const auto label = labelOf(row);
+        // The row takes the pointer from its icon's left edge 640 units on.
+        EXPECT_LE(label->x() + label->width(), 640 - 35 + 1e-6);
+        EXPECT_LE(row.x() + label->x() + label->width(), TutorialSelect::WIDTH / 2);
+        EXPECT_NE(label->format(), label->defaultTextFormat());
+    }
 }
 
 TEST_F(TutorialSelectTest, Screenshots) {

@@ -28,10 +28,10 @@ struct Refusal : std::runtime_error {
     pugi::xml_node node;
 };
 
-// A quote of the file's own bytes, escaped: a message stays one line and
-// drives no terminal.
+// A quote of the file's own bytes, escaped and cut short: a message stays
+// one short line and drives no terminal.
 std::string quoted(std::string_view text) {
-    return std::string("\"").append(printable(text)).append("\"");
+    return PanelText::quote(text);
 }
 
 // What is shown of a number that was read: its text as written.
@@ -115,12 +115,13 @@ private:
         return text;
     }
 
-    // Refuses a text that could lay out taller than its panel shows: the
-    // panel would run off the screen with what stands below its text.
+    // Refuses a text whose own line breaks begin more lines than its panel
+    // shows: at the font's size it could not be shown whole, whatever the
+    // font. A longer paragraph is drawn smaller where it is shown.
     static void fitsPanel(pugi::xml_node node, std::string_view text, const PanelText::Panel& panel) {
-        const int lines = PanelText::lineBound(text, panel);
-        if (lines > panel.maxLines) {
-            throw Refusal(node, "the text may take " + std::to_string(lines) + " lines of " + panel.name +
+        const std::size_t lines = PanelText::lineCount(text, panel);
+        if (lines > static_cast<std::size_t>(panel.maxLines)) {
+            throw Refusal(node, "the text's line breaks begin " + std::to_string(lines) + " lines of " + panel.name +
                                     ", more than the " + std::to_string(panel.maxLines) + " it shows");
         }
     }

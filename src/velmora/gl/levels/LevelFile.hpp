@@ -48,7 +48,8 @@ public:
     // of a message counts), each byte that is no UTF-8 one character. The
     // panels show a few hundred at most; a text far longer (a megabyte of
     // bold words) would hold the window for minutes while it is laid out.
-    // A text must also fit its panel (PanelText).
+    // A text's own line breaks must also begin no more lines than its panel
+    // shows (PanelText).
     static constexpr int MAX_TEXT_LENGTH = 1000;
 
     // A room of the starting grid or of the hand's forced rooms.

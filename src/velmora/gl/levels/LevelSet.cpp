@@ -11,6 +11,7 @@
 #include "velmora/Trace.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/levels/LevelValues.hpp"
+#include "velmora/gl/levels/PanelText.hpp"
 #include "velmora/gl/levels/SourceLines.hpp"
 
 namespace velmora::gl::levels {
@@ -165,8 +166,8 @@ private:
         }
         const std::string path = attribute.value();
         if (!isValidLevelPath(path)) {
-            fail(entry, "\"" + printable(path) +
-                            "\" is not a level file: it must be a relative path under \"levels/\" made of letters, "
+            fail(entry, PanelText::quote(path) +
+                            " is not a level file: it must be a relative path under \"levels/\" made of letters, "
                             "digits, \".\", \"_\" and \"-\", ending in \".xml\".");
         }
         return path;
@@ -255,19 +256,9 @@ private:
 }  // namespace
 
 std::optional<std::string> LevelSet::nameProblem(std::string_view name) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        characters += (c & 0xC0) != 0x80;
-        // Every character the text layout starts a new line at: line feed,
-        // carriage return, vertical tab, form feed, U+0085, U+2028, U+2029.
-        const bool lineBreak =
-            c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
-            (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) == 0x85) ||
-            (c == 0xE2 && i + 2 < name.size() && static_cast<unsigned char>(name[i + 1]) == 0x80 &&
-             (static_cast<unsigned char>(name[i + 2]) == 0xA8 || static_cast<unsigned char>(name[i + 2]) == 0xA9));
-        if (lineBreak) return "the \"name\" holds a line break; a label is one line.";
-    }
+    // Each a single pass: a name of millions of bytes is refused at once.
+    if (PanelText::hasLineBreak(name)) return "the \"name\" holds a line break; a label is one line.";
+    const std::size_t characters = PanelText::characterCount(name);
     if (characters > static_cast<std::size_t>(MAX_NAME_LENGTH)) {
         return "the \"name\" holds " + std::to_string(characters) + " characters, more than the " +
                std::to_string(MAX_NAME_LENGTH) + " a label can show.";

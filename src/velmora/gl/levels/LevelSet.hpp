@@ -50,7 +50,10 @@ public:
     // of 35 units around them).
     static constexpr int MAX_ICONS_PER_ISLAND = 280;
     // A name is a one-line label under its button and a row of the tutorial
-    // list; characters, not bytes.
+    // list, drawn smaller where its layout is wider than its room; the cap
+    // keeps it short enough to read there. Characters as PanelText counts
+    // them: each byte that is no UTF-8 is one, so a name is at most four
+    // bytes a character.
     static constexpr int MAX_NAME_LENGTH = 64;
     static constexpr std::size_t MAX_BYTES = MAX_LEVEL_SET_BYTES;
 

@@ -45,6 +45,10 @@ constexpr double AREA_HEIGHT = 900;
 constexpr double SKIP_MARGIN = 5;
 // The message panel's top-left corner stands this far inside the design area's.
 constexpr double PANEL_MARGIN = 5;
+// The tallest the message panel stands, its hint included: it ends as far
+// above the "Skip Tutorial" button as it starts below the screen's top, and
+// covers none of it. A message taller than that is drawn smaller.
+constexpr double MESSAGE_ROOM = AREA_HEIGHT - SKIP_MARGIN - Level::SKIP_HEIGHT - 2 * PANEL_MARGIN;
 // The marker: a blue line around the target that grows in, then pulses.
 constexpr double MARKER_LINE = 5;
 constexpr std::uint32_t MARKER_COLOUR = 0x0000FF;
@@ -273,6 +277,7 @@ void Level::setTutorialMessage() {
     tutorialPopup->setText(m.text);
     const bool another = messages && !target && static_cast<int>(messages->size()) > currentMsg + 1;
     tutorialPopup->setDismissText(model.getEndCondition().gameOver() || another ? CONTINUE_HINT : "");
+    tutorialPopup->fitHeight(MESSAGE_ROOM);
     tutorialPopup->setX(tutorialPopup->width() / 2 - AREA_WIDTH / 2 + PANEL_MARGIN);
     tutorialPopup->setY(tutorialPopup->height() / 2 - AREA_HEIGHT / 2 + PANEL_MARGIN);
 

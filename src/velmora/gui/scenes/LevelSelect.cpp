@@ -1,6 +1,8 @@
 #include "velmora/gui/scenes/LevelSelect.hpp"
 
+#include <cmath>
 #include <exception>
+#include <limits>
 
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/display/Bitmap.hpp"
@@ -14,6 +16,7 @@
 #include "velmora/gl/levels/Progress.hpp"
 #include "velmora/gui/Resources.hpp"
 #include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/TextFit.hpp"
 #include "velmora/gui/scenes/Level.hpp"
 
 namespace velmora::gui::scenes {
@@ -76,6 +79,11 @@ constexpr double ISLAND_HEIGHT = 900;
 // Structure coordinates sit this far below the top of their island's band
 // of the map picture.
 constexpr double ISLAND_MARGIN = 90;
+// The screen is 1200 units across, centred on the map's x = 0.
+constexpr double HALF_SCREEN_WIDTH = 600;
+// A label's bubble around its text, and its gap to its button.
+constexpr double BUBBLE = 5;
+constexpr double LABEL_GAP = 10;
 
 TweenOptions eased(
     const std::shared_ptr<TweenGroup>& group, Ease ease, std::function<void()> onComplete = [] {}) {
@@ -280,20 +288,25 @@ void LevelSelect::addLabel(const std::string& text, double x, double y, bool bel
     label->setScaleX(1.5);
     label->setScaleY(1.5);
     label->setText(text);
+    // The label stands inside the screen with its bubble, where its button
+    // puts it: a longer one is drawn smaller.
+    const double room = below ? 2 * (HALF_SCREEN_WIDTH - std::abs(x) - BUBBLE)
+                              : HALF_SCREEN_WIDTH - BUBBLE - (x + SIZE / 2 + LABEL_GAP);
+    fitText(*label, room, std::numeric_limits<double>::infinity());
     const double tw = label->width();
     const double th = label->height();
     if (below) {
         label->setX(x - tw / 2);
-        label->setY(y + SIZE / 2 + 10);
+        label->setY(y + SIZE / 2 + LABEL_GAP);
     } else {
-        label->setX(x + SIZE / 2 + 10);
+        label->setX(x + SIZE / 2 + LABEL_GAP);
         label->setY(y - th / 2);
     }
     const double tx = label->x();
     const double ty = label->y();
     auto& g = bubble->graphics();
     g.beginFill(0xEDEDED, 1);
-    g.drawRoundRect(tx - 5, ty - 5, tw + 10, th + 10, 5);
+    g.drawRoundRect(tx - BUBBLE, ty - BUBBLE, tw + 2 * BUBBLE, th + 2 * BUBBLE, 5);
     if (below) {
         const double cx = tx + tw / 2;
         g.moveTo(cx - 5, ty - 5);

@@ -1,5 +1,7 @@
 #include "velmora/gui/scenes/TutorialSelect.hpp"
 
+#include <limits>
+
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/events/MouseEvent.hpp"
 #include "velmora/Trace.hpp"
@@ -7,6 +9,7 @@
 #include "velmora/gl/levels/Unlock.hpp"
 #include "velmora/gui/Resources.hpp"
 #include "velmora/gui/SceneManager.hpp"
+#include "velmora/gui/TextFit.hpp"
 #include "velmora/gui/scenes/LevelSelect.hpp"
 #include "velmora/gui/scenes/MenuParts.hpp"
 
@@ -95,6 +98,9 @@ void TutorialSelect::updateTutorialIcon(const std::string& file) {
 
     auto label = MenuParts::textField(false, false);
     label->setText(locked ? LOCKED_TEXT : select->nameShown(file));
+    // The name ends where the row's reach for the pointer does, inside the
+    // panel: a longer one is drawn smaller.
+    fitText(*label, ROW_HIT_WIDTH - ICON_SIZE / 2 - LABEL_X, std::numeric_limits<double>::infinity());
     label->setAlpha(locked ? LOCKED_ALPHA : 1);
     label->setX(LABEL_X);
     label->setY(-label->height() / 2);
