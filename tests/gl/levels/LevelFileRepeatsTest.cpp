@@ -6,21 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "velmora/Trace.hpp"
-#include "velmora/gl/levels/LevelFile.hpp"
+#include "gl/levels/LevelTestSupport.hpp"
 
+namespace quillory_test {
 namespace {
 
 using velmora::gl::levels::LevelFile;
-
-struct Traces {
-    Traces() {
-        previous = velmora::setTraceSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~Traces() { velmora::setTraceSink(previous); }
-    std::vector<std::string> lines;
-    velmora::TraceSink previous;
-};
+using LevelFileRepeats = LevelFixture;
 
 std::string repeated(const std::string& element, int count) {
     std::string out;
@@ -28,12 +20,11 @@ std::string repeated(const std::string& element, int count) {
     return out;
 }
 
-TEST(LevelFileRepeats, EachRepeatedProblemIsTracedOnceAndCounted) {
+TEST_F(LevelFileRepeats, EachRepeatedProblemIsTracedOnceAndCounted) {
     const std::string text = "<level>\n<hallways>" + repeated("<door/>", 100000) + "</hallways>\n" +
                              "<tableau><handSize>1</handSize><force>" + repeated("<obstruction/>", 3) +
                              "</force></tableau>\n" + repeated("<tableau/>\n", 2) +
                              "<section><duration>-1</duration></section>\n</level>\n";
-    Traces traces;
     std::string error;
     ASSERT_TRUE(LevelFile::parse(text, "levels/x/level_1.xml", error)) << error;
     const std::vector<std::string> ends = {
@@ -45,8 +36,9 @@ TEST(LevelFileRepeats, EachRepeatedProblemIsTracedOnceAndCounted) {
         ": levels/x/level_1.xml: a second tableau: 2 times in all",
         ": levels/x/level_1.xml: invalid element in hallways: 100000 times in all",
     };
-    ASSERT_EQ(traces.lines.size(), ends.size());
-    for (std::size_t i = 0; i < ends.size(); ++i) EXPECT_TRUE(traces.lines[i].ends_with(ends[i])) << traces.lines[i];
+    ASSERT_EQ(traces.size(), ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) EXPECT_TRUE(traces[i].ends_with(ends[i])) << traces[i];
 }
 
 }  // namespace
+}  // namespace quillory_test
