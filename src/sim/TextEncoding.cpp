@@ -25,18 +25,35 @@ std::string_view textOf(const pugi::xml_node& node) {
     return {};
 }
 
-void checkTexts(const pugi::xml_node& node, const std::string& file, const SourceLines& lines,
-                std::vector<ContentProblem>& problems) {
-    for (auto child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
-        const std::string_view name = child.name();
+// Every element below the one walked, in document order. The library's
+// walk goes by the nodes' links, not by calls, so a file nested however
+// deep is walked without growing the stack.
+class TextCheck : public pugi::xml_tree_walker {
+public:
+    TextCheck(const std::string& file, const SourceLines& lines, std::vector<ContentProblem>& problems)
+        : file_(file), lines_(lines), problems_(problems) {}
+
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() != pugi::node_element) return true;
+        const std::string_view name = node.name();
         if (name == "description" || name == "message") {
-            const auto text = textOf(child);
+            const auto text = textOf(node);
             if (!isUtf8(text))
-                problems.push_back({file, lines.lineOf(child), std::string(name), problemFor("the text", text)});
+                problems_.push_back({file_, lines_.lineOf(node), std::string(name), problemFor("the text", text)});
         }
-        checkTexts(child, file, lines, problems);
+        return true;
     }
+
+private:
+    const std::string& file_;
+    const SourceLines& lines_;
+    std::vector<ContentProblem>& problems_;
+};
+
+void checkTexts(pugi::xml_node node, const std::string& file, const SourceLines& lines,
+                std::vector<ContentProblem>& problems) {
+    TextCheck check(file, lines, problems);
+    node.traverse(check);
 }
 
 }  // namespace

@@ -81,6 +81,10 @@ TEST(SimJsonText, EveryLineParsesWhateverBytesTheTextsAndTheSeedHold) {
         // One U+FFFD a byte: an overlong form, a surrogate, a lone continuation.
         {"bytes that are no character", "\xC0\xAF", "\xED\xA0\x80|\x80", "ABCDEFGH", FFFD + FFFD,
          FFFD + FFFD + FFFD + "|" + FFFD, "ABCDEFGH"},
+        // Overlong forms of three and four bytes (of "/" and of U+0800) are no
+        // characters either.
+        {"overlong forms of three and four bytes", "\xE0\x80\xAF", "\xF0\x80\xA0\x80", "ABCDEFGH", FFFD + FFFD + FFFD,
+         FFFD + FFFD + FFFD + FFFD, "ABCDEFGH"},
         {"a seed of stray bytes", "Fine", "Fine.", "\xFE\xFFSEED", "Fine", "Fine.", FFFD + FFFD + "SEED"},
         // Valid text, control characters escaped as before, goes through as it is.
         {"valid text", "Caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80", "tab\there", "\xC3\x89T\xC3\x89",

@@ -88,18 +88,19 @@ std::filesystem::path SharedObject::storeFolder() {
     return home / ".local" / "share" / "quillory";
 }
 
-std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name) {
+std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, std::size_t maxBytes) {
     checkName(name);
     auto& records = openRecords();
     if (auto it = records.find(name); it != records.end()) return it->second;
-    auto record = open(name, storeFolder());
+    auto record = open(name, storeFolder(), maxBytes);
     records.emplace(name, record);
     return record;
 }
 
-std::shared_ptr<SharedObject> SharedObject::open(const std::string& name, const std::filesystem::path& folder) {
+std::shared_ptr<SharedObject> SharedObject::open(const std::string& name, const std::filesystem::path& folder,
+                                                 std::size_t maxBytes) {
     checkName(name);
-    auto record = std::make_shared<SharedObject>(name, folder / (name + ".json"));
+    auto record = std::make_shared<SharedObject>(name, folder / (name + ".json"), maxBytes);
     record->load();
     return record;
 }
@@ -112,8 +113,8 @@ void SharedObject::closeAll() {
     openRecords().clear();
 }
 
-SharedObject::SharedObject(std::string name, std::filesystem::path path)
-    : name_(std::move(name)), path_(std::move(path)) {}
+SharedObject::SharedObject(std::string name, std::filesystem::path path, std::size_t maxBytes)
+    : name_(std::move(name)), path_(std::move(path)), maxBytes_(maxBytes) {}
 
 void SharedObject::load() {
     removeLeftovers();
@@ -145,7 +146,7 @@ void SharedObject::load() {
                 }
                 if (n == 0) break;
                 bytes.append(chunk, static_cast<std::size_t>(n));
-                if (bytes.size() > ValueSerializer::MAX_TEXT_SIZE) break;
+                if (bytes.size() > maxBytes_) break;
             }
             ::close(fd);
         }
@@ -158,9 +159,9 @@ void SharedObject::load() {
     }
 
     std::string problem;
-    if (bytes.size() > ValueSerializer::MAX_TEXT_SIZE) {
-        problem = "file too large";
-    } else if (auto value = ValueSerializer::decode(bytes); value && value->isRecord()) {
+    if (bytes.size() > maxBytes_) {
+        problem = "file larger than the " + std::to_string(maxBytes_) + " bytes this record may hold";
+    } else if (auto value = ValueSerializer::decode(bytes, maxBytes_); value && value->isRecord()) {
         data_ = std::move(*value);
         onDisk_ = std::move(bytes);
         onDiskKnown_ = true;
@@ -253,6 +254,14 @@ bool SharedObject::flush() {
     if (!writable_) return false;
     const auto folder = path_.parent_path();
     std::string bytes = ValueSerializer::encode(data_);
+    if (bytes.size() > maxBytes_) {
+        // The next run would refuse it and start empty: the file on disk,
+        // the last one that fits, is worth more.
+        PLATFORM_TRACE("Could not save \"" + path_.string() + "\": it would hold " + std::to_string(bytes.size()) +
+                       " bytes, more than the " + std::to_string(maxBytes_) +
+                       " it may hold to be read back; the previous file is kept");
+        return false;
+    }
     std::error_code ec;
     if (onDiskKnown_ && bytes == onDisk_ && std::filesystem::is_regular_file(path_, ec)) return true;
     onDiskKnown_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/storage/Value.hpp"
+#include "platform/storage/ValueSerializer.hpp"
 
 namespace platform::storage {
 
@@ -21,17 +22,29 @@ namespace platform::storage {
 // Opening also removes the temporary files of writes that were cut off by
 // the end of their process: a write holds its temporary file locked until
 // the rename, so any one nobody holds is a leftover.
+//
+// Each record has a size bound, the most its file may hold: a larger file
+// is not read (it is moved aside as above), and a flush that would write
+// more writes nothing, so a record is never saved in a form the next run
+// refuses. Its owner knows how large its content can grow and says so at
+// the first opening; settings records keep the default.
 class SharedObject {
 public:
+    // The bound of a record whose owner gives none: a settings record is a
+    // few hundred bytes.
+    static constexpr std::size_t DEFAULT_MAX_BYTES = ValueSerializer::MAX_TEXT_SIZE;
+
     // The record of that name, opened on first use in the store folder and
-    // the same object for every later caller in this run. Names are plain
-    // file names: empty names, names with '/' and names starting with '.'
-    // throw std::invalid_argument.
-    static std::shared_ptr<SharedObject> getLocal(const std::string& name);
+    // the same object for every later caller in this run; the bound given
+    // at that first use stays the record's. Names are plain file names:
+    // empty names, names with '/' and names starting with '.' throw
+    // std::invalid_argument.
+    static std::shared_ptr<SharedObject> getLocal(const std::string& name, std::size_t maxBytes = DEFAULT_MAX_BYTES);
 
     // A record in a given folder, not shared with anyone: what getLocal
     // builds, for callers that keep their own.
-    static std::shared_ptr<SharedObject> open(const std::string& name, const std::filesystem::path& folder);
+    static std::shared_ptr<SharedObject> open(const std::string& name, const std::filesystem::path& folder,
+                                              std::size_t maxBytes = DEFAULT_MAX_BYTES);
 
     // $XDG_DATA_HOME/quillory, else $HOME/.local/share/quillory, else the
     // same below the password database's home directory; with no home at
@@ -47,17 +60,19 @@ public:
     Value& data() { return data_; }
     const std::string& name() const { return name_; }
     const std::filesystem::path& path() const { return path_; }
+    std::size_t maxBytes() const { return maxBytes_; }
 
     // Writes the whole record through a temporary file in the same folder,
     // fsync and rename, so an interrupted write leaves the previous file
     // whole. A failure is reported as a trace line; returns false then.
-    // A record whose file could not be read returns false and writes nothing.
+    // A record whose file could not be read, or whose text would be larger
+    // than its bound, returns false and writes nothing.
     // When the file already holds exactly these bytes nothing is written:
     // some records are flushed every frame with nothing changed, and each
     // real write costs an fsync.
     bool flush();
 
-    SharedObject(std::string name, std::filesystem::path path);
+    SharedObject(std::string name, std::filesystem::path path, std::size_t maxBytes = DEFAULT_MAX_BYTES);
 
     // For tests: run by every flush() of this process in the middle of its
     // write, the temporary file (its path given) written, synced and still
@@ -76,6 +91,7 @@ private:
 
     std::string name_;
     std::filesystem::path path_;
+    std::size_t maxBytes_;
     Value data_ = Value::record();
     // The bytes the file holds, as last read or written by this object.
     std::string onDisk_;

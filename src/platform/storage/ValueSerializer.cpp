@@ -226,8 +226,8 @@ std::string ValueSerializer::encode(const Value& value) {
     return toJson(value).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<Value> ValueSerializer::decode(std::string_view text) {
-    if (text.size() > MAX_TEXT_SIZE || !depthWithin(text, MAX_DEPTH)) return std::nullopt;
+std::optional<Value> ValueSerializer::decode(std::string_view text, std::size_t maxSize) {
+    if (text.size() > maxSize || !depthWithin(text, MAX_DEPTH)) return std::nullopt;
     try {
         ValueBuilder builder;
         if (!Json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;

@@ -17,13 +17,16 @@ namespace platform::storage {
 // back bit for bit.
 class ValueSerializer {
 public:
-    // Stored files are small; anything beyond these is not ours.
+    // Stored values are shallow; anything deeper is not ours.
     static constexpr std::size_t MAX_DEPTH = 64;
+    // The text a settings record may hold; a record that holds more says
+    // how much when it is read (see SharedObject).
     static constexpr std::size_t MAX_TEXT_SIZE = 1 << 20;
 
     static std::string encode(const Value& value);
-    // Never throws: malformed JSON, too deep or too large text gives nothing.
-    static std::optional<Value> decode(std::string_view text);
+    // Never throws: malformed JSON, too deep text or text longer than
+    // `maxSize` gives nothing.
+    static std::optional<Value> decode(std::string_view text, std::size_t maxSize = MAX_TEXT_SIZE);
 };
 
 }  // namespace platform::storage

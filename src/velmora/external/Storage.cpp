@@ -5,6 +5,7 @@
 
 #include "platform/storage/ValueSerializer.hpp"
 #include "velmora/Trace.hpp"
+#include "velmora/gl/levels/Progress.hpp"
 
 namespace velmora::external {
 
@@ -16,9 +17,14 @@ std::map<std::string, std::shared_ptr<platform::storage::SharedObject>> Storage:
 std::shared_ptr<platform::storage::SharedObject> Storage::getObject(const std::string& name) {
     const std::string key = STORAGE_PREFIX + "." + name;
     if (auto it = objectCache.find(key); it != objectCache.end()) return it->second;
-    auto object = platform::storage::SharedObject::getLocal(key);
+    auto object = platform::storage::SharedObject::getLocal(key, maxRecordBytes(name));
     objectCache[key] = object;
     return object;
+}
+
+std::size_t Storage::maxRecordBytes(const std::string& name) {
+    if (name == "progress") return gl::levels::Progress::MAX_RECORD_BYTES;
+    return platform::storage::SharedObject::DEFAULT_MAX_BYTES;
 }
 
 Value& Storage::getData(const std::string& name) {
@@ -35,7 +41,8 @@ std::string Storage::objectToString(const Value& value) {
 
 Value Storage::stringToObject(const std::string& text, const Value& defaultValue) {
     try {
-        auto value = platform::storage::ValueSerializer::decode(text);
+        // A field's text is never longer than its record.
+        auto value = platform::storage::ValueSerializer::decode(text, gl::levels::Progress::MAX_RECORD_BYTES);
         if (!value) return defaultValue;
         switch (value->kind()) {
             case Value::Kind::Record:

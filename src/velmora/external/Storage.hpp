@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ public:
     static platform::storage::Value stringToObject(const std::string& text,
                                                    const platform::storage::Value& defaultValue);
     static std::shared_ptr<platform::storage::SharedObject> getObject(const std::string& name);
+    // The most the file of the record `name` may hold: "progress" holds the
+    // statuses of the largest level set the map reads; the others are
+    // settings of a few hundred bytes.
+    static std::size_t maxRecordBytes(const std::string& name);
 
     // Read-with-default: the field's text turned back into a value, or
     // `defaultValue` when the field is absent, null, not text, or its text

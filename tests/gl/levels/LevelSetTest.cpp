@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "velmora/Trace.hpp"
+#include "velmora/gl/levels/LevelPath.hpp"
 #include "velmora/gl/levels/LevelSet.hpp"
 
 namespace {
@@ -407,6 +408,53 @@ TEST(LevelSetReader, EveryFileIsAPlainPathUnderLevels) {
 TEST(LevelSetReader, APathIsQuotedWithItsControlBytesEscaped) {
     const auto problem = problemOf(island("<level file=\"levels/a\x1b[2J&#10;b.xml\"/>", "", node(0, 0)));
     EXPECT_EQ(problem.rfind("line 2: <level>: \"levels/a\\x1B[2J\\x0Ab.xml\" is not a level file", 0), 0u) << problem;
+}
+
+// An optional with no puzzle left is still an icon the reader meets: it
+// counts toward its island's bound, and the skips are said once for each
+// island, with their count, however many there are.
+TEST(LevelSetReader, OptionalsWithNoPuzzleLeftCountAsIconsAndAreTracedOnce) {
+    // A node (line 5), then `count` optionals one a line, with no puzzle.
+    const auto optionals = [](int count) {
+        std::string structure = node(0, 0) + "\n";
+        for (int i = 0; i < count; ++i) structure += "<optional x=\"" + std::to_string(i + 1) + "\" y=\"0\"/>\n";
+        return island(level("a"), "", structure);
+    };
+    {
+        Traces traces;
+        const auto set = LevelSet::read(optionals(279) + optionals(3));
+        ASSERT_EQ(traces.lines.size(), 2u);
+        EXPECT_TRUE(traces.lines[0].ends_with(
+            ": Not enough puzzles defined for the structure. Island: 1 (279 optionals skipped, the first on line 6)"))
+            << traces.lines[0];
+        EXPECT_TRUE(traces.lines[1].ends_with(
+            ": Not enough puzzles defined for the structure. Island: 2 (3 optionals skipped, the first on line 292)"))
+            << traces.lines[1];
+        EXPECT_EQ(set.statuses.size(), 1u);
+    }
+    Traces traces;
+    EXPECT_EQ(problemOf(optionals(280)),
+              "line 285: <optional>: island 0 holds more than 280 icons (nodes, optionals and arrows together); no "
+              "more fit on its screen.");
+    EXPECT_TRUE(traces.lines.empty());
+}
+
+// A level path is at most "levels/<folder>/<file>" with each name as long as
+// a file name may be: 518 bytes read, 519 are refused without being quoted.
+TEST(LevelSetReader, APathOfTheLongestLengthReadsOneByteMoreIsRefused) {
+    const auto pathOf = [](std::size_t size) {
+        std::string path = "levels/" + std::string(255, 'f') + "/";
+        path += std::string(size - path.size() - 4, 'x') + ".xml";
+        return path;
+    };
+    ASSERT_EQ(pathOf(518).size(), velmora::gl::levels::MAX_LEVEL_PATH_BYTES);
+    const auto set = LevelSet::read(island("<level file=\"" + pathOf(518) + "\"/>", "", node(0, 0)));
+    EXPECT_TRUE(set.statuses.count(pathOf(518)));
+    EXPECT_EQ(problemOf(island("<level file=\"" + pathOf(519) + "\"/>", "", node(0, 0))),
+              "line 2: <level>: the \"file\" holds 519 bytes, more than the 518 of a level file's path "
+              "(\"levels/<folder>/<file>\", each name at most 255 bytes).");
+    EXPECT_TRUE(velmora::gl::levels::isValidLevelPath(pathOf(518)));
+    EXPECT_FALSE(velmora::gl::levels::isValidLevelPath(pathOf(519)));
 }
 
 TEST(LevelSetReader, AnEmptyFileHasNoIslands) {

@@ -179,3 +179,45 @@ TEST(SharedObject, FlushWithNothingChangedWritesNothing) {
     EXPECT_EQ(inode(again->path()), reread);
     EXPECT_DOUBLE_EQ(again->data().get("phaseDuration").get("period").asNumber(), 0.5);
 }
+
+// A record's bound holds for its reading and its writing alike: a file of
+// exactly the bound opens and one byte more is moved aside; a flush that
+// would write one byte more writes nothing and keeps the file that fits, so
+// no run saves a record the next run refuses. A record opened without a
+// bound keeps the settings records' own.
+TEST(SharedObject, ARecordsBoundHoldsForItsReadingAndItsWriting) {
+    ScopedDataHome home;
+    constexpr std::size_t bound = 4096;
+    const auto file = home.store() / "velmora.progress.json";
+    // {"k":"aaa..."}: eight bytes around the text.
+    const auto recordOf = [](std::size_t size, char c) { return "{\"k\":\"" + std::string(size - 8, c) + "\"}"; };
+
+    writeFile(file, recordOf(bound, 'a'));
+    auto record = SharedObject::open("velmora.progress", home.store(), bound);
+    EXPECT_EQ(record->maxBytes(), bound);
+    EXPECT_EQ(record->data().get("k").asText(), std::string(bound - 8, 'a'));
+
+    record->data()["k"] = std::string(bound - 7, 'b');
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(record->flush());
+    const std::string refused = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(file), recordOf(bound, 'a'));
+    EXPECT_NE(refused.find("it would hold 4097 bytes, more than the 4096"), std::string::npos) << refused;
+    record->data()["k"] = std::string(bound - 8, 'c');
+    EXPECT_TRUE(record->flush());
+    EXPECT_EQ(readFile(file), recordOf(bound, 'c'));
+
+    writeFile(file, recordOf(bound + 1, 'd'));
+    testing::internal::CaptureStderr();
+    auto over = SharedObject::open("velmora.progress", home.store(), bound);
+    const std::string movedAside = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(over->data().keys().size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_NE(movedAside.find("larger than the 4096 bytes"), std::string::npos) << movedAside;
+
+    // The same bytes under a larger bound are a sound record.
+    writeFile(file, recordOf(bound + 1, 'd'));
+    EXPECT_EQ(SharedObject::open("velmora.progress", home.store(), bound + 1)->data().get("k").asText(),
+              std::string(bound - 7, 'd'));
+    EXPECT_EQ(SharedObject::getLocal("velmora.options")->maxBytes(), SharedObject::DEFAULT_MAX_BYTES);
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <pugixml.hpp>
 #include <stdexcept>
 
@@ -67,7 +68,7 @@ public:
                 // A second hand would be dealt over the first behind the hand
                 // view's back; the first one stands.
                 if (handRead) {
-                    TRACE(where(child) + ": a second tableau is ignored, the hand is dealt once");
+                    traceRepeated("a second tableau", where(child) + ": a second tableau is ignored, the hand is dealt once");
                     continue;
                 }
                 handRead = true;
@@ -92,6 +93,9 @@ public:
             }
         }
         level.looseNumbers = std::move(looseNumbers);
+        for (const auto& [problem, count] : repeated) {
+            if (count > 1) TRACE(printable(path) + ": " + problem + ": " + std::to_string(count) + " times in all");
+        }
     }
 
 private:
@@ -278,7 +282,7 @@ private:
         for (auto child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             if (std::string_view(child.name()) != "hallway") {
-                TRACE("invalid element in hallways");
+                traceRepeated("invalid element in hallways", "invalid element in hallways");
                 continue;
             }
             HallwayPlacement placement;
@@ -319,7 +323,8 @@ private:
             if (name == "duration") {
                 const auto duration = textInteger(child);
                 if (duration < 0) {
-                    TRACE(where(child) + ": a section duration of " + std::to_string(duration) + " reads as 0");
+                    traceRepeated("a negative section duration",
+                                  where(child) + ": a section duration of " + std::to_string(duration) + " reads as 0");
                 }
                 section.duration =
                     inRange(child, "duration", std::max<std::int64_t>(duration, 0), 0, LevelFile::MAX_SECTION_DURATION);
@@ -362,7 +367,8 @@ private:
                         hand.forced.push_back(readBooster(room));
                     } else {
                         // The hand cannot deal an empty room.
-                        TRACE(where(room) + ": only ward and booster can be forced rooms, skipped");
+                        traceRepeated("a forced room that is neither ward nor booster",
+                                      where(room) + ": only ward and booster can be forced rooms, skipped");
                     }
                 }
             }
@@ -510,10 +516,18 @@ private:
         return turn;
     }
 
+    // A problem the file repeats is traced where it first occurs, `line`,
+    // and counted after: a file of a million stray elements writes two
+    // lines, not a million.
+    void traceRepeated(const std::string& problem, const std::string& line) const {
+        if (repeated[problem]++ == 0) TRACE(line);
+    }
+
     SourceLines lines;
     const std::string& path;
     int gridSize;
     mutable std::vector<SourceProblem> looseNumbers;
+    mutable std::map<std::string, int> repeated;
 };
 
 }  // namespace

@@ -79,7 +79,7 @@ std::optional<TypeMatch> matchType(std::string_view path) {
 
 bool isValidLevelPath(const std::string& path) {
     std::string_view rest(path);
-    if (!rest.starts_with(FOLDER)) return false;
+    if (rest.size() > MAX_LEVEL_PATH_BYTES || !rest.starts_with(FOLDER)) return false;
     rest.remove_prefix(FOLDER.size());
     std::string_view last;
     for (;;) {

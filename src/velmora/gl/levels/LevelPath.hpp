@@ -1,15 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace velmora::gl::levels {
+
+// The longest level path: the form the game's level files take,
+// "levels/<folder>/<file>", with the folder and the file each as long as a
+// file name may be (255 bytes). A level's path is its status's key in the
+// progress record and stands there up to three times, so this bound is
+// part of that record's.
+inline constexpr std::size_t MAX_LEVEL_PATH_BYTES = 7 + 255 + 1 + 255;
 
 // Level paths come from the level-set file and the tutorial list, and name
 // an asset inside the game's own folder: "levels/" then one or more plain
 // segments (letters, digits, ".", "_" and "-"; not empty, not "." or ".."),
 // the last one a file name ending in ".xml" with a name before it. Anything
 // else could reach outside the assets or name a folder, so it is refused
-// before any file is read.
+// before any file is read. No longer than MAX_LEVEL_PATH_BYTES.
 bool isValidLevelPath(const std::string& path);
 
 // The level's type text, the label of its analytics events: the folder under

@@ -91,25 +91,31 @@ public:
         island.line = lines_.lineOf(levelset);
         for (const auto& element : elements) {
             const std::string_view name = element.name();
+            // Every icon element counts toward the bound, built or not: a
+            // skipped one costs the reader a step all the same.
+            if (name == "node" || name == "optional" || name == "arrow") countIcon(element);
             if (name == "node") {
                 if (nextLevel_ >= levels_.size()) {
                     TRACE("WARNING: Not enough levels defined for the structure. Island: " +
                           std::to_string(index_ + 1));
                     break;
                 }
-                countIcon(element);
                 readNode(island, element);
             } else if (name == "optional") {
                 if (nextPuzzle_ >= puzzles_.size()) {
-                    TRACE("Not enough puzzles defined for the structure.");
+                    // Said once for the island, with the count, below.
+                    if (skipped_++ == 0) firstSkipped_ = lines_.lineOf(element);
                     continue;
                 }
-                countIcon(element);
                 readOptional(island, element);
             } else if (name == "arrow") {
-                countIcon(element);
                 readArrow(island, element);
             }
+        }
+        if (skipped_ > 0) {
+            TRACE("Not enough puzzles defined for the structure. Island: " + std::to_string(index_ + 1) + " (" +
+                  std::to_string(skipped_) + (skipped_ == 1 ? " optional" : " optionals") +
+                  " skipped, the first on line " + std::to_string(firstSkipped_) + ")");
         }
         // The links and spurs were appended as read; the map keeps the most
         // recently added first. Turning each list once keeps reading linear
@@ -165,6 +171,11 @@ private:
             fail(entry, "an entry of island " + std::to_string(index_) + "'s \"" + list + "\" has no \"file\".");
         }
         const std::string path = attribute.value();
+        if (path.size() > MAX_LEVEL_PATH_BYTES) {
+            fail(entry, "the \"file\" holds " + std::to_string(path.size()) + " bytes, more than the " +
+                            std::to_string(MAX_LEVEL_PATH_BYTES) +
+                            " of a level file's path (\"levels/<folder>/<file>\", each name at most 255 bytes).");
+        }
         if (!isValidLevelPath(path)) {
             fail(entry, PanelText::quote(path) +
                             " is not a level file: it must be a relative path under \"levels/\" made of letters, "
@@ -240,6 +251,9 @@ private:
     const std::string& file_;
     const SourceLines& lines_;
     int index_;
+    // Optionals met with no puzzle left, and the line of the first.
+    int skipped_ = 0;
+    int firstSkipped_ = 0;
     std::vector<pugi::xml_node> levels_;
     std::vector<pugi::xml_node> puzzles_;
     std::size_t nextLevel_ = 0;

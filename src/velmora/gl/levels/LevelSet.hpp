@@ -108,8 +108,9 @@ public:
     // Reads the file's text; throws LevelSetError naming `file` at the first
     // problem, with its line and element. Islands count from 0 in every
     // message, as they do in the file's own folders. Too few entries for the structure is no error: a trace line
-    // says so and the rest of that structure is not read (levels) or the
-    // optional is skipped (puzzles).
+    // says so and the rest of that structure is not read (levels), or the
+    // optional is skipped (puzzles; one trace line for the island, with the
+    // count).
     static LevelSet read(const std::string& text, const std::string& file = FILE);
 
     int numSets() const { return static_cast<int>(islands.size()); }
