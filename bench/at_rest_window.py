@@ -20,7 +20,7 @@ The screens:
 
 Usage: at_rest_window.py PROGRAM ASSETS OUTPUT_FOLDER DISPLAY [DRAWS]
            [--screens NAME,...] [--stretches N] [--cpu CPU] [--size WxH]
-           [--cycles N]
+           [--cycles N] [--perf SECONDS]
 e.g.   bench/at_rest_window.py build/release/quillory assets /tmp/rest :65
        bench/at_rest_window.py build/release/quillory assets /tmp/rest :65 --size 7680x4320
        bench/at_rest_window.py build/release/quillory assets /tmp/rest :65 --size 7680x4320 --cycles 4
@@ -33,7 +33,9 @@ over (1 unless given); --cpu pins the game to one processor (taskset -c).
 size; without it the game keeps its 1200 x 900 window. --cycles N measures
 memory instead: the game's resident memory on the map in its 1200 x 900
 window, then after each of N trips to full screen on a screen of --size and
-back (ten seconds at each size).
+back (ten seconds at each size). --perf S samples the game with `perf record
+-g` for S seconds after each screen's measurement, into SCREEN.perf.data in the
+output folder.
 """
 
 import argparse
@@ -77,6 +79,7 @@ def arguments():
     parser.add_argument("--cpu")
     parser.add_argument("--size")
     parser.add_argument("--cycles", type=int, default=0)
+    parser.add_argument("--perf")
     args = parser.parse_args()
     args.full = args.size is not None and args.cycles == 0
     try:
@@ -189,6 +192,11 @@ class Game:
             time.sleep(10)
             shares.append(100 * (self.cpu_seconds() - cpu) / (time.monotonic() - wall))
         self.shot(screen + "_after")
+        if self.args.perf:
+            # Sampled after the measured stretches, so its cost is not theirs.
+            subprocess.run(["perf", "record", "-g", "-q", "-o", os.path.join(self.args.out, screen + ".perf.data"),
+                            "-p", str(self.process.pid), "--", "sleep", self.args.perf],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return shares
 
     def close(self):

@@ -1,6 +1,8 @@
 #include "platform/render/BlendFold.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "platform/render/RasterCache.hpp"
@@ -94,7 +96,22 @@ bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, 
         const unsigned char* pb = cairo_image_surface_get_data(e.base);
         const unsigned char* pf = cairo_image_surface_get_data(e.full);
         unsigned char* pm = cairo_image_surface_get_data(e.mixed);
-        for (std::size_t i = 0; i < bytes; ++i)
+        // Eight bytes at a time, each in a 16-bit lane of its own: the sum
+        // stays under 65 536, so no lane spills into the next.
+        constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+        constexpr std::uint64_t kHalf = 0x0080008000800080ull;
+        const std::uint64_t keep = 256 - t;
+        std::size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            std::uint64_t b, f;
+            std::memcpy(&b, pb + i, 8);
+            std::memcpy(&f, pf + i, 8);
+            const std::uint64_t even = (((b & kLanes) * keep + (f & kLanes) * t + kHalf) >> 8) & kLanes;
+            const std::uint64_t odd = ((((b >> 8) & kLanes) * keep + ((f >> 8) & kLanes) * t + kHalf) >> 8) & kLanes;
+            const std::uint64_t m = even | (odd << 8);
+            std::memcpy(pm + i, &m, 8);
+        }
+        for (; i < bytes; ++i)
             pm[i] = static_cast<unsigned char>((pb[i] * (256 - t) + pf[i] * t + 128) >> 8);
         cairo_surface_mark_dirty(e.mixed);
         e.mixedMask = mask;

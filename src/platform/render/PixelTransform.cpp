@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace platform::render {
 
@@ -44,6 +43,58 @@ bool PixelTransform::needsPixels(const geom::ColorTransform& ct) {
            ct.greenOffset != 0 || ct.blueOffset != 0 || ct.alphaOffset != 0;
 }
 
+namespace {
+
+// Transforms `width` pixels from `from` into `to` (which may be `from`).
+// Art is mostly runs of one colour and opaque inside its outline, so the
+// last pixel's answer is kept, and an opaque pixel left opaque needs no
+// premultiplication taken off or put back: both give what the full sum gives.
+struct Tables {
+    std::array<std::uint8_t, 256> red, green, blue, alpha;
+};
+
+void transformRow(const std::uint32_t* from, std::uint32_t* to, int width, const Tables& t) {
+    const auto& reciprocal = unpremultiplyTable();
+    std::uint32_t lastIn = 0;
+    std::uint32_t lastOut = t.alpha[0] == 0 ? 0 : ~0u;
+    bool known = t.alpha[0] == 0;
+    for (int col = 0; col < width; ++col) {
+        const std::uint32_t p = from[col];
+        if (known && p == lastIn) {
+            to[col] = lastOut;
+            continue;
+        }
+        const unsigned a = p >> 24;
+        const unsigned na = t.alpha[a];
+        std::uint32_t out;
+        if (na == 0) {
+            out = 0;
+        } else if (a == 255 && na == 255) {
+            out = 0xFF000000u | (unsigned(t.red[(p >> 16) & 0xFF]) << 16) | (unsigned(t.green[(p >> 8) & 0xFF]) << 8) |
+                  t.blue[p & 0xFF];
+        } else {
+            // The transform works on straight colour, so premultiplication
+            // comes off first and goes back on after.
+            const std::uint32_t k = reciprocal[a];
+            const unsigned r = t.red[straight((p >> 16) & 0xFF, k)];
+            const unsigned g = t.green[straight((p >> 8) & 0xFF, k)];
+            const unsigned b = t.blue[straight(p & 0xFF, k)];
+            out = (na << 24) | (premultiply(r, na) << 16) | (premultiply(g, na) << 8) | premultiply(b, na);
+        }
+        to[col] = out;
+        lastIn = p;
+        lastOut = out;
+        known = true;
+    }
+}
+
+Tables tablesOf(const geom::ColorTransform& ct) {
+    return {channelTable(ct.redMultiplier, ct.redOffset), channelTable(ct.greenMultiplier, ct.greenOffset),
+            channelTable(ct.blueMultiplier, ct.blueOffset), channelTable(ct.alphaMultiplier, ct.alphaOffset)};
+}
+
+}  // namespace
+
 void PixelTransform::apply(cairo_surface_t* surface, const geom::ColorTransform& ct, int x, int y, int width,
                            int height) {
     cairo_surface_flush(surface);
@@ -55,29 +106,10 @@ void PixelTransform::apply(cairo_surface_t* surface, const geom::ColorTransform&
     int y1 = std::min(h, y + height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    const auto red = channelTable(ct.redMultiplier, ct.redOffset);
-    const auto green = channelTable(ct.greenMultiplier, ct.greenOffset);
-    const auto blue = channelTable(ct.blueMultiplier, ct.blueOffset);
-    const auto alpha = channelTable(ct.alphaMultiplier, ct.alphaOffset);
-    const auto& reciprocal = unpremultiplyTable();
-    for (int row = y0; row < y1; ++row) {
-        auto* px = reinterpret_cast<std::uint32_t*>(data + row * stride);
-        for (int col = x0; col < x1; ++col) {
-            std::uint32_t p = px[col];
-            unsigned a = p >> 24;
-            unsigned na = alpha[a];
-            if (na == 0) {
-                px[col] = 0;
-                continue;
-            }
-            // The transform works on straight colour, so premultiplication
-            // comes off first and goes back on after.
-            std::uint32_t k = reciprocal[a];
-            unsigned r = red[straight((p >> 16) & 0xFF, k)];
-            unsigned g = green[straight((p >> 8) & 0xFF, k)];
-            unsigned b = blue[straight(p & 0xFF, k)];
-            px[col] = (na << 24) | (premultiply(r, na) << 16) | (premultiply(g, na) << 8) | premultiply(b, na);
-        }
+    const Tables t = tablesOf(ct);
+    for (int row = y0; row < y1 && x0 < x1; ++row) {
+        auto* px = reinterpret_cast<std::uint32_t*>(data + row * stride) + x0;
+        transformRow(px, px, x1 - x0, t);
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -87,12 +119,18 @@ cairo_surface_t* PixelTransform::transformed(cairo_surface_t* source, const geom
     int w = cairo_image_surface_get_width(source);
     int h = cairo_image_surface_get_height(source);
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) return copy;
     cairo_surface_flush(copy);
-    // Same format and width, so the same row stride.
-    std::memcpy(cairo_image_surface_get_data(copy), cairo_image_surface_get_data(source),
-                std::size_t(cairo_image_surface_get_stride(source)) * std::size_t(h));
+    // Read from the source and written once: no copy to transform in place.
+    const unsigned char* from = cairo_image_surface_get_data(source);
+    unsigned char* to = cairo_image_surface_get_data(copy);
+    const int fromStride = cairo_image_surface_get_stride(source);
+    const int toStride = cairo_image_surface_get_stride(copy);
+    const Tables t = tablesOf(ct);
+    for (int row = 0; row < h; ++row)
+        transformRow(reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride),
+                     reinterpret_cast<std::uint32_t*>(to + std::ptrdiff_t(row) * toStride), w, t);
     cairo_surface_mark_dirty(copy);
-    apply(copy, ct, 0, 0, w, h);
     return copy;
 }
 

@@ -4,6 +4,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/GfxTestSupport.hpp"
 #include "platform/render/BlendFold.hpp"
 
@@ -93,3 +95,32 @@ TEST(BlendFold, TheSameAlphaGivesTheSameImageAndAnotherANewOne) {
 }
 
 }  // namespace
+
+TEST(BlendFold, EveryByteIsTheMixOfTheBlendAtNoneAndAtFull) {
+    auto base = disc(36, 0.8, 0.2, 0.25, 1);
+    auto over = disc(30, 0.95, 0.9, 0.4, 0.9);
+    BlendFold fold;
+    // A crop whose bytes are no multiple of eight, so the last few are mixed
+    // one at a time.
+    const BlendFold::Box crop{4, 3, 40, 39};
+    std::vector<cairo_surface_t*> kept;
+    for (double alpha : {0.0, 1.0, 0.37, 0.81}) {
+        BlendFold::Image out;
+        ASSERT_TRUE(fold.fold({base.get(), 1, 5, 4}, {over.get(), 2, 9, 6}, CAIRO_OPERATOR_HARD_LIGHT, alpha, crop, out));
+        kept.push_back(cairo_surface_reference(out.image));
+    }
+    const int h = cairo_image_surface_get_height(kept[0]);
+    const std::size_t bytes = std::size_t(h) * std::size_t(cairo_image_surface_get_stride(kept[0]));
+    ASSERT_NE(bytes % 8, 0u);
+    const unsigned char* none = cairo_image_surface_get_data(kept[0]);
+    const unsigned char* full = cairo_image_surface_get_data(kept[1]);
+    for (int k : {2, 3}) {
+        const double alpha = k == 2 ? 0.37 : 0.81;
+        const int mask = int(alpha * 65535 + 0.5) >> 8;
+        const unsigned t = unsigned((mask * 256 + 127) / 255);
+        const unsigned char* mixed = cairo_image_surface_get_data(kept[std::size_t(k)]);
+        for (std::size_t i = 0; i < bytes; ++i)
+            ASSERT_EQ(mixed[i], (none[i] * (256 - t) + full[i] * t + 128) >> 8) << "byte " << i << " alpha " << alpha;
+    }
+    for (cairo_surface_t* s : kept) cairo_surface_destroy(s);
+}
