@@ -15,6 +15,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/files/CappedRead.hpp"
 #include "platform/storage/ValueSerializer.hpp"
 #include "platform/trace/Trace.hpp"
 
@@ -123,32 +124,26 @@ void SharedObject::load() {
     if (status.type() == std::filesystem::file_type::not_found) return;  // never written: an empty record
 
     // First whether the file can be read at all: a file we may not read is
-    // not a corrupt file, and must survive this run untouched.
+    // not a corrupt file, and must survive this run untouched. The record is
+    // read like every other file from outside, by the one capped reader: one
+    // over its bound is refused unread and is a bad record, set aside below.
     std::string unreadable;
     std::string bytes;
+    bool tooLarge = false;
     if (ec) {
         unreadable = ec.message();
-    } else if (!std::filesystem::is_regular_file(status)) {
-        unreadable = "not a file";
     } else {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            unreadable = std::strerror(errno);
+        files::Refusal refusal;
+        if (auto read = files::readCapped(path_, maxBytes_, refusal)) {
+            bytes = std::move(*read);
+        } else if (refusal.kind == files::Unread::Missing) {
+            return;  // gone since it was looked at: an empty record, as if never written
+        } else if (refusal.kind == files::Unread::TooLarge) {
+            tooLarge = true;
+        } else if (refusal.kind == files::Unread::NotAFile) {
+            unreadable = "not a file";
         } else {
-            // One byte more than a record may hold tells a file too large.
-            char chunk[65536];
-            for (;;) {
-                const ssize_t n = ::read(fd, chunk, sizeof chunk);
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    unreadable = std::strerror(errno);
-                    break;
-                }
-                if (n == 0) break;
-                bytes.append(chunk, static_cast<std::size_t>(n));
-                if (bytes.size() > maxBytes_) break;
-            }
-            ::close(fd);
+            unreadable = refusal.reason;
         }
     }
     if (!unreadable.empty()) {
@@ -159,7 +154,7 @@ void SharedObject::load() {
     }
 
     std::string problem;
-    if (bytes.size() > maxBytes_) {
+    if (tooLarge) {
         problem = "file larger than the " + std::to_string(maxBytes_) + " bytes this record may hold";
     } else if (auto value = ValueSerializer::decode(bytes, maxBytes_); value && value->isRecord()) {
         data_ = std::move(*value);

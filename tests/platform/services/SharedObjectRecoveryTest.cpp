@@ -209,6 +209,24 @@ TEST(SharedObjectRecovery, FileThatCannotBeReadIsLeftAloneAndNotWritten) {
     EXPECT_EQ(filesIn(home.store()), std::vector<std::string>{"velmora.progress.json"});
 }
 
+TEST(SharedObjectRecovery, AFifoWhereTheFileShouldBeIsLeftAloneWithoutWaiting) {
+    ScopedDataHome home;
+    const auto file = home.store() / "velmora.seed.json";
+    std::filesystem::create_directories(home.store());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    // Nobody writes to it: a reader that opened it to wait for bytes would
+    // never return.
+    TraceCapture traces;
+    auto record = SharedObject::open("velmora.seed", home.store());
+    EXPECT_TRUE(record->data().keys().empty());
+    ASSERT_EQ(traces.lines.size(), 1u);
+    EXPECT_NE(traces.lines[0].find("not a file"), std::string::npos) << traces.lines[0];
+    record->data()["seed"] = "y";
+    EXPECT_FALSE(record->flush());
+    EXPECT_EQ(std::filesystem::status(file).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(filesIn(home.store()), std::vector<std::string>{"velmora.seed.json"});
+}
+
 TEST(SharedObjectRecovery, FileWithoutReadPermissionIsNotMovedAside) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     ScopedDataHome home;
