@@ -7,6 +7,8 @@ with a fresh data folder in which random mode is open and the random seed is
 waits for it to settle, and reads the game's CPU time from /proc/PID/stat over
 stretches of ten seconds. A screenshot of each screen before and after its
 measurement goes to the output folder (SCREEN_before.png, SCREEN_after.png).
+The X server's CPU time over the same stretches is given beside the game's:
+what the game sends it to show costs it too.
 
 The screens:
   main_menu      the main menu
@@ -169,10 +171,8 @@ class Game:
     def shot(self, name):
         self.x("import", "-window", self.window, os.path.join(self.args.out, name + ".png"))
 
-    def cpu_seconds(self):
-        with open("/proc/%d/stat" % self.process.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    def cpu_seconds(self, pid=None):
+        return cpu_seconds(self.process.pid if pid is None else pid)
 
     def resident_mb(self):
         with open("/proc/%d/status" % self.process.pid) as f:
@@ -187,23 +187,33 @@ class Game:
         time.sleep(SETTLE)
         self.shot(screen + "_before")
         shares = []
+        server = []
         for _ in range(self.args.stretches):
-            cpu, wall = self.cpu_seconds(), time.monotonic()
+            cpu, xcpu, wall = self.cpu_seconds(), self.cpu_seconds(self.args.server), time.monotonic()
             time.sleep(10)
-            shares.append(100 * (self.cpu_seconds() - cpu) / (time.monotonic() - wall))
+            elapsed = time.monotonic() - wall
+            shares.append(100 * (self.cpu_seconds() - cpu) / elapsed)
+            server.append(100 * (self.cpu_seconds(self.args.server) - xcpu) / elapsed)
         self.shot(screen + "_after")
         if self.args.perf:
             # Sampled after the measured stretches, so its cost is not theirs.
             subprocess.run(["perf", "record", "-g", "-q", "-o", os.path.join(self.args.out, screen + ".perf.data"),
                             "-p", str(self.process.pid), "--", "sleep", self.args.perf],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return shares
+        return shares, server
 
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
         subprocess.run(["rm", "-rf", self.data])
+
+
+def cpu_seconds(pid):
+    """The CPU time (user and system) a process has used so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def play_route(args, route, report):
@@ -269,11 +279,13 @@ def main():
         time.sleep(1.5)
         if xvfb.poll() is not None:
             sys.exit("the X server on %s did not start (is the display taken?)" % args.display)
+        args.server = xvfb.pid
 
-        def report(screen, shares):
-            print("%-13s CPU over %d x 10 s: %s of one core" % (screen, len(shares),
-                                                                " ".join("%.1f %%" % s for s in shares)),
-                  flush=True)
+        def report(screen, measured):
+            shares, server = measured
+            print("%-13s CPU over %d x 10 s: %s of one core (the X server: %s)" %
+                  (screen, len(shares), " ".join("%.1f %%" % s for s in shares),
+                   " ".join("%.1f %%" % s for s in server)), flush=True)
 
         if args.cycles:
             full_screen_cycles(args)

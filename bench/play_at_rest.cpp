@@ -163,6 +163,17 @@ int main() {
     }
     // The cards and the last phase's effects end; what is left moves forever.
     bench.closeCard();
+    // QUILLORY_BENCH_SIZE=WxH measures the level in a window of that size
+    // (the game's own 1200 x 900 unless given), reached once it is at rest.
+    int width = 1200;
+    int height = 900;
+    if (const char* size = std::getenv("QUILLORY_BENCH_SIZE")) {
+        if (std::sscanf(size, "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+            std::fprintf(stderr, "QUILLORY_BENCH_SIZE must be WIDTHxHEIGHT, e.g. 7680x4320\n");
+            return 2;
+        }
+        bench.driver->resizeWindow(width, height);
+    }
     bench.frames(90);
     // A player's pause lasts far longer than the measured frames: they
     // begin once the level has been drawn at rest for two seconds, paced as
@@ -204,7 +215,7 @@ int main() {
                 1000 * cpu / wall, 100 * cpu / wall);
     printStats("frame at rest (update + drawing)", times);
     std::printf("pixels drawn again per frame: %.0f (%.1f %% of the stage)\n", redrawn / frames,
-                100 * redrawn / frames / (1200.0 * 900.0));
+                100 * redrawn / frames / (double(width) * double(height)));
     std::printf("rasters drawn per frame: %.1f\n",
                 double(bench.driver->renderer().rasterCount() - rastersBefore) / frames);
     if (const char* png = std::getenv("QUILLORY_BENCH_PNG")) bench.driver->writePng(png);

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -70,28 +72,37 @@ Window::Window(const WindowSettings& settings) {
         throw std::runtime_error("cannot open the window: " + reason);
     }
     if (hardware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    background_ = settings.background & 0xFFFFFF;
+    // Text input would start an input method for nothing: the game has no
+    // text entry.
+    SDL_StopTextInput();
     if (renderer_) {
         accelerated_ = true;
-    } else {
-        // No usable GPU (a virtual display, a server): draw in software.
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        SDL_SetRenderDrawColor(renderer_, Uint8((background_ >> 16) & 0xFF), Uint8((background_ >> 8) & 0xFF),
+                               Uint8(background_ & 0xFF), 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+        return;
     }
-    if (!renderer_) {
+    // No usable GPU (a virtual display, a server): the frame goes straight
+    // into the window's own pixels, and only what changed is sent on to the
+    // display. SDL's software renderer would copy each part twice more, and
+    // send the whole window to the display at every frame: on a screen of
+    // 8K that kept the X server busy a third of a core for a pulsing icon.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
         std::string reason = SDL_GetError();
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot draw in the window: " + reason);
     }
-    // Text input would start an input method for nothing: the game has no
-    // text entry.
-    SDL_StopTextInput();
-    SDL_SetRenderDrawColor(renderer_, Uint8((settings.background >> 16) & 0xFF),
-                           Uint8((settings.background >> 8) & 0xFF), Uint8(settings.background & 0xFF), 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Uint8((background_ >> 16) & 0xFF),
+                                              Uint8((background_ >> 8) & 0xFF), Uint8(background_ & 0xFF)));
+    SDL_UpdateWindowSurface(window_);
 }
 
 Window::~Window() {
+    if (frame_) cairo_surface_destroy(frame_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -100,11 +111,96 @@ Window::~Window() {
 }
 
 void Window::drawableSize(int& width, int& height) const {
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        return;
+    }
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+}
+
+namespace {
+
+// Copies a part of an ARGB32 image into an SDL surface at the same place;
+// false when SDL cannot convert to the surface's format.
+bool copyPart(cairo_surface_t* from, SDL_Surface* to, const SDL_Rect& part) {
+    const unsigned char* pixels = cairo_image_surface_get_data(from);
+    const int stride = cairo_image_surface_get_stride(from);
+    const unsigned char* source = pixels + std::ptrdiff_t(part.y) * stride + std::ptrdiff_t(part.x) * 4;
+    auto* target = static_cast<unsigned char*>(to->pixels) + std::ptrdiff_t(part.y) * to->pitch +
+                   std::ptrdiff_t(part.x) * to->format->BytesPerPixel;
+    const SDL_PixelFormat& f = *to->format;
+    // The X server's usual 24-bit colour in 32-bit pixels lays its bytes out
+    // as Cairo does: a plain copy (what lies in the alpha byte is ignored).
+    if (f.BytesPerPixel == 4 && f.Rmask == 0x00FF0000 && f.Gmask == 0x0000FF00 && f.Bmask == 0x000000FF) {
+        for (int y = 0; y < part.h; ++y)
+            std::memcpy(target + std::ptrdiff_t(y) * to->pitch, source + std::ptrdiff_t(y) * stride,
+                        std::size_t(part.w) * 4);
+        return true;
+    }
+    return SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, source, stride, f.format, target, to->pitch) ==
+           0;
+}
+
+}  // namespace
+
+bool Window::presentInSoftware(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {
+    // A new window surface (after a resize) holds nothing yet.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    const int w = std::min(cairo_image_surface_get_width(frame), surface->w);
+    const int h = std::min(cairo_image_surface_get_height(frame), surface->h);
+    const bool fresh = surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
+                       surface->pixels != surfacePixels_ || frame != frame_ ||
+                       cairo_image_surface_get_width(frame) != frameWidth_ ||
+                       cairo_image_surface_get_height(frame) != frameHeight_;
+    std::vector<SDL_Rect> parts;
+    const SDL_Rect all{0, 0, w, h};
+    if (changed && !fresh) {
+        for (const auto& r : *changed) {
+            SDL_Rect part{int(r.x), int(r.y), int(r.width), int(r.height)};
+            if (SDL_IntersectRect(&part, &all, &part)) parts.push_back(part);
+        }
+    } else {
+        parts.push_back(all);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool copied = true;
+    if (parts.size() == 1 && parts[0].w == w && parts[0].h == h && (w < surface->w || h < surface->h)) {
+        // The window is larger than the frame (until the stage follows a
+        // resize): the rest shows the background.
+        SDL_FillRect(surface, nullptr,
+                     SDL_MapRGB(surface->format, Uint8((background_ >> 16) & 0xFF), Uint8((background_ >> 8) & 0xFF),
+                                Uint8(background_ & 0xFF)));
+        parts[0] = SDL_Rect{0, 0, surface->w, surface->h};
+    }
+    for (const SDL_Rect& part : parts) {
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&part, &all, &inside)) copied = copyPart(frame, surface, inside) && copied;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!copied) return false;
+    if (!parts.empty()) SDL_UpdateWindowSurfaceRects(window_, parts.data(), int(parts.size()));
+    // Kept, so that showing it again or reading it back needs no renderer.
+    if (frame != frame_) {
+        if (frame_) cairo_surface_destroy(frame_);
+        frame_ = cairo_surface_reference(frame);
+    }
+    surface_ = surface;
+    surfacePixels_ = surface->pixels;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    frameWidth_ = cairo_image_surface_get_width(frame);
+    frameHeight_ = cairo_image_surface_get_height(frame);
+    haveFrame_ = true;
+    return true;
 }
 
 void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {
     cairo_surface_flush(frame);
+    if (!renderer_) {
+        presentInSoftware(frame, changed);
+        return;
+    }
     int w = cairo_image_surface_get_width(frame);
     int h = cairo_image_surface_get_height(frame);
     if (!texture_ || w != textureWidth_ || h != textureHeight_) {
@@ -130,23 +226,16 @@ void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>*
         SDL_UpdateTexture(texture_, nullptr, pixels, stride);
     }
     haveFrame_ = true;
-    // In software the window keeps what it last showed, so only the parts
-    // that changed are copied to it; clearing and copying the whole frame
-    // cost more than drawing a frame at rest.
-    if (!accelerated_ && changed) {
-        for (const auto& r : *changed) {
-            SDL_Rect part{int(r.x), int(r.y), int(r.width), int(r.height)};
-            SDL_Rect all{0, 0, w, h};
-            if (SDL_IntersectRect(&part, &all, &part)) SDL_RenderCopy(renderer_, texture_, &part, &part);
-        }
-        SDL_RenderPresent(renderer_);
-        return;
-    }
     presentAgain();
 }
 
 void Window::presentAgain() {
     if (!haveFrame_) return;
+    if (!renderer_) {
+        // The whole frame again, into a window surface that may be new.
+        if (frame_) presentInSoftware(frame_, nullptr);
+        return;
+    }
     SDL_RenderClear(renderer_);
     SDL_Rect target{0, 0, textureWidth_, textureHeight_};
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
@@ -194,8 +283,20 @@ cairo_surface_t* Window::readPixels() const {
     }
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(out);
-    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(out),
+    int rc = -1;
+    if (renderer_) {
+        rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(out),
                                   cairo_image_surface_get_stride(out));
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+        // In software the window surface is what the window shows.
+        const bool locked = SDL_MUSTLOCK(surface);
+        if (!locked || SDL_LockSurface(surface) == 0) {
+            rc = SDL_ConvertPixels(std::min(w, surface->w), std::min(h, surface->h), surface->format->format,
+                                   surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                   cairo_image_surface_get_data(out), cairo_image_surface_get_stride(out));
+            if (locked) SDL_UnlockSurface(surface);
+        }
+    }
     cairo_surface_mark_dirty(out);
     if (rc != 0) {
         cairo_surface_destroy(out);

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -21,8 +22,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The SDL window the stage is shown in, through one streaming texture the
-// size of the frame.
+// The SDL window the stage is shown in: with a GPU through one streaming
+// texture the size of the frame; in software by copying what changed of the
+// frame into the window's own pixels and sending only that to the display.
 class Window {
 public:
     // Throws NoDisplay when there is no display (unless SDL_VIDEODRIVER asks
@@ -42,7 +44,7 @@ public:
     void presentAgain();
     void setFullscreen(bool on);
     bool fullscreen() const;
-    // Whether presentation is accelerated (false: SDL's software renderer).
+    // Whether presentation is accelerated (false: drawn in software).
     bool accelerated() const { return accelerated_; }
     // What the window shows now, as a new image surface (for screenshot
     // tests); the caller destroys it. Null when it cannot be read.
@@ -51,6 +53,11 @@ public:
     SDL_Window* handle() const { return window_; }
 
 private:
+    // Copies the frame (or only the `changed` parts of it, when the window
+    // already shows the rest) into the window surface and sends those parts
+    // to the display; false when the window surface cannot take it.
+    bool presentInSoftware(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed);
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -58,6 +65,16 @@ private:
     int textureHeight_ = 0;
     bool accelerated_ = false;
     bool haveFrame_ = false;
+    std::uint32_t background_ = 0xFFFFFF;
+    // In software: the last frame shown (a reference), and the window
+    // surface it went into, whose replacement means a whole copy.
+    cairo_surface_t* frame_ = nullptr;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    const void* surface_ = nullptr;
+    const void* surfacePixels_ = nullptr;
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
     // Where the window stood before it went full screen, for the way back
     // when no window manager remembers it.
     struct {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cairo.h>
+
 struct SDL_Window;
 
 // What SDL does not tell of a window on an X server: whether a window
@@ -22,5 +24,9 @@ bool place(SDL_Window* window, int x, int y, int width, int height);
 // server, to hold the stage to it, which SDL may have wrong after a
 // request nobody carried out.
 bool windowSize(SDL_Window* window, int& width, int& height);
+// For the tests only: what the X server holds of the window's pixels, as a
+// new ARGB32 image surface (the caller destroys it); null when it cannot be
+// read.
+cairo_surface_t* windowPixels(SDL_Window* window);
 
 }  // namespace platform::app::x11

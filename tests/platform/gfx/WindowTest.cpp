@@ -1,9 +1,16 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/app/Application.hpp"
 #include "platform/app/HeadlessDriver.hpp"
@@ -132,6 +139,89 @@ TEST_F(WindowTest, InSoftwareOnlyWhatChangedIsCopiedAndTheWindowShowsTheWholeFra
         ASSERT_TRUE(shot);
         EXPECT_EQ(differingShare(shot.get(), application.renderer().frame(), 0), 0) << "frame " << i;
     }
+}
+
+// An X server of the test's own, so that no other test's window covers the
+// one whose pixels are read back from the server: started when this process
+// has not opened the video system yet (ctest runs each test alone in its
+// process), else the display already in use serves.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (pid_ > 0 && !number.empty()) {
+            const char* old = std::getenv("DISPLAY");
+            if (old) previous_ = old;
+            ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        }
+    }
+    ~PrivateDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        if (!previous_.empty()) ::setenv("DISPLAY", previous_.c_str(), 1);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+private:
+    pid_t pid_ = -1;
+    std::string previous_;
+};
+
+// In software only the parts that changed are sent to the display, each
+// where it belongs: after frames that each change a few separate places,
+// and after the window was covered and shown again, the X server holds
+// exactly the frame.
+TEST_F(WindowTest, InSoftwareTheDisplayHoldsEveryFrameWhole) {
+    PrivateDisplay display;
+    app::Application application(softwareWindow());
+    ASSERT_FALSE(application.window().accelerated());
+    application.stage().addChild(gfxtest::rect(0, 0, 320, 200, 0x2060A0));
+    std::vector<std::shared_ptr<display::Shape>> boxes;
+    for (int i = 0; i < 3; ++i) {
+        boxes.push_back(gfxtest::rect(0, 0, 20, 20, 0xFF0000u >> (8 * i)));
+        boxes.back()->setX(20 + 100 * i);
+        boxes.back()->setY(20);
+        application.stage().addChild(boxes.back());
+    }
+    auto check = [&](const char* when) {
+        gfxtest::Surface shown(app::x11::windowPixels(application.window().handle()), &cairo_surface_destroy);
+        ASSERT_TRUE(shown) << when;
+        EXPECT_EQ(differingShare(shown.get(), application.renderer().frame(), 0), 0) << when;
+    };
+    // Until the server has mapped the window what is sent to it is lost, and
+    // the window is drawn again when it shows.
+    for (int i = 0; i < 150; ++i) {
+        application.runFrames(1);
+        gfxtest::Surface shown(app::x11::windowPixels(application.window().handle()), &cairo_surface_destroy);
+        if (shown && differingShare(shown.get(), application.renderer().frame(), 0) == 0) break;
+    }
+    check("first frame");
+    for (int step = 1; step <= 4; ++step) {
+        // Three places far apart move at once: three parts, each sent.
+        for (auto& box : boxes) box->setY(20 + 35 * step);
+        application.runFrames(1);
+        ASSERT_GE(application.renderer().redrawn().size(), 2u);
+        check("after a move");
+    }
+    application.window().presentAgain();
+    check("shown again");
 }
 
 TEST_F(WindowTest, FullScreenGoesOnAndOffWithAResizeEachTime) {
