@@ -223,7 +223,7 @@ bool Renderer::render(display::Stage& stage, bool force) {
     fold_.endFrame();
     // Shared rasters no frame has used for a while go, looked for now and
     // then.
-    if (++frames_ % 16 == 0) sweepShared(kSharedBytes);
+    if (++frames_ % kSweep == 0) sweepShared(kSharedBytes);
 #if defined(__GLIBC__)
     // The old size's rasters and tiles went during this frame. Most of them
     // lay in the heap (glibc serves blocks the size of a tile from it once
@@ -231,7 +231,16 @@ bool Renderer::render(display::Stage& stage, bool force) {
     // later: after a full screen of 8K and back that was 250 MB held with
     // nothing in it, unless asked to give it back. Not for a first frame,
     // which has no old size, nor for a renderer drawing afresh.
-    if (resized && drawn_ && !follows_) malloc_trim(0);
+    if (resized && drawn_ && !follows_) {
+        malloc_trim(0);
+        // What the caches that wait before letting go (the blend folds, the
+        // shared rasters) held of the old size goes later, into the same
+        // heap: given back once they have all let go.
+        trimAt_ = frames_ + kSharedKeep + 2 * kSweep;
+    } else if (trimAt_ != 0 && frames_ >= trimAt_) {
+        malloc_trim(0);
+        trimAt_ = 0;
+    }
 #endif
     drawn_ = true;
     drawnBackground_ = background_;

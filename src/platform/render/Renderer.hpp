@@ -187,6 +187,8 @@ private:
         std::uint64_t used = 0;  // the frame that last drew or handed it out
     };
     static constexpr std::uint64_t kSharedKeep = 64;
+    // Frames between looks for shared rasters to let go.
+    static constexpr std::uint64_t kSweep = 16;
     static constexpr std::size_t kSharedBytes = 16u << 20;
     static constexpr int kTile = 1024;
     void keepShared(const SharedKey& key, RasterCache& drawn);
@@ -194,6 +196,9 @@ private:
     std::map<SharedKey, Shared> shared_;
     std::size_t sharedBytes_ = 0;
     std::uint64_t frames_ = 0;
+    // The frame at which the heap is given back again after a new size (0:
+    // none waiting).
+    std::uint64_t trimAt_ = 0;
     Underlay underlay_;
     bool partial_ = true;
     bool drawn_ = false;  // the frame holds a whole drawing
