@@ -20,19 +20,28 @@ struct Image {
     }
 };
 
-// Two premultiplied pixels mixed by an 8-bit weight, two channels to a
-// multiplication.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned w) {
-    const unsigned v = 256 - w;
-    const std::uint32_t rb = ((((a & 0x00FF00FF) * v + (b & 0x00FF00FF) * w + 0x00800080) >> 8) & 0x00FF00FF);
-    const std::uint32_t ag = (((a >> 8) & 0x00FF00FF) * v + ((b >> 8) & 0x00FF00FF) * w + 0x00800080) & 0xFF00FF00;
-    return rb | ag;
+// A pixel's four channels spread into 16-bit lanes of one word (blue,
+// red, green, alpha from the lowest), and back.
+inline std::uint64_t spread(std::uint32_t p) {
+    return (p & 0x00FF00FFu) | (std::uint64_t(p & 0xFF00FF00u) << 24);
+}
+inline std::uint32_t gather(std::uint64_t e) {
+    return std::uint32_t(e & 0x00FF00FFu) | (std::uint32_t(e >> 24) & 0xFF00FF00u);
 }
 
-// Bilinear blend of four premultiplied pixels with 8-bit weights.
+// Two spread pixels mixed by an 8-bit weight, all four channels at once:
+// each lane's sum stays under 65 536, so none spills into the next.
+inline std::uint64_t mix(std::uint64_t a, std::uint64_t b, unsigned w) {
+    return ((a * (256 - w) + b * w + 0x0080008000800080ull) >> 8) & 0x00FF00FF00FF00FFull;
+}
+
+// Bilinear blend of four premultiplied pixels with 8-bit weights. Inside a
+// flat colour, as most of cartoon art is, all four are one pixel, which the
+// mix gives back unchanged.
 inline std::uint32_t blend4(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, unsigned fx,
                             unsigned fy) {
-    return mix(mix(p00, p10, fx), mix(p01, p11, fx), fy);
+    if (p00 == p10 && p00 == p01 && p00 == p11) return p00;
+    return gather(mix(mix(spread(p00), spread(p10), fx), mix(spread(p01), spread(p11), fx), fy));
 }
 
 inline std::uint32_t scaleBy(std::uint32_t p, unsigned a256) {
@@ -73,6 +82,11 @@ void narrow(double u0, double du, double min, double max, long& lo, long& hi) {
 }
 
 }  // namespace
+
+std::uint32_t AffineBlit::blend(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, unsigned wx,
+                                unsigned wy) {
+    return blend4(p00, p10, p01, p11, wx, wy);
+}
 
 bool AffineBlit::paint(cairo_t* cr, cairo_surface_t* image, const geom::Matrix& toDevice, double alpha) {
     cairo_surface_t* target = cairo_get_group_target(cr);

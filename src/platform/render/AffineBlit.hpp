@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+
 #include "platform/geom/Matrix.hpp"
 
 namespace platform::render {
@@ -17,6 +19,12 @@ public:
     // nothing drawn, when the target or its clip is not one this handles
     // (then Cairo must paint instead).
     static bool paint(cairo_t* cr, cairo_surface_t* image, const geom::Matrix& toDevice, double alpha);
+    // The bilinear mix it takes of four premultiplied pixels (two of a row,
+    // then the two beneath them) by 8-bit weights toward the second of each
+    // pair: each channel mixed as (a * (256 - w) + b * w + 128) >> 8, along
+    // the rows first, then between them.
+    static std::uint32_t blend(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, unsigned wx,
+                               unsigned wy);
 };
 
 }  // namespace platform::render

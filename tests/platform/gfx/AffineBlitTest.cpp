@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/gfx/GfxTestSupport.hpp"
@@ -120,3 +121,46 @@ TEST(AffineBlit, LeavesSoftClipsAndOtherOperatorsToCairo) {
 }
 
 }  // namespace
+
+// The blit's mix of four pixels, all channels worked at once, gives each
+// channel exactly what mixing it alone gives: along the rows, then between
+// them, each step rounded to the nearest.
+TEST(AffineBlit, ItsMixGivesEachChannelWhatMixingItAloneGives) {
+    auto alone = [](unsigned a, unsigned b, unsigned w) { return (a * (256 - w) + b * w + 128) >> 8; };
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    // Every weight at its ends and between, over pixels of every kind:
+    // transparent, opaque, and channels at 0 and 255 side by side.
+    const std::uint32_t edges[] = {0x00000000u, 0xFFFFFFFFu, 0xFF000000u, 0x00FF00FFu, 0xFF00FF00u, 0x80808080u};
+    for (int i = 0; i < 200000; ++i) {
+        std::uint32_t p[4];
+        for (auto& q : p) q = (i % 7 == 0) ? edges[next() % 6] : next();
+        // Runs of one colour: along the rows, down the columns, and all four.
+        if (i % 5 == 1) {
+            p[1] = p[0];
+            p[3] = p[2];
+        } else if (i % 5 == 2) {
+            p[2] = p[0];
+            p[3] = p[1];
+        } else if (i % 5 == 3) {
+            p[1] = p[2] = p[3] = p[0];
+        } else if (i % 5 == 4) {
+            p[1] = p[2] = p[0];
+        }
+        const unsigned wx = (i < 256 * 4) ? unsigned(i % 256) : next() % 256;
+        const unsigned wy = (i < 256 * 4) ? unsigned((i / 4) % 256) : next() % 256;
+        std::uint32_t expected = 0;
+        for (int shift : {0, 8, 16, 24}) {
+            auto channel = [&](std::uint32_t q) { return (q >> shift) & 0xFFu; };
+            const unsigned top = alone(channel(p[0]), channel(p[1]), wx);
+            const unsigned bottom = alone(channel(p[2]), channel(p[3]), wx);
+            expected |= alone(top, bottom, wy) << shift;
+        }
+        ASSERT_EQ(AffineBlit::blend(p[0], p[1], p[2], p[3], wx, wy), expected)
+            << std::hex << p[0] << " " << p[1] << " " << p[2] << " " << p[3] << std::dec << " at " << wx << ", " << wy;
+    }
+}
+
