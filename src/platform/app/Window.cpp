@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -96,8 +96,7 @@ Window::Window(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot draw in the window: " + reason);
     }
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Uint8((background_ >> 16) & 0xFF),
-                                              Uint8((background_ >> 8) & 0xFF), Uint8(background_ & 0xFF)));
+    fillBackground(surface);
     SDL_UpdateWindowSurface(window_);
 }
 
@@ -143,42 +142,40 @@ bool copyPart(cairo_surface_t* from, SDL_Surface* to, const SDL_Rect& part) {
 
 }  // namespace
 
-bool Window::presentInSoftware(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {
+void Window::fillBackground(SDL_Surface* surface) const {
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGB(surface->format, Uint8((background_ >> 16) & 0xFF), Uint8((background_ >> 8) & 0xFF),
+                            Uint8(background_ & 0xFF)));
+}
+
+void Window::presentInSoftware(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {
     // A new window surface (after a resize) holds nothing yet.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
-    const int w = std::min(cairo_image_surface_get_width(frame), surface->w);
-    const int h = std::min(cairo_image_surface_get_height(frame), surface->h);
-    const bool fresh = surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
-                       surface->pixels != surfacePixels_ || frame != frame_ ||
-                       cairo_image_surface_get_width(frame) != frameWidth_ ||
-                       cairo_image_surface_get_height(frame) != frameHeight_;
+    if (!surface) return;
+    const bool whole = !changed || frame != frame_ || surface != surface_ || surface->pixels != surfacePixels_ ||
+                       surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+    const SDL_Rect all{0, 0, std::min(cairo_image_surface_get_width(frame), surface->w),
+                       std::min(cairo_image_surface_get_height(frame), surface->h)};
     std::vector<SDL_Rect> parts;
-    const SDL_Rect all{0, 0, w, h};
-    if (changed && !fresh) {
+    if (whole) {
+        parts.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
         for (const auto& r : *changed) {
             SDL_Rect part{int(r.x), int(r.y), int(r.width), int(r.height)};
             if (SDL_IntersectRect(&part, &all, &part)) parts.push_back(part);
         }
-    } else {
-        parts.push_back(all);
     }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    // A window larger than the frame (until the stage follows a resize)
+    // shows the background around it.
+    if (whole && (all.w < surface->w || all.h < surface->h)) fillBackground(surface);
     bool copied = true;
-    if (parts.size() == 1 && parts[0].w == w && parts[0].h == h && (w < surface->w || h < surface->h)) {
-        // The window is larger than the frame (until the stage follows a
-        // resize): the rest shows the background.
-        SDL_FillRect(surface, nullptr,
-                     SDL_MapRGB(surface->format, Uint8((background_ >> 16) & 0xFF), Uint8((background_ >> 8) & 0xFF),
-                                Uint8(background_ & 0xFF)));
-        parts[0] = SDL_Rect{0, 0, surface->w, surface->h};
-    }
     for (const SDL_Rect& part : parts) {
         SDL_Rect inside;
         if (SDL_IntersectRect(&part, &all, &inside)) copied = copyPart(frame, surface, inside) && copied;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!copied) return false;
+    if (!copied) return;
     if (!parts.empty()) SDL_UpdateWindowSurfaceRects(window_, parts.data(), int(parts.size()));
     // Kept, so that showing it again or reading it back needs no renderer.
     if (frame != frame_) {
@@ -189,10 +186,7 @@ bool Window::presentInSoftware(cairo_surface_t* frame, const std::vector<geom::R
     surfacePixels_ = surface->pixels;
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
-    frameWidth_ = cairo_image_surface_get_width(frame);
-    frameHeight_ = cairo_image_surface_get_height(frame);
     haveFrame_ = true;
-    return true;
 }
 
 void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {

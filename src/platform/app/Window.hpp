@@ -12,6 +12,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace platform::app {
 
@@ -55,8 +56,9 @@ public:
 private:
     // Copies the frame (or only the `changed` parts of it, when the window
     // already shows the rest) into the window surface and sends those parts
-    // to the display; false when the window surface cannot take it.
-    bool presentInSoftware(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed);
+    // to the display.
+    void presentInSoftware(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed);
+    void fillBackground(SDL_Surface* surface) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -69,8 +71,6 @@ private:
     // In software: the last frame shown (a reference), and the window
     // surface it went into, whose replacement means a whole copy.
     cairo_surface_t* frame_ = nullptr;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
     const void* surface_ = nullptr;
     const void* surfacePixels_ = nullptr;
     int surfaceWidth_ = 0;

@@ -528,7 +528,6 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
         }
         const auto paint = [&](cairo_t* rc) { painter_.paint(rc, *g); };
         if (drawTiled(cr, oc.contentTiles, oc.content, o.contentVersion(), bounds, m, s, op, true, paint)) return;
-        oc.contentTiles.drawn.clear();
         if (!refresh(oc.content, like ? &like->content : nullptr, o.contentVersion(), bounds, m, s, paint, art)) return;
     } else if (auto* field = dynamic_cast<display::TextField*>(&o)) {
         if (!text_) return;
@@ -593,7 +592,6 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
         cairo_paint(rc);
     };
     if (drawTiled(cr, oc.contentTiles, oc.content, key, data->rect(), m, s, op, smooth, paint)) return;
-    oc.contentTiles.drawn.clear();
     if (!refresh(oc.content, like ? &like->content : nullptr, key, data->rect(), m, s, paint)) return;
     paintRaster(cr, oc.content, m, s, op, smooth);
 }
@@ -608,8 +606,14 @@ void Renderer::drawBitmap(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, 
 bool Renderer::drawTiled(cairo_t* cr, ObjectCache::Tiles& tiles, RasterCache& whole, std::uint64_t key,
                          const geom::Rectangle& bounds, const geom::Matrix& m, const State& s, cairo_operator_t op,
                          bool smooth, const std::function<void(cairo_t*)>& draw) {
-    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0) || !std::isfinite(m.tx) || !std::isfinite(m.ty)) return false;
-    if (!(bounds.width >= 0) || !(bounds.height >= 0)) return false;
+    // Not such content, or no longer: the tiles it had go.
+    const auto notTiled = [&tiles] {
+        tiles.drawn.clear();
+        return false;
+    };
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0) || !std::isfinite(m.tx) || !std::isfinite(m.ty))
+        return notTiled();
+    if (!(bounds.width >= 0) || !(bounds.height >= 0)) return notTiled();
     const double sx = m.a;
     const double sy = m.d;
     // Bilinear filtering reaches a little past the image's edge.
@@ -618,10 +622,10 @@ bool Renderer::drawTiled(cairo_t* cr, ObjectCache::Tiles& tiles, RasterCache& wh
     const double top = std::floor(bounds.top() * sy) - margin;
     const double right = std::ceil(bounds.right() * sx) + margin;
     const double bottom = std::ceil(bounds.bottom() * sy) + margin;
-    if (!(right - left > RasterCache::kMaxSide || bottom - top > RasterCache::kMaxSide)) return false;
+    if (!(right - left > RasterCache::kMaxSide || bottom - top > RasterCache::kMaxSide)) return notTiled();
     // Far too large to be drawn at all at this scale: stretched, as before.
     constexpr double kFarSide = 1 << 20;
-    if (!(right - left < kFarSide && bottom - top < kFarSide)) return false;
+    if (!(right - left < kFarSide && bottom - top < kFarSide)) return notTiled();
     whole.release();
     // On whole pixels, so that the tiles meet exactly.
     geom::Matrix at = m;
@@ -714,7 +718,6 @@ void Renderer::drawCachedSubtree(cairo_t* cr, DisplayObject& o, const geom::Matr
         if (stretchedInside_ != stretched) oc.subtreeTiles.drawn.clear();
         return;
     }
-    oc.subtreeTiles.drawn.clear();
     const bool shown = refresh(oc.subtree, like ? &like->subtree : nullptr, subtreeKey(o), bounds, m, s, drawInto);
     if (stretchedInside_ != stretched) oc.subtree.stale();
     if (!shown) return;

@@ -117,7 +117,8 @@ private:
     // Content (a bitmap, vector art, a cached subtree) whose raster at the
     // scale it is shown at would pass RasterCache::kMaxSide, seen upright,
     // is drawn at that scale all the same, in tiles of kTile pixels, only
-    // those that can show; false when the content is not such a one.
+    // those that can show; false when the content is not such a one (and
+    // the tiles it had go).
     // `bounds` is its own-space extent and `draw` draws it into a context
     // whose user space is its own.
     // `whole` is the raster it would otherwise be kept in, let go while it

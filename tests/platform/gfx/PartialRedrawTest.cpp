@@ -23,6 +23,7 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/gfx/FreshRedraw.hpp"
 #include "platform/gfx/GfxTestSupport.hpp"
+#include "platform/render/ObjectCache.hpp"
 #include "platform/render/RasterCache.hpp"
 #include "platform/render/Renderer.hpp"
 
@@ -919,6 +920,29 @@ TEST(PartialRedraw, APulseOverAPictureTallerThanARasterInAClipRedrawsOnlyAroundI
             EXPECT_LT(area, long((art.width * 1.1 + 8) * (art.height * 1.1 + 8)));
         }
     }
+}
+
+// Tiles are kept only while the art is too large for one raster: shrunk so
+// that it fits, it is kept whole, and its tiles go; grown again, it is
+// tiled anew and looks as before.
+TEST(PartialRedraw, APicturesTilesGoOnceItFitsOneRaster) {
+    auto stage = std::make_shared<Stage>(120, 300);
+    auto picture = std::make_shared<display::Bitmap>(stripes(90, render::RasterCache::kMaxSide + 600));
+    stage->addChild(picture);
+    render::Renderer renderer;
+    auto tiles = [&] {
+        return static_cast<render::ObjectCache*>(picture->renderCache().get())->contentTiles.drawn.size();
+    };
+    ASSERT_TRUE(renderer.render(*stage));
+    EXPECT_GT(tiles(), 0u);
+    gfxtest::Surface tiled(cairo_surface_reference(renderer.frame()), &cairo_surface_destroy);
+    picture->setScaleY(0.5);
+    ASSERT_TRUE(renderer.render(*stage));
+    EXPECT_EQ(tiles(), 0u) << "the tiles outlived the art's need for them";
+    picture->setScaleY(1);
+    ASSERT_TRUE(renderer.render(*stage));
+    EXPECT_GT(tiles(), 0u);
+    EXPECT_TRUE(gfxtest::sameSurfaces(renderer.frame(), tiled.get()));
 }
 
 // Drawn a tile at a time, the picture is what painting it straight into the
