@@ -273,7 +273,7 @@ def main():
     args = arguments()
     os.makedirs(args.out, exist_ok=True)
     screen = "%dx%dx24" % args.screen
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", screen, "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(1.5)

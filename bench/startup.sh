@@ -9,7 +9,7 @@ build="${1:-build/release}"
 runs="${2:-15}"
 program="$build/quillory_bench_startup_window"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$build" "$runs"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$0" "$build" "$runs"
 fi
 if [ ! -x "$program" ]; then
   echo "startup: $program is not built (configure $build with -DQUILLORY_BENCH=ON)" >&2
