@@ -121,7 +121,7 @@ void DisplayObject::setHeight(double v) {
 }
 
 Stage* DisplayObject::stage() const {
-    return dynamic_cast<Stage*>(const_cast<DisplayObject*>(root()));
+    return const_cast<DisplayObject*>(root())->asStage();
 }
 
 DisplayObject* DisplayObject::root() {
@@ -269,7 +269,7 @@ void DisplayObject::touchAncestors(DisplayObject* from) {
         ++node->subtreeVersion_;
         last = node;
     }
-    if (auto* stage = dynamic_cast<Stage*>(last)) stage->markDirty();
+    if (auto* stage = last->asStage()) stage->markDirty();
 }
 
 void DisplayObject::contentChanged() {
@@ -280,7 +280,7 @@ void DisplayObject::contentChanged() {
 void DisplayObject::propertyChanged() {
     if (parent_ != nullptr) {
         touchAncestors(parent_);
-    } else if (auto* stage = dynamic_cast<Stage*>(this)) {
+    } else if (auto* stage = asStage()) {
         stage->markDirty();
     }
 }

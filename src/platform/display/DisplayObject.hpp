@@ -15,6 +15,7 @@
 namespace platform::display {
 
 class DisplayObjectContainer;
+class Graphics;
 class Stage;
 
 // A node of the retained display list. Objects are always shared: create them
@@ -109,6 +110,14 @@ public:
     // Can this object itself be an event target? Shapes and bitmaps cannot:
     // hits on them go to the nearest interactive ancestor.
     virtual bool isInteractive() const { return true; }
+
+    // What this object is, without a dynamic_cast: the renderer, the hit test
+    // and every property change ask it of many objects every frame.
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    const DisplayObjectContainer* asContainer() const { return const_cast<DisplayObject*>(this)->asContainer(); }
+    virtual Stage* asStage() { return nullptr; }
+    // The drawing of a shape or a sprite; null for every other object.
+    virtual const Graphics* drawing() const { return nullptr; }
 
     // Tween support: numeric properties by name (x, y, scaleX, scaleY,
     // rotation, alpha, width, height). Subclasses may add their own.

@@ -15,6 +15,8 @@ public:
     DisplayObjectContainer();
     ~DisplayObjectContainer() override;
 
+    DisplayObjectContainer* asContainer() override { return this; }
+
     int numChildren() const { return static_cast<int>(children_.size()); }
     const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
 

@@ -11,6 +11,7 @@ public:
     Shape();
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
+    const Graphics* drawing() const override { return &graphics_; }
 
     bool hitTestContent(double localX, double localY) const override;
     bool isInteractive() const override { return false; }

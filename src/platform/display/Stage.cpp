@@ -31,7 +31,7 @@ Hit findHit(DisplayObject& node, const geom::Point& inParent) {
     geom::Point p = toLocal.transformPoint(inParent);
     if (node.scrollRect() && !node.scrollRect()->containsPoint(p)) return {};
 
-    if (auto* container = dynamic_cast<DisplayObjectContainer*>(&node)) {
+    if (auto* container = node.asContainer()) {
         // Closed to the mouse, inside and out, it takes no hit and lets every
         // one pass beneath, whatever it holds: its children (a floor of many
         // grass tufts) need no look.

@@ -28,6 +28,8 @@ public:
                    std::shared_ptr<tween::FrameClock> clock = std::make_shared<tween::FrameClock>());
     ~Stage() override;
 
+    Stage* asStage() override { return this; }
+
     // The most recently created stage still alive, or null. Views that listen
     // on the stage before they are added to it find it here.
     static Stage* current();

@@ -58,9 +58,7 @@ cairo_operator_t operatorFor(BlendMode mode) {
 }
 
 const display::Graphics* graphicsOf(const DisplayObject& o) {
-    if (const auto* shape = dynamic_cast<const display::Shape*>(&o)) return &shape->graphics();
-    if (const auto* sprite = dynamic_cast<const display::Sprite*>(&o)) return &sprite->graphics();
-    return nullptr;
+    return o.drawing();
 }
 
 geom::Matrix fromCairo(const cairo_matrix_t& m) {
@@ -373,7 +371,7 @@ void Renderer::drawNode(cairo_t* cr, DisplayObject& o, const State& s) {
 }
 
 void Renderer::drawTransformed(cairo_t* cr, DisplayObject& o, geom::Matrix m, State inner, cairo_operator_t op) {
-    auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+    auto* container = o.asContainer();
     if (!container) {
         drawLeaf(cr, o, m, inner, op);
         return;
@@ -450,8 +448,9 @@ void Renderer::drawTransformed(cairo_t* cr, DisplayObject& o, geom::Matrix m, St
 }
 
 void Renderer::drawContents(cairo_t* cr, DisplayObject& o, const State& inner) {
-    if (dynamic_cast<display::Sprite*>(&o)) drawLeaf(cr, o, inner.toDevice, inner, CAIRO_OPERATOR_OVER);
-    auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+    auto* container = o.asContainer();
+    // A sprite draws its own drawing beneath its children.
+    if (container && o.drawing()) drawLeaf(cr, o, inner.toDevice, inner, CAIRO_OPERATOR_OVER);
     if (!container) return;
     // Children may be removed by nothing while drawing, but hold each one
     // anyway: a drawing callback must never see a child die under it.
@@ -748,7 +747,7 @@ bool Renderer::composes(DisplayObject& o, const State& s) {
 }
 
 void Renderer::forgetRecorded(DisplayObject& o) {
-    auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+    auto* container = o.asContainer();
     if (!container) return;
     for (const auto& child : container->children()) {
         cacheOf(*child).recorded.list = 0;
@@ -762,7 +761,7 @@ int Renderer::drawCount(DisplayObject& o, int limit) {
     if (const display::Graphics* g = graphicsOf(o)) n += g->empty() ? 0 : 1;
     if (dynamic_cast<display::TextField*>(&o)) n += 1;
     if (auto* b = dynamic_cast<display::Bitmap*>(&o)) n += b->bitmapData() ? 1 : 0;
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
+    if (auto* c = o.asContainer()) {
         for (const auto& child : c->children()) {
             if (n >= limit) break;
             if (child->visible() && child->alpha() > 0) n += drawCount(*child, limit - n);
@@ -780,7 +779,7 @@ bool Renderer::containsErase(DisplayObject& o) {
 }
 
 bool Renderer::contains(DisplayObject& o, bool erase) {
-    auto* c = dynamic_cast<DisplayObjectContainer*>(&o);
+    auto* c = o.asContainer();
     if (!c) return false;
     for (const auto& child : c->children()) {
         if (!child->visible()) continue;
