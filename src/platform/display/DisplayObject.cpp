@@ -142,7 +142,8 @@ geom::Matrix DisplayObject::transformMatrix() const {
     geom::Matrix m;
     if (scrollRect_) m.translate(-scrollRect_->x, -scrollRect_->y);
     m.scale(scaleX_, scaleY_);
-    m.rotate(rotation_);
+    // Most objects never turn: no trigonometry for them, every frame.
+    if (rotation_ != 0) m.rotate(rotation_);
     m.translate(x_, y_);
     return m;
 }

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/render/RasterCache.hpp"
 
 namespace platform::render {
@@ -34,7 +38,7 @@ cairo_surface_t* blank(int w, int h) {
 }  // namespace
 
 BlendFold::Entry::~Entry() {
-    for (cairo_surface_t* s : {base, full, mixed})
+    for (cairo_surface_t* s : {base, full, mixed, spare})
         if (s) cairo_surface_destroy(s);
 }
 
@@ -85,10 +89,16 @@ bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, 
     const int mask = int(std::clamp(alpha, 0.0, 1.0) * 65535 + 0.5) >> 8;
     if (!e.mixed || e.mixedMask != mask) {
         // Linear in the alpha: base + alpha × (full − base), on premultiplied
-        // bytes. Into a new image: one handed out is never written again, as
-        // frames kept from before may still paint it.
-        if (e.mixed) cairo_surface_destroy(e.mixed);
-        e.mixed = blank(w, h);
+        // bytes. Never into an image a kept frame may still paint: into the
+        // one before the last once no paint list holds it (a pulse mixes
+        // every frame, and a new image each time is an allocation and a
+        // clearing of it for nothing), else into a new one. Every byte is
+        // written below.
+        cairo_surface_t* into = nullptr;
+        if (e.spare && cairo_surface_get_reference_count(e.spare) == 1) std::swap(into, e.spare);
+        if (e.spare) cairo_surface_destroy(e.spare);
+        e.spare = e.mixed;
+        e.mixed = into ? into : blank(w, h);
         if (!e.mixed) return false;
         cairo_surface_flush(e.mixed);
         const unsigned t = unsigned((mask * 256 + 127) / 255);
@@ -102,6 +112,24 @@ bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, 
         constexpr std::uint64_t kHalf = 0x0080008000800080ull;
         const std::uint64_t keep = 256 - t;
         std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen at a time where the processor has the lanes for it.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keepLanes = _mm_set1_epi16(short(keep));
+        const __m128i takeLanes = _mm_set1_epi16(short(t));
+        const __m128i half = _mm_set1_epi16(0x80);
+        auto lanes = [&](__m128i b, __m128i f) {
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(b, keepLanes), _mm_mullo_epi16(f, takeLanes)), half), 8);
+        };
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + i));
+            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pf + i));
+            const __m128i low = lanes(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(f, zero));
+            const __m128i high = lanes(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(f, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pm + i), _mm_packus_epi16(low, high));
+        }
+#endif
         for (; i + 8 <= bytes; i += 8) {
             std::uint64_t b, f;
             std::memcpy(&b, pb + i, 8);
@@ -111,8 +139,7 @@ bool BlendFold::fold(const Image& base, const Image& over, cairo_operator_t op, 
             const std::uint64_t m = even | (odd << 8);
             std::memcpy(pm + i, &m, 8);
         }
-        for (; i < bytes; ++i)
-            pm[i] = static_cast<unsigned char>((pb[i] * (256 - t) + pf[i] * t + 128) >> 8);
+        for (; i < bytes; ++i) pm[i] = static_cast<unsigned char>((pb[i] * (256 - t) + pf[i] * t + 128) >> 8);
         cairo_surface_mark_dirty(e.mixed);
         e.mixedMask = mask;
         e.mixedSource = RasterCache::newGeneration();

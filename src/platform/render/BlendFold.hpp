@@ -20,7 +20,8 @@ namespace platform::render {
 // images, named by their rasters, are never folded), the operator, where the images lie
 // against each other and the crop. Rule: an entry no frame has used for
 // kKeep frames goes (endFrame). A mixed image once handed out is never
-// written again: the paint lists that hold it keep it.
+// written again while a paint list holds it: the one before the last is
+// written afresh only once no list does.
 class BlendFold {
 public:
     BlendFold() = default;
@@ -57,6 +58,7 @@ private:
         cairo_surface_t* base = nullptr;   // each cropped to the group
         cairo_surface_t* full = nullptr;   // the blend at full alpha
         cairo_surface_t* mixed = nullptr;  // the last handed out
+        cairo_surface_t* spare = nullptr;  // the one before it
         std::uint64_t mixedSource = 0;
         int mixedMask = -1;
         bool used = false;

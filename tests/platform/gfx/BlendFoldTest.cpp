@@ -106,7 +106,8 @@ TEST(BlendFold, EveryByteIsTheMixOfTheBlendAtNoneAndAtFull) {
     std::vector<cairo_surface_t*> kept;
     for (double alpha : {0.0, 1.0, 0.37, 0.81}) {
         BlendFold::Image out;
-        ASSERT_TRUE(fold.fold({base.get(), 1, 5, 4}, {over.get(), 2, 9, 6}, CAIRO_OPERATOR_HARD_LIGHT, alpha, crop, out));
+        ASSERT_TRUE(
+            fold.fold({base.get(), 1, 5, 4}, {over.get(), 2, 9, 6}, CAIRO_OPERATOR_HARD_LIGHT, alpha, crop, out));
         kept.push_back(cairo_surface_reference(out.image));
     }
     const int h = cairo_image_surface_get_height(kept[0]);
@@ -123,4 +124,52 @@ TEST(BlendFold, EveryByteIsTheMixOfTheBlendAtNoneAndAtFull) {
             ASSERT_EQ(mixed[i], (none[i] * (256 - t) + full[i] * t + 128) >> 8) << "byte " << i << " alpha " << alpha;
     }
     for (cairo_surface_t* s : kept) cairo_surface_destroy(s);
+}
+
+// A pulse mixes anew every frame. An image a kept frame may still paint is
+// never written again; the one before the last is, once nothing holds it,
+// and then holds exactly what a new image would.
+TEST(BlendFold, AnImageStillHeldIsNeverWrittenAgainAndOneLetGoIsMixedAfresh) {
+    auto base = disc(36, 0.8, 0.2, 0.25, 1);
+    auto over = disc(30, 0.95, 0.9, 0.4, 0.9);
+    const BlendFold::Box crop{4, 3, 40, 39};
+    auto mix = [&](BlendFold& fold, double alpha) {
+        BlendFold::Image out;
+        EXPECT_TRUE(
+            fold.fold({base.get(), 1, 5, 4}, {over.get(), 2, 9, 6}, CAIRO_OPERATOR_HARD_LIGHT, alpha, crop, out));
+        return out;
+    };
+    auto bytesOf = [](cairo_surface_t* s) {
+        const unsigned char* p = cairo_image_surface_get_data(s);
+        return std::vector<unsigned char>(
+            p, p + std::size_t(cairo_image_surface_get_height(s)) * std::size_t(cairo_image_surface_get_stride(s)));
+    };
+    // What each alpha mixes to in a fold that never had an image before.
+    auto fresh = [&](double alpha) {
+        BlendFold fold;
+        return bytesOf(mix(fold, alpha).image);
+    };
+
+    BlendFold fold;
+    // Held, as the last frame's paint list holds what it painted.
+    cairo_surface_t* held = cairo_surface_reference(mix(fold, 0.2).image);
+    const auto heldBytes = bytesOf(held);
+    std::vector<std::uint64_t> sources;
+    for (double alpha : {0.45, 0.7, 0.9, 0.33}) {
+        BlendFold::Image out = mix(fold, alpha);
+        EXPECT_NE(out.image, held);
+        EXPECT_EQ(bytesOf(out.image), fresh(alpha)) << "alpha " << alpha;
+        sources.push_back(out.source);
+    }
+    EXPECT_EQ(bytesOf(held), heldBytes);
+    // Every mix is named anew, written afresh or not.
+    for (std::size_t i = 1; i < sources.size(); ++i) EXPECT_NE(sources[i], sources[i - 1]);
+    // Let go, the images take turns instead of being made anew.
+    BlendFold::Image a = mix(fold, 0.1);
+    BlendFold::Image b = mix(fold, 0.6);
+    BlendFold::Image c = mix(fold, 0.25);
+    EXPECT_NE(a.image, b.image);
+    EXPECT_EQ(c.image, a.image);
+    EXPECT_EQ(bytesOf(c.image), fresh(0.25));
+    cairo_surface_destroy(held);
 }
