@@ -223,17 +223,18 @@ bool Renderer::render(display::Stage& stage, bool force) {
     // then.
     if (++frames_ % kSweep == 0) sweepShared(kSharedBytes);
 #if defined(__GLIBC__)
-    // The old size's rasters and tiles went during this frame. Most of them
-    // lay in the heap (glibc serves blocks the size of a tile from it once
-    // one such block has been freed), where glibc keeps what is freed for
-    // later: after a full screen of 8K and back that was 250 MB held with
-    // nothing in it, unless asked to give it back. Not for a first frame,
-    // which has no old size, nor for a renderer drawing afresh.
+    // The old size's rasters and tiles went during this frame, and what the
+    // caches that wait before letting go (the blend folds, the shared
+    // rasters) held of it goes later. Most of that lay in the heap (glibc
+    // serves blocks the size of a tile from it once one such block has been
+    // freed), where glibc keeps what is freed for later: after a full screen
+    // of 8K and back that was 250 MB held with nothing in it, unless asked to
+    // give it back. Asked once they have all let go, and once the size has
+    // settled: giving back takes a frame's worth of time (13 ms after a
+    // resize of the play scene), which a window being dragged to a new size
+    // would otherwise pay at every step. Not for a first frame, which has no
+    // old size, nor for a renderer drawing afresh.
     if (resized && drawn_ && !follows_) {
-        malloc_trim(0);
-        // What the caches that wait before letting go (the blend folds, the
-        // shared rasters) held of the old size goes later, into the same
-        // heap: given back once they have all let go.
         trimAt_ = frames_ + kSharedKeep + 2 * kSweep;
     } else if (trimAt_ != 0 && frames_ >= trimAt_) {
         malloc_trim(0);
