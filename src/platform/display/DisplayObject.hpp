@@ -114,7 +114,6 @@ public:
     // What this object is, without a dynamic_cast: the renderer, the hit test
     // and every property change ask it of many objects every frame.
     virtual DisplayObjectContainer* asContainer() { return nullptr; }
-    const DisplayObjectContainer* asContainer() const { return const_cast<DisplayObject*>(this)->asContainer(); }
     virtual Stage* asStage() { return nullptr; }
     // The drawing of a shape or a sprite; null for every other object.
     virtual const Graphics* drawing() const { return nullptr; }

@@ -64,8 +64,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
         PLATFORM_TRACE("addChildAt: an object cannot contain itself");
         return child;
     }
-    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
-        asContainer != nullptr && asContainer->contains(this)) {
+    if (auto* container = child->asContainer(); container != nullptr && container->contains(this)) {
         PLATFORM_TRACE("addChildAt: an object cannot contain its own ancestor");
         return child;
     }

@@ -12,8 +12,6 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "platform/display/Shape.hpp"
-#include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/TextLayoutEngine.hpp"
@@ -55,10 +53,6 @@ cairo_operator_t operatorFor(BlendMode mode) {
             return CAIRO_OPERATOR_OVER;
     }
     return CAIRO_OPERATOR_OVER;
-}
-
-const display::Graphics* graphicsOf(const DisplayObject& o) {
-    return o.drawing();
 }
 
 geom::Matrix fromCairo(const cairo_matrix_t& m) {
@@ -516,7 +510,7 @@ void Renderer::drawLeaf(cairo_t* cr, DisplayObject& o, const geom::Matrix& m, co
     }
     ObjectCache& oc = cacheOf(o);
     const ObjectCache* like = followedCacheOf(o);
-    if (const display::Graphics* g = graphicsOf(o)) {
+    if (const display::Graphics* g = o.drawing()) {
         geom::Rectangle bounds;
         if (g->empty() || !g->bounds(true, bounds)) return;
         if (fillPlainRect(cr, oc, *g, m, s, op)) return;
@@ -759,7 +753,7 @@ void Renderer::forgetRecorded(DisplayObject& o) {
 int Renderer::drawCount(DisplayObject& o, int limit) {
     // Stops at `limit`: only whether a group is needed is asked.
     int n = 0;
-    if (const display::Graphics* g = graphicsOf(o)) n += g->empty() ? 0 : 1;
+    if (const display::Graphics* g = o.drawing()) n += g->empty() ? 0 : 1;
     if (dynamic_cast<display::TextField*>(&o)) n += 1;
     if (auto* b = dynamic_cast<display::Bitmap*>(&o)) n += b->bitmapData() ? 1 : 0;
     if (auto* c = o.asContainer()) {
