@@ -444,9 +444,9 @@ void Renderer::drawTransformed(cairo_t* cr, DisplayObject& o, geom::Matrix m, St
 
 void Renderer::drawContents(cairo_t* cr, DisplayObject& o, const State& inner) {
     auto* container = o.asContainer();
-    // A sprite draws its own drawing beneath its children.
-    if (container && o.drawing()) drawLeaf(cr, o, inner.toDevice, inner, CAIRO_OPERATOR_OVER);
     if (!container) return;
+    // A sprite draws its own drawing beneath its children.
+    if (o.drawing()) drawLeaf(cr, o, inner.toDevice, inner, CAIRO_OPERATOR_OVER);
     // Children may be removed by nothing while drawing, but hold each one
     // anyway: a drawing callback must never see a child die under it.
     const auto& children = container->children();
