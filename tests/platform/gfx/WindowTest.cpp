@@ -286,82 +286,93 @@ private:
 // covers the whole window, also while something on the stage moves and so
 // gets drawn anyway: the window system has left other pixels (another
 // window's, the screen's backdrop) or a new, empty surface there, and the
-// parts that moved are only a small share of what is to be drawn again.
-TEST_F(WindowTest, InSoftwareWhatTheWindowSystemAsksForAgainIsSentWholeWhileTheStageMoves) {
+// parts that moved are only a small share of what is to be drawn again. In
+// software, and through SDL's renderer as with a GPU (SDL's own software
+// renderer stands in for one here).
+TEST_F(WindowTest, WhatTheWindowSystemAsksForAgainIsSentWholeWhileTheStageMoves) {
     PrivateDisplay display;
-    app::Application application(softwareWindow());
-    ASSERT_FALSE(application.window().accelerated());
-    SDL_Window* window = application.window().handle();
-    application.stage().addChild(gfxtest::rect(0, 0, 320, 200, 0x2060A0));
-    application.stage().addChild(gfxtest::rect(200, 120, 60, 40, 0xE0C020));
-    auto box = gfxtest::rect(0, 0, 20, 20, 0xFF0000);
-    box->setY(30);
-    application.stage().addChild(box);
-    bool moving = false;
-    int step = 0;
-    application.stage().addEventListener(events::Event::ENTER_FRAME, [&](events::Event&) {
-        if (moving) box->setX(10 + 7 * (++step % 30));
-    });
-    // How far what the X server holds of the window is from the last frame:
-    // the share of its pixels that differ, 1 while the sizes differ.
-    auto distance = [&]() {
-        gfxtest::Surface shown(app::x11::windowPixels(window), &cairo_surface_destroy);
-        cairo_surface_t* frame = application.renderer().frame();
-        if (!shown || !frame || cairo_image_surface_get_width(shown.get()) != cairo_image_surface_get_width(frame) ||
-            cairo_image_surface_get_height(shown.get()) != cairo_image_surface_get_height(frame))
-            return 1.0;
-        return differingShare(shown.get(), frame, 0);
-    };
     OtherClient other;
     ASSERT_TRUE(other.ready());
+    for (bool throughRenderer : {false, true}) {
+        SCOPED_TRACE(throughRenderer ? "through the renderer" : "in software");
+        if (throughRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        app::WindowSettings settings = softwareWindow();
+        settings.hardware = throughRenderer;
+        app::Application application(settings);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        ASSERT_EQ(application.window().accelerated(), throughRenderer);
+        SDL_Window* window = application.window().handle();
+        application.stage().addChild(gfxtest::rect(0, 0, 320, 200, 0x2060A0));
+        application.stage().addChild(gfxtest::rect(200, 120, 60, 40, 0xE0C020));
+        auto box = gfxtest::rect(0, 0, 20, 20, 0xFF0000);
+        box->setY(30);
+        application.stage().addChild(box);
+        bool moving = false;
+        int step = 0;
+        application.stage().addEventListener(events::Event::ENTER_FRAME, [&](events::Event&) {
+            if (moving) box->setX(10 + 7 * (++step % 30));
+        });
+        // How far what the X server holds of the window is from the last
+        // frame: the share of its pixels that differ, 1 while the sizes
+        // differ.
+        auto distance = [&]() {
+            gfxtest::Surface shown(app::x11::windowPixels(window), &cairo_surface_destroy);
+            cairo_surface_t* frame = application.renderer().frame();
+            if (!shown || !frame ||
+                cairo_image_surface_get_width(shown.get()) != cairo_image_surface_get_width(frame) ||
+                cairo_image_surface_get_height(shown.get()) != cairo_image_surface_get_height(frame))
+                return 1.0;
+            return differingShare(shown.get(), frame, 0);
+        };
 
-    struct Case {
-        const char* what;
-        std::function<void()> disturb;
-    };
-    const Case cases[] = {
-        {"another window laid over it and taken away",
-         [&] {
-             int x = 0;
-             int y = 0;
-             SDL_GetWindowPosition(window, &x, &y);
-             other.coverAndUncover(x + 40, y + 30, 200, 120, 0x00FF00);
-         }},
-        {"hidden and shown again",
-         [&] {
-             SDL_HideWindow(window);
-             SDL_ShowWindow(window);
-         }},
-        {"made smaller and given its size back",
-         [&] {
-             SDL_SetWindowSize(window, 160, 100);
-             SDL_SetWindowSize(window, 320, 200);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // A still stage first, shown whole once the server has mapped the
-        // window (until then what is sent to it is lost) and whatever the
-        // case before left.
-        moving = false;
-        for (int i = 0; i < 150 && distance() != 0; ++i) {
-            application.runFrames(1);
-            application.window().presentAgain();
-        }
-        ASSERT_EQ(distance(), 0);
-        moving = true;
-        application.runFrames(2);
-        ASSERT_EQ(distance(), 0);
+        struct Case {
+            const char* what;
+            std::function<void()> disturb;
+        };
+        const Case cases[] = {
+            {"another window laid over it and taken away",
+             [&] {
+                 int x = 0;
+                 int y = 0;
+                 SDL_GetWindowPosition(window, &x, &y);
+                 other.coverAndUncover(x + 40, y + 30, 200, 120, 0x00FF00);
+             }},
+            {"hidden and shown again",
+             [&] {
+                 SDL_HideWindow(window);
+                 SDL_ShowWindow(window);
+             }},
+            {"made smaller and given its size back",
+             [&] {
+                 SDL_SetWindowSize(window, 160, 100);
+                 SDL_SetWindowSize(window, 320, 200);
+             }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // A still stage first, shown whole once the server has mapped
+            // the window (until then what is sent to it is lost) and
+            // whatever the case before left.
+            moving = false;
+            for (int i = 0; i < 150 && distance() != 0; ++i) {
+                application.runFrames(1);
+                application.window().presentAgain();
+            }
+            ASSERT_EQ(distance(), 0);
+            moving = true;
+            application.runFrames(2);
+            ASSERT_EQ(distance(), 0);
 
-        c.disturb();
-        ASSERT_GT(distance(), 0) << "the window system left nothing to draw again";
-        // The window system's word comes in at the next frame or so; the
-        // box moves at each.
-        for (int i = 0; i < 10 && distance() != 0; ++i) {
-            application.runFrames(1);
-            ASSERT_FALSE(application.renderer().redrawn().empty());
+            c.disturb();
+            ASSERT_GT(distance(), 0) << "the window system left nothing to draw again";
+            // The window system's word comes in at the next frame or so;
+            // the box moves at each.
+            for (int i = 0; i < 10 && distance() != 0; ++i) {
+                application.runFrames(1);
+                ASSERT_FALSE(application.renderer().redrawn().empty());
+            }
+            EXPECT_EQ(distance(), 0);
         }
-        EXPECT_EQ(distance(), 0);
     }
 }
 
