@@ -65,13 +65,12 @@ int Application::loop(long frames) {
         applyWindowChanges();
         stage_->advanceFrame(std::chrono::duration<double>(start - last).count());
         last = start;
-        if (renderer_.render(*stage_)) {
-            window_.present(renderer_.frame(), &renderer_.redrawn());
-            onFramePresented(++presented_);
-        } else if (exposed_) {
-            window_.presentAgain();
-        }
-        exposed_ = false;
+        const bool drawn = renderer_.render(*stage_);
+        // When the window system asked for the window again, only the
+        // whole frame shows it right, however little of it was drawn anew.
+        if (drawn || window_.wantsWholeFrame())
+            window_.present(renderer_.frame(), drawn ? &renderer_.redrawn() : nullptr);
+        if (drawn) onFramePresented(++presented_);
         std::this_thread::sleep_until(start + period);
     }
     running_ = false;
@@ -123,8 +122,12 @@ void Application::pollInput() {
                 break;
             }
             case SDL_WINDOWEVENT:
+                window_.handleEvent(e);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resizePending_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                window_.handleEvent(e);
                 break;
             default:
                 break;

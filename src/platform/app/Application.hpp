@@ -57,7 +57,6 @@ private:
     bool running_ = false;
     long presented_ = 0;
     int status_ = 0;
-    bool exposed_ = false;
     bool resizePending_ = false;
     std::optional<display::StageDisplayState> requested_;
 };

@@ -149,11 +149,11 @@ void Window::fillBackground(SDL_Surface* surface) const {
 }
 
 void Window::presentInSoftware(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {
-    // A new window surface (after a resize) holds nothing yet.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    const bool whole = !changed || frame != frame_ || surface != surface_ || surface->pixels != surfacePixels_ ||
-                       surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+    // What changed is known only against the frame shown last, and only a
+    // window that still holds that frame keeps the rest of it.
+    const bool whole = !changed || wantsWhole_ || frame != frame_;
     const SDL_Rect all{0, 0, std::min(cairo_image_surface_get_width(frame), surface->w),
                        std::min(cairo_image_surface_get_height(frame), surface->h)};
     std::vector<SDL_Rect> parts;
@@ -182,11 +182,8 @@ void Window::presentInSoftware(cairo_surface_t* frame, const std::vector<geom::R
         if (frame_) cairo_surface_destroy(frame_);
         frame_ = cairo_surface_reference(frame);
     }
-    surface_ = surface;
-    surfacePixels_ = surface->pixels;
-    surfaceWidth_ = surface->w;
-    surfaceHeight_ = surface->h;
     haveFrame_ = true;
+    wantsWhole_ = false;
 }
 
 void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {
@@ -207,6 +204,9 @@ void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>*
         textureHeight_ = h;
         changed = nullptr;  // a new texture holds nothing yet
     }
+    // The texture keeps every frame whole, and each present shows all of
+    // it; after a lost device it may hold nothing of the last one.
+    if (wantsWhole_) changed = nullptr;
     const unsigned char* pixels = cairo_image_surface_get_data(frame);
     const int stride = cairo_image_surface_get_stride(frame);
     if (changed) {
@@ -220,6 +220,7 @@ void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>*
         SDL_UpdateTexture(texture_, nullptr, pixels, stride);
     }
     haveFrame_ = true;
+    wantsWhole_ = false;
     presentAgain();
 }
 
@@ -230,13 +231,47 @@ void Window::presentAgain() {
         if (frame_) presentInSoftware(frame_, nullptr);
         return;
     }
+    if (!texture_) return;
     SDL_RenderClear(renderer_);
     SDL_Rect target{0, 0, textureWidth_, textureHeight_};
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
 }
 
+void Window::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != SDL_GetWindowID(window_)) return;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    wantsWhole_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            wantsWhole_ = true;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is lost: the next frame goes into a new one.
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+            wantsWhole_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
 void Window::setFullscreen(bool on) {
+    wantsWhole_ = true;
     if (on && !fullscreen()) {
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
         SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);

@@ -13,6 +13,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace platform::app {
 
@@ -39,10 +40,20 @@ public:
     // The drawable size in pixels (0 x 0 while minimised, on some systems).
     void drawableSize(int& width, int& height) const;
     // Uploads the frame and shows it. With `changed`, only those parts of
-    // the frame (in pixels) differ from the frame presented before.
+    // the frame (in pixels) differ from the frame presented before; the
+    // whole frame goes all the same while the window wants it whole.
     void present(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed = nullptr);
-    // Shows the last frame again (after the window was uncovered).
+    // Shows the last frame again, whole.
     void presentAgain();
+    // Takes in what the window system says of this window. After an
+    // expose, a new size, the window shown, restored, maximised or moved to
+    // another display, it may hold another window's pixels or a new surface
+    // with nothing in it yet (which may lie just where the old one lay),
+    // and after a lost GPU device a texture with nothing in it: then the
+    // window wants the whole frame at the next present.
+    void handleEvent(const SDL_Event& event);
+    bool wantsWholeFrame() const { return wantsWhole_; }
+    // Also wants the whole frame next: the switch makes a new surface.
     void setFullscreen(bool on);
     bool fullscreen() const;
     // Whether presentation is accelerated (false: drawn in software).
@@ -67,14 +78,11 @@ private:
     int textureHeight_ = 0;
     bool accelerated_ = false;
     bool haveFrame_ = false;
+    // Nothing shown yet, or the window system asked for the window again.
+    bool wantsWhole_ = true;
     std::uint32_t background_ = 0xFFFFFF;
-    // In software: the last frame shown (a reference), and the window
-    // surface it went into, whose replacement means a whole copy.
+    // In software: the last frame shown (a reference).
     cairo_surface_t* frame_ = nullptr;
-    const void* surface_ = nullptr;
-    const void* surfacePixels_ = nullptr;
-    int surfaceWidth_ = 0;
-    int surfaceHeight_ = 0;
     // Where the window stood before it went full screen, for the way back
     // when no window manager remembers it.
     struct {

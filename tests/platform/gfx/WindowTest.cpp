@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "platform/gfx/GfxTestSupport.hpp"
 #include "platform/gfx/TestScene.hpp"
 #include "platform/text/PangoTextEngine.hpp"
+
+// Last: its macros (None, Bool...) would clash with names above.
+#include <X11/Xlib.h>
 
 using namespace platform;
 
@@ -222,6 +226,154 @@ TEST_F(WindowTest, InSoftwareTheDisplayHoldsEveryFrameWhole) {
     }
     application.window().presentAgain();
     check("shown again");
+}
+
+// Another client of the X server, as a second program would be: it lays a
+// window of its own over the game's and takes it away again. Xlib is looked
+// up at run time in the library SDL has loaded, as the game does.
+class OtherClient {
+public:
+    OtherClient() {
+        void* library = SDL_LoadObject("libX11.so.6");
+        if (!library) return;
+        open_ = reinterpret_cast<OpenDisplay>(SDL_LoadFunction(library, "XOpenDisplay"));
+        close_ = reinterpret_cast<CloseDisplay>(SDL_LoadFunction(library, "XCloseDisplay"));
+        create_ = reinterpret_cast<CreateSimpleWindow>(SDL_LoadFunction(library, "XCreateSimpleWindow"));
+        map_ = reinterpret_cast<WindowCall>(SDL_LoadFunction(library, "XMapRaised"));
+        unmap_ = reinterpret_cast<WindowCall>(SDL_LoadFunction(library, "XUnmapWindow"));
+        destroy_ = reinterpret_cast<WindowCall>(SDL_LoadFunction(library, "XDestroyWindow"));
+        sync_ = reinterpret_cast<Sync>(SDL_LoadFunction(library, "XSync"));
+        if (open_ && close_ && create_ && map_ && unmap_ && destroy_ && sync_) display_ = open_(nullptr);
+    }
+    ~OtherClient() {
+        if (display_) close_(display_);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    bool ready() const { return display_ != nullptr; }
+    // A window of one colour at screen pixels (x, y), shown above all others
+    // and taken away again once the server has drawn it.
+    void coverAndUncover(int x, int y, int width, int height, unsigned long colour) {
+        ::Window cover = create_(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), 0, 0,
+                                 colour);
+        map_(display_, cover);
+        sync_(display_, False);
+        unmap_(display_, cover);
+        destroy_(display_, cover);
+        sync_(display_, False);
+    }
+
+private:
+    using OpenDisplay = Display* (*)(const char*);
+    using CloseDisplay = int (*)(Display*);
+    using CreateSimpleWindow = ::Window (*)(Display*, ::Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                            unsigned long);
+    using WindowCall = int (*)(Display*, ::Window);
+    using Sync = int (*)(Display*, Bool);
+
+    OpenDisplay open_ = nullptr;
+    CloseDisplay close_ = nullptr;
+    CreateSimpleWindow create_ = nullptr;
+    WindowCall map_ = nullptr;
+    WindowCall unmap_ = nullptr;
+    WindowCall destroy_ = nullptr;
+    Sync sync_ = nullptr;
+    Display* display_ = nullptr;
+};
+
+// Whenever the window system asks for the window again, the next frame sent
+// covers the whole window, also while something on the stage moves and so
+// gets drawn anyway: the window system has left other pixels (another
+// window's, the screen's backdrop) or a new, empty surface there, and the
+// parts that moved are only a small share of what is to be drawn again. In
+// software, and through SDL's renderer as with a GPU (SDL's own software
+// renderer stands in for one here).
+TEST_F(WindowTest, WhatTheWindowSystemAsksForAgainIsSentWholeWhileTheStageMoves) {
+    PrivateDisplay display;
+    OtherClient other;
+    ASSERT_TRUE(other.ready());
+    for (bool throughRenderer : {false, true}) {
+        SCOPED_TRACE(throughRenderer ? "through the renderer" : "in software");
+        if (throughRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        app::WindowSettings settings = softwareWindow();
+        settings.hardware = throughRenderer;
+        app::Application application(settings);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        ASSERT_EQ(application.window().accelerated(), throughRenderer);
+        SDL_Window* window = application.window().handle();
+        application.stage().addChild(gfxtest::rect(0, 0, 320, 200, 0x2060A0));
+        application.stage().addChild(gfxtest::rect(200, 120, 60, 40, 0xE0C020));
+        auto box = gfxtest::rect(0, 0, 20, 20, 0xFF0000);
+        box->setY(30);
+        application.stage().addChild(box);
+        bool moving = false;
+        int step = 0;
+        application.stage().addEventListener(events::Event::ENTER_FRAME, [&](events::Event&) {
+            if (moving) box->setX(10 + 7 * (++step % 30));
+        });
+        // How far what the X server holds of the window is from the last
+        // frame: the share of its pixels that differ, 1 while the sizes
+        // differ.
+        auto distance = [&]() {
+            gfxtest::Surface shown(app::x11::windowPixels(window), &cairo_surface_destroy);
+            cairo_surface_t* frame = application.renderer().frame();
+            if (!shown || !frame ||
+                cairo_image_surface_get_width(shown.get()) != cairo_image_surface_get_width(frame) ||
+                cairo_image_surface_get_height(shown.get()) != cairo_image_surface_get_height(frame))
+                return 1.0;
+            return differingShare(shown.get(), frame, 0);
+        };
+
+        struct Case {
+            const char* what;
+            std::function<void()> disturb;
+        };
+        const Case cases[] = {
+            {"another window laid over it and taken away",
+             [&] {
+                 int x = 0;
+                 int y = 0;
+                 SDL_GetWindowPosition(window, &x, &y);
+                 other.coverAndUncover(x + 40, y + 30, 200, 120, 0x00FF00);
+             }},
+            {"hidden and shown again",
+             [&] {
+                 SDL_HideWindow(window);
+                 SDL_ShowWindow(window);
+             }},
+            {"made smaller and given its size back",
+             [&] {
+                 SDL_SetWindowSize(window, 160, 100);
+                 SDL_SetWindowSize(window, 320, 200);
+             }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // A still stage first, shown whole once the server has mapped
+            // the window (until then what is sent to it is lost) and
+            // whatever the case before left.
+            moving = false;
+            for (int i = 0; i < 150 && distance() != 0; ++i) {
+                application.runFrames(1);
+                application.window().presentAgain();
+            }
+            ASSERT_EQ(distance(), 0);
+            moving = true;
+            application.runFrames(2);
+            ASSERT_EQ(distance(), 0);
+
+            c.disturb();
+            ASSERT_GT(distance(), 0) << "the window system left nothing to draw again";
+            // The window system's word comes in at the next frame or so;
+            // the box moves at each.
+            for (int i = 0; i < 10 && distance() != 0; ++i) {
+                application.runFrames(1);
+                ASSERT_FALSE(application.renderer().redrawn().empty());
+            }
+            EXPECT_EQ(distance(), 0);
+        }
+    }
 }
 
 TEST_F(WindowTest, FullScreenGoesOnAndOffWithAResizeEachTime) {
