@@ -105,8 +105,7 @@ bool AssetLibrary::exists(const std::string& relativePath) const {
     return isSafePath(relativePath) && std::filesystem::is_regular_file(root_ / relativePath, ec);
 }
 
-std::optional<std::string> AssetLibrary::load(const std::string& relativePath, const char* kind,
-                                              std::size_t maxBytes) {
+std::optional<std::string> AssetLibrary::load(const std::string& relativePath, const char* kind, std::size_t maxBytes) {
     if (!isSafePath(relativePath)) {
         PLATFORM_TRACE("Asset path \"" + relativePath + "\" refused: it must stay inside the asset folder");
         return std::nullopt;
@@ -122,7 +121,8 @@ std::optional<std::string> AssetLibrary::load(const std::string& relativePath, c
         } else {
             std::string what = kind;
             what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
-            PLATFORM_TRACE(what + " \"" + relativePath + "\" refused (in \"" + root_.string() + "\"): " + refusal.reason);
+            PLATFORM_TRACE(what + " \"" + relativePath + "\" refused (in \"" + root_.string() +
+                           "\"): " + refusal.reason);
         }
     }
     return content;
@@ -184,8 +184,8 @@ std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {
         if (result.empty()) {
             // No memory file to be had (out of descriptors): the file itself,
             // a regular file within the cap a moment ago, is the next best.
-            PLATFORM_TRACE("Font \"" + relativePath + "\" is handed over by its own path: no copy in memory (" +
-                           error + ")");
+            PLATFORM_TRACE("Font \"" + relativePath + "\" is handed over by its own path: no copy in memory (" + error +
+                           ")");
             result = root_ / relativePath;
         }
     }

@@ -187,8 +187,8 @@ TEST(AssetLibrary, AnAssetThatIsNoFileOrTooLargeIsRefusedUnreadWithItsName) {
         {"a link to /dev/zero",
          [](const std::filesystem::path& p, std::size_t) { std::filesystem::create_symlink("/dev/zero", p); },
          "device"},
-        {"a directory",
-         [](const std::filesystem::path& p, std::size_t) { std::filesystem::create_directories(p); }, "directory"},
+        {"a directory", [](const std::filesystem::path& p, std::size_t) { std::filesystem::create_directories(p); },
+         "directory"},
     };
     for (const auto& kind : kinds) {
         for (const auto& fault : faults) {

@@ -177,8 +177,7 @@ TEST(SharedObjectLink, ALinkThatLeadsToNoFileKeepsTheRecordInMemoryAndSaysSoOnce
         EXPECT_EQ(record->data().get("screen").asText(), "kept");
         EXPECT_EQ(folders.entries(), before) << "nothing is written anywhere, and the link stays";
         ASSERT_EQ(traces.lines.size(), 1u);
-        EXPECT_NE(traces.lines[0].find("\"" + folders.record().string() + "\""), std::string::npos)
-            << traces.lines[0];
+        EXPECT_NE(traces.lines[0].find("\"" + folders.record().string() + "\""), std::string::npos) << traces.lines[0];
         EXPECT_NE(traces.lines[0].find(linkText.string()), std::string::npos) << traces.lines[0];
         EXPECT_NE(traces.lines[0].find(".cpp:"), std::string::npos) << "placed: " << traces.lines[0];
 
@@ -198,8 +197,8 @@ TEST(SharedObjectLink, ATargetInAFolderThatCannotBeWrittenKeepsTheRecordInMemory
     LinkFolders folders;
     const fs::path target = folders.elsewhere() / "options.json";
     writeFile(target, kOld);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read);
+    fs::permissions(target,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     fs::create_symlink(target, folders.record());
     fs::permissions(folders.elsewhere(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -237,7 +236,8 @@ TEST(SharedObjectLink, ATargetInAFolderThatCannotBeWrittenKeepsTheRecordInMemory
     ::close(report[1]);
     std::string failures;
     char chunk[4096];
-    for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;) failures.append(chunk, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;)
+        failures.append(chunk, static_cast<std::size_t>(n));
     ::close(report[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
