@@ -1,8 +1,10 @@
 #include "platform/assets/AssetFolder.hpp"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "platform/files/CappedRead.hpp"
 
 namespace platform::assets {
 namespace {
@@ -18,18 +20,24 @@ std::filesystem::path executableFolder() {
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
-// A CMake build tree names its source tree in CMakeCache.txt.
+}  // namespace
+
 std::filesystem::path sourceTreeOf(const std::filesystem::path& buildFolder) {
-    std::ifstream cache(buildFolder / "CMakeCache.txt");
+    // Every program reads it at its start: a FIFO in its place must not
+    // hold the start up. The caches of this project's build trees are
+    // about 80 KB.
+    constexpr std::size_t maxCacheBytes = 4 * 1024 * 1024;
+    files::Refusal refusal;
+    const auto cache = files::readCapped(buildFolder / "CMakeCache.txt", maxCacheBytes, refusal);
+    if (!cache) return {};
+    std::istringstream lines(*cache);
     const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
     std::string line;
-    while (std::getline(cache, line)) {
+    while (std::getline(lines, line)) {
         if (line.rfind(key, 0) == 0) return line.substr(key.size());
     }
     return {};
 }
-
-}  // namespace
 
 std::vector<std::filesystem::path> searchedFolders() {
     const auto exe = executableFolder();

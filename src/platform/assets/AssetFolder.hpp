@@ -17,4 +17,9 @@ std::filesystem::path findAssetFolder();
 // above; empty when the executable's own path is unknown.
 std::vector<std::filesystem::path> searchedFolders();
 
+// The source tree a CMake build folder names in its CMakeCache.txt, read
+// by the one capped reader like every file from outside; empty when there
+// is none, or what is there is no file or larger than any such cache.
+std::filesystem::path sourceTreeOf(const std::filesystem::path& buildFolder);
+
 }  // namespace platform::assets

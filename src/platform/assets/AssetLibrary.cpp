@@ -1,11 +1,16 @@
 #include "platform/assets/AssetLibrary.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <vector>
 
 #include "platform/assets/AssetFolder.hpp"
@@ -20,12 +25,31 @@ bool isFolder(const std::filesystem::path& p) {
     return !p.empty() && std::filesystem::is_directory(p, ec);
 }
 
-std::string readWhole(const std::filesystem::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return buffer.str();
+// The bytes in an anonymous file of this process, sealed so that they can
+// never change, under a path that any library opens as a plain file. It
+// lives for the rest of the run: a library may open the path again at any
+// moment (cairo closes font faces and opens them again as it likes).
+// Empty, with `error` set, when no such file can be made.
+std::filesystem::path sealedCopy(const std::string& bytes, const std::string& name, std::string& error) {
+    const int fd = ::memfd_create(name.substr(0, 200).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return {};
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done < bytes.size() ||
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return {};
+    }
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 }  // namespace
@@ -81,27 +105,25 @@ bool AssetLibrary::exists(const std::string& relativePath) const {
     return isSafePath(relativePath) && std::filesystem::is_regular_file(root_ / relativePath, ec);
 }
 
-std::filesystem::path AssetLibrary::locate(const std::string& relativePath, const char* kind) {
+std::optional<std::string> AssetLibrary::load(const std::string& relativePath, const char* kind, std::size_t maxBytes) {
     if (!isSafePath(relativePath)) {
         PLATFORM_TRACE("Asset path \"" + relativePath + "\" refused: it must stay inside the asset folder");
-        return {};
-    }
-    if (!exists(relativePath)) {
-        PLATFORM_TRACE(std::string("Missing ") + kind + " \"" + relativePath + "\" (looked in \"" + root_.string() +
-                       "\")");
-        return {};
-    }
-    return root_ / relativePath;
-}
-
-std::optional<std::string> AssetLibrary::load(const std::string& relativePath, const char* kind) {
-    const auto file = locate(relativePath, kind);
-    if (file.empty()) return std::nullopt;
-    bool ok = false;
-    auto content = readWhole(file, ok);
-    if (!ok) {
-        PLATFORM_TRACE("Asset file \"" + file.string() + "\" cannot be read");
         return std::nullopt;
+    }
+    // Refused at once, with its name, whatever is in its place: nothing,
+    // a FIFO nobody writes to, a device, a folder, a file over the cap.
+    files::Refusal refusal;
+    auto content = files::readCapped(root_ / relativePath, maxBytes, refusal);
+    if (!content) {
+        if (refusal.kind == files::Unread::Missing) {
+            PLATFORM_TRACE(std::string("Missing ") + kind + " \"" + relativePath + "\" (looked in \"" + root_.string() +
+                           "\")");
+        } else {
+            std::string what = kind;
+            what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+            PLATFORM_TRACE(what + " \"" + relativePath + "\" refused (in \"" + root_.string() +
+                           "\"): " + refusal.reason);
+        }
     }
     return content;
 }
@@ -109,7 +131,7 @@ std::optional<std::string> AssetLibrary::load(const std::string& relativePath, c
 std::shared_ptr<const std::string> AssetLibrary::bytes(const std::string& relativePath) {
     // Misses are kept too, so a missing file is reported once.
     if (auto it = bytes_.find(relativePath); it != bytes_.end()) return it->second;
-    auto content = load(relativePath, "asset file");
+    auto content = load(relativePath, "asset file", MAX_TEXT_BYTES);
     auto result = content ? std::make_shared<const std::string>(std::move(*content)) : nullptr;
     bytes_[relativePath] = result;
     return result;
@@ -141,7 +163,7 @@ const std::string& AssetLibrary::text(const std::string& relativePath) {
 std::shared_ptr<display::BitmapData> AssetLibrary::bitmapData(const std::string& relativePath) {
     if (auto it = bitmaps_.find(relativePath); it != bitmaps_.end()) return it->second;
     std::shared_ptr<display::BitmapData> result;
-    if (const auto content = load(relativePath, "image file")) {
+    if (const auto content = load(relativePath, "image file", MAX_IMAGE_BYTES)) {
         result = display::BitmapData::fromPng(
             std::span(reinterpret_cast<const unsigned char*>(content->data()), content->size()));
         if (!result) PLATFORM_TRACE("Image \"" + relativePath + "\" is not a readable PNG file");
@@ -151,13 +173,30 @@ std::shared_ptr<display::BitmapData> AssetLibrary::bitmapData(const std::string&
 }
 
 std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {
-    return locate(relativePath, "font file");
+    if (auto it = fonts_.find(relativePath); it != fonts_.end()) return it->second;
+    std::filesystem::path result;
+    if (const auto content = load(relativePath, "font file", MAX_FONT_BYTES)) {
+        // Fontconfig, Pango and cairo open a font by its path, again and
+        // again for as long as the program runs: they get the path of the
+        // bytes just checked, which nothing can change.
+        std::string error;
+        result = sealedCopy(*content, std::filesystem::path(relativePath).filename().string(), error);
+        if (result.empty()) {
+            // No memory file to be had (out of descriptors): the file itself,
+            // a regular file within the cap a moment ago, is the next best.
+            PLATFORM_TRACE("Font \"" + relativePath + "\" is handed over by its own path: no copy in memory (" + error +
+                           ")");
+            result = root_ / relativePath;
+        }
+    }
+    fonts_[relativePath] = result;
+    return result;
 }
 
 std::shared_ptr<audio::Sound> AssetLibrary::sound(const std::string& relativePath) {
     if (auto it = sounds_.find(relativePath); it != sounds_.end()) return it->second;
     // Decoded into the mixer's own copy; the file's bytes are not kept.
-    const auto content = load(relativePath, "sound file");
+    const auto content = load(relativePath, "sound file", MAX_SOUND_BYTES);
     auto result = content ? audio::Sound::effect(*content, relativePath) : audio::Sound::none();
     sounds_[relativePath] = result;
     return result;
@@ -165,8 +204,8 @@ std::shared_ptr<audio::Sound> AssetLibrary::sound(const std::string& relativePat
 
 std::shared_ptr<audio::Sound> AssetLibrary::music(const std::string& relativePath) {
     if (auto it = music_.find(relativePath); it != music_.end()) return it->second;
-    const auto file = locate(relativePath, "music file");
-    auto result = file.empty() ? audio::Sound::none() : audio::Sound::music(file);
+    auto content = load(relativePath, "music file", MAX_MUSIC_BYTES);
+    auto result = content ? audio::Sound::music(std::move(*content), relativePath) : audio::Sound::none();
     music_[relativePath] = result;
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,8 +17,39 @@ namespace platform::assets {
 // most once per run and the same object comes back every time. A missing
 // file gives one message naming it and the folder, and an empty result
 // that draws or plays nothing.
+//
+// Every file is read whole by the one capped reader (files/CappedRead.hpp),
+// with a cap for each kind: a file over it, a FIFO, a device or a directory
+// in an asset's place is refused before a byte of it is read, with the same
+// one message a missing file gets, saying why. Libraries that want a path
+// or a stream (fontconfig and Pango for the font, the mixer for music) are
+// handed the bytes that were read, never the file itself.
 class AssetLibrary {
 public:
+    // The most a file of each kind may hold. Each cap is far above the
+    // largest file of its kind the game ships (measured below, and a test
+    // keeps every shipped file at a sixteenth of its cap at most), so only
+    // a file that is no asset of ours meets it: a sparse file of gigabytes
+    // in the place of the backdrop was read whole before it was refused.
+    static constexpr std::size_t MB = 1024 * 1024;
+    // SVG art, read as text: the largest, gfx/logo_large.svg, is 13 195
+    // bytes; a picture drawn by hand with many paths may be a hundred times
+    // that.
+    static constexpr std::size_t MAX_TEXT_BYTES = 4 * MB;
+    // PNG art: the largest, gfx/level_select_background.png (the island
+    // map), is 1 565 045 bytes; the same picture at twice its size would
+    // take four times that.
+    static constexpr std::size_t MAX_IMAGE_BYTES = 32 * MB;
+    // The font: fonts/Lato-Regular.ttf is 661 592 bytes; a face with every
+    // script of a language family is 10-20 times that.
+    static constexpr std::size_t MAX_FONT_BYTES = 16 * MB;
+    // A sound effect, decoded whole into memory: the largest,
+    // sounds/win_level.ogg, is 18 289 bytes, under two seconds of sound.
+    static constexpr std::size_t MAX_SOUND_BYTES = 4 * MB;
+    // A music track, kept in memory while it plays: the largest,
+    // sounds/music2.ogg, is 1 656 876 bytes for 155 seconds.
+    static constexpr std::size_t MAX_MUSIC_BYTES = 32 * MB;
+
     // The library over the folder findRoot() gives.
     static AssetLibrary& shared();
 
@@ -59,25 +91,26 @@ public:
     // A PNG image decoded once and shared; null (after one message) when the
     // file is missing or not a PNG.
     std::shared_ptr<display::BitmapData> bitmapData(const std::string& relativePath);
-    // Where a font file is, for the text layout to register; empty when
-    // missing.
+    // A path to a font file's bytes as read (a sealed copy in memory, the
+    // same for the whole run), for fontconfig and the text layout, which
+    // only open fonts by path; empty after one message when the file is
+    // missing or refused.
     std::filesystem::path fontFile(const std::string& relativePath);
     // A sound effect, decoded once; never null (a missing one is silent).
     std::shared_ptr<audio::Sound> sound(const std::string& relativePath);
-    // A music track, streamed from its file; never null.
+    // A music track, streamed as it plays from the bytes read; never null.
     std::shared_ptr<audio::Sound> music(const std::string& relativePath);
 
 private:
-    // The full path of a present, allowed file; empty after one message.
-    std::filesystem::path locate(const std::string& relativePath, const char* kind);
-    // The whole file; nothing after one message.
-    std::optional<std::string> load(const std::string& relativePath, const char* kind);
+    // The whole file, of at most `maxBytes`; nothing after one message.
+    std::optional<std::string> load(const std::string& relativePath, const char* kind, std::size_t maxBytes);
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const std::string>> bytes_;
     std::map<std::string, std::shared_ptr<display::BitmapData>> bitmaps_;
     std::map<std::string, std::shared_ptr<audio::Sound>> sounds_;
     std::map<std::string, std::shared_ptr<audio::Sound>> music_;
+    std::map<std::string, std::filesystem::path> fonts_;
 };
 
 }  // namespace platform::assets

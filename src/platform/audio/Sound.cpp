@@ -24,11 +24,18 @@ std::shared_ptr<Sound> Sound::effect(const std::string& bytes, const std::string
     return sound;
 }
 
-std::shared_ptr<Sound> Sound::music(const std::filesystem::path& file) {
+std::shared_ptr<Sound> Sound::music(std::string bytes, const std::string& name) {
     auto sound = none();
     if (!SoundMixer::open()) return sound;
-    sound->music_ = Mix_LoadMUS(file.c_str());
-    if (!sound->music_) PLATFORM_TRACE("Music \"" + file.string() + "\" cannot be opened: " + Mix_GetError());
+    // The mixer reads the track as it plays: its bytes stay with the sound,
+    // and are freed only after the track (see the destructor).
+    sound->musicBytes_ = std::move(bytes);
+    SDL_RWops* source = SDL_RWFromConstMem(sound->musicBytes_.data(), static_cast<int>(sound->musicBytes_.size()));
+    sound->music_ = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
+    if (!sound->music_) {
+        PLATFORM_TRACE("Music \"" + name + "\" cannot be decoded: " + Mix_GetError());
+        sound->musicBytes_ = std::string();
+    }
     return sound;
 }
 
@@ -36,6 +43,7 @@ Sound::~Sound() {
     // Safe after the device closed too: the mixer then has no channels left.
     if (chunk_) Mix_FreeChunk(chunk_);  // halts the channels playing it
     if (music_) Mix_FreeMusic(music_);
+    // musicBytes_ goes after this body, once the mixer has let go of it.
 }
 
 std::shared_ptr<SoundChannel> Sound::play(int loops, SoundTransform transform) {

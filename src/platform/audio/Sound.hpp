@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,15 +12,15 @@ struct _Mix_Music;
 namespace platform::audio {
 
 // A sound file ready to play: an effect decoded once into memory, or a
-// music track streamed from its file as it plays. A sound that could not
-// be loaded plays nothing.
+// music track decoded from its file's bytes as it plays. A sound that could
+// not be loaded plays nothing.
 class Sound {
 public:
     // Decodes the whole file; effects overlap on the mixer's channels.
     static std::shared_ptr<Sound> effect(const std::string& bytes, const std::string& name);
-    // Streams from the file; there is one music track at a time and a new
-    // one replaces the old.
-    static std::shared_ptr<Sound> music(const std::filesystem::path& file);
+    // Streams from the file's bytes, kept for as long as the track lives;
+    // there is one music track at a time and a new one replaces the old.
+    static std::shared_ptr<Sound> music(std::string bytes, const std::string& name);
     // A sound that plays nothing.
     static std::shared_ptr<Sound> none();
 
@@ -41,6 +40,8 @@ public:
 private:
     Mix_Chunk* chunk_ = nullptr;
     _Mix_Music* music_ = nullptr;
+    // What music_ streams from, freed after it.
+    std::string musicBytes_;
 };
 
 }  // namespace platform::audio

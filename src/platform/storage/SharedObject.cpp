@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/files/CappedRead.hpp"
@@ -57,8 +58,32 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-void reportFlushFailure(const std::filesystem::path& path, int error) {
-    PLATFORM_TRACE("Could not save \"" + path.string() + "\": " + std::strerror(error));
+bool isLink(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A link that leads to no file: it dangles, its links loop, or a folder on
+// its way is a file. There is nothing behind it to read, and so nothing a
+// save through it could replace.
+bool leadsNowhere(int error) {
+    return error == ENOENT || error == ELOOP || error == ENOTDIR;
+}
+
+// Where a record that is a symbolic link leads, every link of the chain
+// followed; nothing (errno set) when it cannot be followed.
+std::optional<std::filesystem::path> endOfLink(const std::filesystem::path& link) {
+    char* resolved = ::realpath(link.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::filesystem::path end(resolved);
+    std::free(resolved);
+    return end;
+}
+
+// What the link itself says, for a message.
+std::string linkText(const std::filesystem::path& link) {
+    std::error_code ec;
+    return trace::printable(std::filesystem::read_symlink(link, ec).string());
 }
 
 }  // namespace
@@ -118,7 +143,21 @@ SharedObject::SharedObject(std::string name, std::filesystem::path path, std::si
     : name_(std::move(name)), path_(std::move(path)), maxBytes_(maxBytes) {}
 
 void SharedObject::load() {
-    removeLeftovers();
+    removeLeftovers(path_, false);
+    if (isLink(path_)) {
+        if (const auto end = endOfLink(path_)) {
+            // Saves go beside the file the link leads to.
+            removeLeftovers(*end, true);
+        } else if (const int error = errno; leadsNowhere(error)) {
+            // Said once here; the flushes that fail for the same reason
+            // say nothing more.
+            failure_ = linkFailure(error);
+            PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is a link to \"" + linkText(path_) +
+                           "\", which leads to no file (" + std::strerror(error) +
+                           "): starting empty; the record is kept in memory and saved once the link leads to a file");
+            return;
+        }
+    }
     std::error_code ec;
     const auto status = std::filesystem::status(path_, ec);
     if (status.type() == std::filesystem::file_type::not_found) return;  // never written: an empty record
@@ -195,20 +234,30 @@ bool SharedObject::moveAside(std::filesystem::path& aside, std::error_code& erro
     }
 }
 
-void SharedObject::removeLeftovers() const {
-    // flush() writes <name>.json.tmp-<random> and renames it into place,
+void SharedObject::removeLeftovers(const std::filesystem::path& file, bool onlyOurs) const {
+    // flush() writes <file>.tmp-<random> and renames it into place,
     // holding the file locked from its creation to the rename. A temporary
     // file nobody holds locked is what a write cut off by the end of its
     // process left behind, whatever its name says; the lock goes with the
     // process, so no process id (reused, or of another machine sharing the
-    // folder) has to be trusted.
-    const std::string prefix = path_.filename().string() + ".tmp-";
+    // folder) has to be trusted. In a folder that is not the store (where a
+    // link leads) only names exactly as mkostemp makes them are ours.
+    const std::string prefix = file.filename().string() + ".tmp-";
+    const auto mkostempSuffix = [&](const std::string& name) {
+        if (name.size() != prefix.size() + 6) return false;
+        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+            const char c = name[i];
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+        }
+        return true;
+    };
     std::error_code ec;
-    std::filesystem::directory_iterator it(path_.parent_path(), ec);
+    std::filesystem::directory_iterator it(file.parent_path(), ec);
     if (ec) return;
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (onlyOurs && !mkostempSuffix(name)) continue;
         const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat opened {};
@@ -224,9 +273,9 @@ void SharedObject::removeLeftovers() const {
     }
 }
 
-int SharedObject::createTemporary(std::filesystem::path& temp) const {
+int SharedObject::createTemporary(const std::filesystem::path& target, std::filesystem::path& temp) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string name = path_.string() + ".tmp-XXXXXX";
+        std::string name = target.string() + ".tmp-XXXXXX";
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         // Locked from the first moment another instance could see it. Between
@@ -243,51 +292,94 @@ int SharedObject::createTemporary(std::filesystem::path& temp) const {
     return -1;
 }
 
+std::string SharedObject::linkFailure(int error) {
+    return "link " + std::to_string(error);
+}
+
+bool SharedObject::firstFailure(const std::string& cause) {
+    if (cause == failure_) return false;
+    failure_ = cause;
+    return true;
+}
+
+std::optional<std::filesystem::path> SharedObject::saveTarget() {
+    if (!isLink(path_)) return path_;
+    if (auto end = endOfLink(path_)) return end;
+    const int error = errno;
+    if (firstFailure(linkFailure(error))) {
+        PLATFORM_TRACE("Could not save \"" + path_.string() + "\": it is a link to \"" + linkText(path_) +
+                       "\", which cannot be followed (" + std::strerror(error) +
+                       "); the record is kept in memory and saved once the link leads to a file");
+    }
+    return std::nullopt;
+}
+
 bool SharedObject::flush() {
     // Its file is there but could not be read: writing would replace the
     // player's record with defaults. Opening said so once.
     if (!writable_) return false;
-    const auto folder = path_.parent_path();
     std::string bytes = ValueSerializer::encode(data_);
     if (bytes.size() > maxBytes_) {
         // The next run would refuse it and start empty: the file on disk,
         // the last one that fits, is worth more.
-        PLATFORM_TRACE("Could not save \"" + path_.string() + "\": it would hold " + std::to_string(bytes.size()) +
-                       " bytes, more than the " + std::to_string(maxBytes_) +
-                       " it may hold to be read back; the previous file is kept");
+        if (firstFailure("bound")) {
+            PLATFORM_TRACE("Could not save \"" + path_.string() + "\": it would hold " + std::to_string(bytes.size()) +
+                           " bytes, more than the " + std::to_string(maxBytes_) +
+                           " it may hold to be read back; the previous file is kept");
+        }
         return false;
     }
     std::error_code ec;
-    if (onDiskKnown_ && bytes == onDisk_ && std::filesystem::is_regular_file(path_, ec)) return true;
+    if (onDiskKnown_ && bytes == onDisk_ && std::filesystem::is_regular_file(path_, ec)) {
+        failure_.clear();
+        return true;
+    }
     onDiskKnown_ = false;
 
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        reportFlushFailure(path_, ec.value());
-        return false;
+    // A record that is a link is saved where the link leads, so the link
+    // stays a link; the temporary file goes beside that file, for the rename
+    // to replace it within its own folder.
+    const auto target = saveTarget();
+    if (!target) return false;
+    const auto folder = target->parent_path();
+    int error = 0;
+    if (*target == path_) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) error = ec.value();
     }
 
     std::filesystem::path temp;
-    const int fd = createTemporary(temp);
-    if (fd < 0) {
-        reportFlushFailure(path_, errno);
-        return false;
+    const int fd = error == 0 ? createTemporary(*target, temp) : -1;
+    if (error == 0 && fd < 0) error = errno;
+    if (fd >= 0) {
+        // mkostemp makes the file for its owner alone. A new record is as
+        // readable as any file the player makes; a file already there (the
+        // player's own, where a link leads) keeps its permissions.
+        struct stat existing {};
+        mode_t mode = 0;
+        if (::stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+            mode = existing.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0644 & ~mask;
+        }
+        if (::fchmod(fd, mode) != 0) error = errno;
+        if (error == 0 && (!writeAll(fd, bytes) || ::fsync(fd) != 0)) error = errno;
+        if (error == 0 && writeInProgress()) writeInProgress()(temp);
+        // Renamed while still locked: an instance starting now must not take
+        // it for a leftover.
+        if (error == 0 && ::rename(temp.c_str(), target->c_str()) != 0) error = errno;
+        if (error != 0) ::unlink(temp.c_str());
+        if (::close(fd) != 0 && error == 0) error = errno;
     }
-    int error = 0;
-    // mkostemp makes the file for its owner alone; a record is as readable
-    // as any file the player makes.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0644 & ~mask) != 0) error = errno;
-    if (error == 0 && (!writeAll(fd, bytes) || ::fsync(fd) != 0)) error = errno;
-    if (error == 0 && writeInProgress()) writeInProgress()(temp);
-    // Renamed while still locked: an instance starting now must not take it
-    // for a leftover.
-    if (error == 0 && ::rename(temp.c_str(), path_.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(temp.c_str());
-    if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        reportFlushFailure(path_, error);
+        if (firstFailure("write " + target->string() + " " + std::to_string(error))) {
+            const std::string through =
+                *target == path_ ? "" : " (a link to \"" + trace::printable(target->string()) + "\")";
+            PLATFORM_TRACE("Could not save \"" + path_.string() + "\"" + through + ": " + std::strerror(error) +
+                           "; the record is kept in memory and each later save tries again");
+        }
         return false;
     }
 
@@ -299,6 +391,7 @@ bool SharedObject::flush() {
     }
     onDisk_ = std::move(bytes);
     onDiskKnown_ = true;
+    failure_.clear();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/storage/Value.hpp"
@@ -28,6 +29,22 @@ namespace platform::storage {
 // more writes nothing, so a record is never saved in a form the next run
 // refuses. Its owner knows how large its content can grow and says so at
 // the first opening; settings records keep the default.
+//
+// A record whose file is a symbolic link (the player keeps it in a synced
+// folder) is read through the link and saved through it: the temporary
+// file goes beside the file at the end of the link's chain and is renamed
+// over that file, so the link stays a link. A link that leads to no file
+// (it dangles, loops, or passes through a file as if it were a folder) is
+// said once, at the opening, and the record opens empty; a link that cannot
+// be followed when saving, or a file where it leads whose folder cannot be
+// written, is said once as well. Either way nothing is written anywhere
+// else: the record stays in memory and the first flush after the link
+// leads to a writable file again saves it there. docs/records.md tells the
+// player.
+//
+// A flush that fails says why once, and again only when the reason
+// changes or after a save went through: some records are flushed every
+// frame.
 class SharedObject {
 public:
     // The bound of a record whose owner gives none: a settings record is a
@@ -62,9 +79,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::size_t maxBytes() const { return maxBytes_; }
 
-    // Writes the whole record through a temporary file in the same folder,
-    // fsync and rename, so an interrupted write leaves the previous file
-    // whole. A failure is reported as a trace line; returns false then.
+    // Writes the whole record through a temporary file in the same folder
+    // (that of the file a link leads to), fsync and rename, so an
+    // interrupted write leaves the previous file whole. A failure is
+    // reported as a trace line, once per reason; returns false then.
     // A record whose file could not be read, or whose text would be larger
     // than its bound, returns false and writes nothing.
     // When the file already holds exactly these bytes nothing is written:
@@ -82,10 +100,19 @@ public:
 
 private:
     void load();
-    void removeLeftovers() const;
-    // A new temporary file beside the record, locked; its descriptor, or -1
+    // Removes the temporary files of cut-off writes of `file` beside it;
+    // with `onlyOurs`, only names as this class makes them.
+    void removeLeftovers(const std::filesystem::path& file, bool onlyOurs) const;
+    // A new temporary file beside `target`, locked; its descriptor, or -1
     // with errno set.
-    int createTemporary(std::filesystem::path& temp) const;
+    static int createTemporary(const std::filesystem::path& target, std::filesystem::path& temp);
+    // The file a flush replaces: the record's own path, or the end of its
+    // link; nothing (said once) when the link cannot be followed.
+    std::optional<std::filesystem::path> saveTarget();
+    static std::string linkFailure(int error);
+    // Whether a failure for `cause` is to be said: not when the last one
+    // said had the same cause and no save went through since.
+    bool firstFailure(const std::string& cause);
     // Moves the file aside under a free name; false with `error` set.
     bool moveAside(std::filesystem::path& aside, std::error_code& error) const;
 
@@ -98,6 +125,8 @@ private:
     bool onDiskKnown_ = false;
     // False when the file is there but could not be read.
     bool writable_ = true;
+    // The cause of the last failure said, until a save goes through.
+    std::string failure_;
 };
 
 }  // namespace platform::storage

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/services/ScopedDataHome.hpp"
+#include "platform/services/TraceCapture.hpp"
 #include "platform/storage/SharedObject.hpp"
 #include "platform/storage/ValueSerializer.hpp"
 #include "platform/trace/Trace.hpp"
@@ -22,6 +23,7 @@ using platform::storage::Value;
 using platform::storage::ValueSerializer;
 using quillory_test::readFile;
 using quillory_test::ScopedDataHome;
+using quillory_test::TraceCapture;
 using quillory_test::writeFile;
 
 namespace {
@@ -35,19 +37,6 @@ std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::sort(out.begin(), out.end());
     return out;
 }
-
-// Trace lines written while it lives.
-class TraceCapture {
-public:
-    TraceCapture() {
-        old_ = platform::trace::Trace::setSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~TraceCapture() { platform::trace::Trace::setSink(old_); }
-    std::vector<std::string> lines;
-
-private:
-    platform::trace::Trace::Sink old_;
-};
 
 // Four base-36 digits.
 std::string shortKey(long n) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/services/ScopedDataHome.hpp"
+#include "platform/services/TraceCapture.hpp"
 #include "platform/storage/SharedObject.hpp"
 
 using platform::storage::SharedObject;
@@ -220,4 +221,45 @@ TEST(SharedObject, ARecordsBoundHoldsForItsReadingAndItsWriting) {
     EXPECT_EQ(SharedObject::open("velmora.progress", home.store(), bound + 1)->data().get("k").asText(),
               std::string(bound - 7, 'd'));
     EXPECT_EQ(SharedObject::getLocal("velmora.options")->maxBytes(), SharedObject::DEFAULT_MAX_BYTES);
+}
+
+// Some records are flushed every frame: a flush that fails says why once,
+// and again only when the reason changes or after a save went through.
+TEST(SharedObject, AFailingFlushIsTracedOncePerCauseNotAtEveryFlush) {
+    ScopedDataHome home;
+    constexpr std::size_t bound = 64;
+    const std::string large(2 * bound, 'x');
+    auto record = SharedObject::open("velmora.options", home.store(), bound);
+    quillory_test::TraceCapture traces;
+    const auto failingFrames = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) EXPECT_FALSE(record->flush());
+    };
+
+    record->data()["k"] = large;
+    failingFrames(5);
+    ASSERT_EQ(traces.lines.size(), 1u);
+    EXPECT_NE(traces.lines[0].find("more than the 64"), std::string::npos) << traces.lines[0];
+    record->data()["k"] = large + "y";
+    failingFrames(2);
+    EXPECT_EQ(traces.lines.size(), 1u) << "still over its bound: the same reason";
+
+    // Another reason: a plain file where the store folder should be.
+    writeFile(home.folder() / "placeholder", "");
+    std::filesystem::rename(home.folder() / "placeholder", home.store());
+    record->data()["k"] = "small";
+    failingFrames(5);
+    ASSERT_EQ(traces.lines.size(), 2u);
+    EXPECT_NE(traces.lines[1].find(record->path().string()), std::string::npos) << traces.lines[1];
+
+    record->data()["k"] = large;
+    failingFrames(3);
+    EXPECT_EQ(traces.lines.size(), 3u) << "over the bound again is a change of reason";
+
+    // Saved, then over the bound once more: said again.
+    std::filesystem::remove(home.store());
+    record->data()["k"] = "small";
+    EXPECT_TRUE(record->flush());
+    record->data()["k"] = large;
+    failingFrames(3);
+    EXPECT_EQ(traces.lines.size(), 4u);
 }

@@ -1,0 +1,278 @@
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/services/ScopedDataHome.hpp"
+#include "platform/services/TraceCapture.hpp"
+#include "platform/storage/SharedObject.hpp"
+#include "platform/storage/ValueSerializer.hpp"
+
+using platform::storage::SharedObject;
+using platform::storage::ValueSerializer;
+using quillory_test::readFile;
+using quillory_test::TraceCapture;
+using quillory_test::writeFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A player keeps a record elsewhere (a synced folder) and links it into the
+// store: the game reads it through the link and must save it there too.
+
+// Three folders side by side: the store, a folder the player keeps the
+// record in, and one more for a link in the middle of a chain. Open to
+// everyone, so a process without privileges may work in them too.
+struct LinkFolders {
+    LinkFolders() {
+        std::string pattern = (fs::temp_directory_path() / "quillory-links-XXXXXX").string();
+        root = ::mkdtemp(pattern.data());
+        fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        for (const auto* folder : {"quillory", "elsewhere", "middle"}) fs::create_directories(root / folder);
+    }
+    ~LinkFolders() {
+        std::error_code ec;
+        fs::permissions(root / "elsewhere", fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+    LinkFolders(const LinkFolders&) = delete;
+    LinkFolders& operator=(const LinkFolders&) = delete;
+
+    fs::path store() const { return root / "quillory"; }
+    fs::path record() const { return store() / "velmora.options.json"; }
+    fs::path elsewhere() const { return root / "elsewhere"; }
+    fs::path middle() const { return root / "middle"; }
+
+    // Every entry below the three folders, links as links, with where each
+    // link points.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            std::string line = e.path().lexically_relative(root).string();
+            if (e.is_symlink()) line += " -> " + fs::read_symlink(e.path()).string();
+            out.push_back(line);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path root;
+};
+
+const std::string kOld = R"({"screen":"old"})";
+
+std::string screenIn(const fs::path& file) {
+    const auto value = ValueSerializer::decode(readFile(file));
+    return value && value->isRecord() ? value->get("screen").asText() : "(not a record)";
+}
+
+TEST(SharedObjectLink, ALinkedRecordIsSavedThroughItsLinkWhichStays) {
+    struct Case {
+        const char* name;
+        // Makes the record a link, returns the file at the end of it.
+        std::function<fs::path(const LinkFolders&)> link;
+    };
+    const Case cases[] = {
+        {"a link to a file in another folder",
+         [](const LinkFolders& f) {
+             fs::create_symlink(f.elsewhere() / "options.json", f.record());
+             return f.elsewhere() / "options.json";
+         }},
+        {"a chain of two links, the first one relative",
+         [](const LinkFolders& f) {
+             fs::create_symlink(f.elsewhere() / "options.json", f.middle() / "options.json");
+             fs::create_symlink("../middle/options.json", f.record());
+             return f.elsewhere() / "options.json";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFolders folders;
+        const fs::path target = c.link(folders);
+        writeFile(target, kOld);
+        // The player's own file is theirs alone; a save must not open it up.
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+        const auto before = folders.entries();
+
+        TraceCapture traces;
+        auto record = SharedObject::open("velmora.options", folders.store());
+        EXPECT_EQ(record->data().get("screen").asText(), "old") << "read through the link";
+        record->data()["screen"] = "new";
+        ASSERT_TRUE(record->flush());
+        EXPECT_EQ(screenIn(target), "new") << "the link's target holds the save";
+        EXPECT_EQ(folders.entries(), before) << "the links stay links and no file is left beside any of them";
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+        // A second save too, and the next run reads what was saved.
+        record->data()["screen"] = "newer";
+        ASSERT_TRUE(record->flush());
+        EXPECT_EQ(folders.entries(), before);
+        EXPECT_EQ(SharedObject::open("velmora.options", folders.store())->data().get("screen").asText(), "newer");
+        EXPECT_TRUE(traces.lines.empty()) << traces.lines.front();
+    }
+}
+
+// A link that leads to no file: there is nothing to read, and writing
+// anywhere else than where the link leads would put the record where the
+// player does not look. The record is kept in memory, said once, and saved
+// by the first flush after the link leads to a file again.
+TEST(SharedObjectLink, ALinkThatLeadsToNoFileKeepsTheRecordInMemoryAndSaysSoOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const LinkFolders&)> link;
+        // Mends the link; returns the file it now leads to.
+        std::function<fs::path(const LinkFolders&)> mend;
+    };
+    const Case cases[] = {
+        {"a dangling link",
+         [](const LinkFolders& f) { fs::create_symlink(f.elsewhere() / "options.json", f.record()); },
+         [](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", kOld);
+             return f.elsewhere() / "options.json";
+         }},
+        {"a loop of two links",
+         [](const LinkFolders& f) {
+             fs::create_symlink(f.record(), f.middle() / "options.json");
+             fs::create_symlink(f.middle() / "options.json", f.record());
+         },
+         [](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", kOld);
+             fs::remove(f.middle() / "options.json");
+             fs::create_symlink(f.elsewhere() / "options.json", f.middle() / "options.json");
+             return f.elsewhere() / "options.json";
+         }},
+        {"a link through a file as if it were a folder",
+         [](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "sync", "not a folder");
+             fs::create_symlink(f.elsewhere() / "sync" / "options.json", f.record());
+         },
+         [](const LinkFolders& f) {
+             fs::remove(f.elsewhere() / "sync");
+             writeFile(f.elsewhere() / "sync" / "options.json", kOld);
+             return f.elsewhere() / "sync" / "options.json";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFolders folders;
+        c.link(folders);
+        const auto before = folders.entries();
+        const auto linkText = fs::read_symlink(folders.record());
+
+        TraceCapture traces;
+        auto record = SharedObject::open("velmora.options", folders.store());
+        EXPECT_TRUE(record->data().keys().empty());
+        record->data()["screen"] = "kept";
+        // Some records are flushed every frame.
+        for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(record->flush());
+        EXPECT_EQ(record->data().get("screen").asText(), "kept");
+        EXPECT_EQ(folders.entries(), before) << "nothing is written anywhere, and the link stays";
+        ASSERT_EQ(traces.lines.size(), 1u);
+        EXPECT_NE(traces.lines[0].find("\"" + folders.record().string() + "\""), std::string::npos) << traces.lines[0];
+        EXPECT_NE(traces.lines[0].find(linkText.string()), std::string::npos) << traces.lines[0];
+        EXPECT_NE(traces.lines[0].find(".cpp:"), std::string::npos) << "placed: " << traces.lines[0];
+
+        const fs::path target = c.mend(folders);
+        EXPECT_TRUE(record->flush());
+        EXPECT_EQ(screenIn(target), "kept");
+        EXPECT_TRUE(fs::is_symlink(folders.record()));
+        EXPECT_EQ(fs::read_symlink(folders.record()), linkText);
+        EXPECT_EQ(traces.lines.size(), 1u);
+    }
+}
+
+// The link leads to a file in a folder the game may not write in: the
+// temporary file cannot go beside it. Root writes everywhere, so the record
+// is saved by a child process without privileges.
+TEST(SharedObjectLink, ATargetInAFolderThatCannotBeWrittenKeepsTheRecordInMemoryAndSaysSoOnce) {
+    LinkFolders folders;
+    const fs::path target = folders.elsewhere() / "options.json";
+    writeFile(target, kOld);
+    fs::permissions(target,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink(target, folders.record());
+    fs::permissions(folders.elsewhere(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const auto before = folders.entries();
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        if (::geteuid() == 0) {
+            const gid_t nogroup = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0) ::_exit(77);
+        }
+        std::string failures;
+        const auto check = [&](bool ok, const std::string& what) {
+            if (!ok) failures += what + "\n";
+        };
+        {
+            TraceCapture traces;
+            auto record = SharedObject::open("velmora.options", folders.store());
+            check(record->data().get("screen").asText() == "old", "not read through the link");
+            record->data()["screen"] = "kept";
+            for (int frame = 0; frame < 5; ++frame) check(!record->flush(), "a flush said it saved");
+            check(record->data().get("screen").asText() == "kept", "the record was not kept in memory");
+            check(traces.lines.size() == 1, std::to_string(traces.lines.size()) + " trace lines");
+            for (const auto& line : traces.lines) {
+                check(line.find(folders.record().string()) != std::string::npos, "the record is not named: " + line);
+            }
+        }
+        (void)!::write(report[1], failures.data(), failures.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string failures;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;)
+        failures.append(chunk, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot give up root to meet a closed folder";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(readFile(target), kOld);
+    EXPECT_EQ(folders.entries(), before) << "nothing is written anywhere, and the link stays";
+}
+
+}  // namespace
+
+namespace {
+
+// A write through a link cut off by the end of its process leaves its
+// temporary file beside the link's target: the next opening removes it,
+// but only a name exactly as the store makes it, since that folder is the
+// player's and may hold anything.
+TEST(SharedObjectLink, LeftoversBesideTheTargetOfALinkAreRemovedOnOpen) {
+    LinkFolders folders;
+    const fs::path target = folders.elsewhere() / "options.json";
+    writeFile(target, kOld);
+    fs::create_symlink(target, folders.record());
+    for (const auto* name : {"options.json.tmp-Ab12cZ", "options.json.tmp-notours", "options.json.tmp-a.b-c",
+                             "options.json.bak", "other.json.tmp-Ab12cZ"}) {
+        writeFile(folders.elsewhere() / name, "half a record");
+    }
+    auto record = SharedObject::open("velmora.options", folders.store());
+    EXPECT_EQ(record->data().get("screen").asText(), "old");
+    const auto entries = folders.entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "elsewhere/options.json.tmp-Ab12cZ"), 0);
+    for (const auto* kept : {"elsewhere/options.json.tmp-notours", "elsewhere/options.json.tmp-a.b-c",
+                             "elsewhere/options.json.bak", "elsewhere/other.json.tmp-Ab12cZ"}) {
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), kept), 1) << kept;
+    }
+}
+
+}  // namespace
