@@ -80,6 +80,22 @@ std::optional<std::filesystem::path> endOfLink(const std::filesystem::path& link
     return end;
 }
 
+// Where a link leads when the file at its end is missing: the chain
+// followed by hand, and the folder the last link names made canonical.
+// Empty when that folder cannot be reached either.
+std::filesystem::path endOfLinkToNothing(std::filesystem::path at) {
+    // As many links as the kernel follows before it calls it a loop.
+    for (int hop = 0; hop < 40 && isLink(at); ++hop) {
+        std::error_code ec;
+        const auto next = std::filesystem::read_symlink(at, ec);
+        if (ec) return {};
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    if (isLink(at)) return {};
+    const auto folder = endOfLink(at.parent_path());
+    return folder ? *folder / at.filename() : std::filesystem::path();
+}
+
 // What the link itself says, for a message.
 std::string linkText(const std::filesystem::path& link) {
     std::error_code ec;
@@ -144,10 +160,12 @@ SharedObject::SharedObject(std::string name, std::filesystem::path path, std::si
 
 void SharedObject::load() {
     removeLeftovers(path_, false);
+    std::filesystem::path linkEnd;
     if (isLink(path_)) {
         if (const auto end = endOfLink(path_)) {
             // Saves go beside the file the link leads to.
             removeLeftovers(*end, true);
+            linkEnd = *end;
         } else if (const int error = errno; leadsNowhere(error)) {
             // Said once here; the flushes that fail for the same reason
             // say nothing more.
@@ -205,18 +223,21 @@ void SharedObject::load() {
     }
 
     // Keep the bad file for the player to inspect rather than overwrite it
-    // at the next flush.
+    // at the next flush. A linked record's file is set aside where the link
+    // leads, and the link stays: the next save goes through it again.
     std::filesystem::path aside;
-    if (!moveAside(aside, ec)) {
+    const std::filesystem::path& bad = linkEnd.empty() ? path_ : linkEnd;
+    if (!moveAside(bad, aside, ec)) {
         PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is unreadable (" + problem +
                        ") and could not be moved aside to \"" + aside.string() + "\": " + ec.message());
     } else {
         PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is unreadable (" + problem + "); moved aside to \"" +
                        aside.string() + "\", starting empty");
+        setAsideEnd_ = linkEnd;
     }
 }
 
-bool SharedObject::moveAside(std::filesystem::path& aside, std::error_code& error) const {
+bool SharedObject::moveAside(const std::filesystem::path& bad, std::filesystem::path& aside, std::error_code& error) {
     const auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     // Two files can go bad within one second: the second must not replace
@@ -225,11 +246,11 @@ bool SharedObject::moveAside(std::filesystem::path& aside, std::error_code& erro
         std::string suffix = ".corrupt-";
         suffix += std::to_string(stamp);
         if (n > 0) suffix.append("-").append(std::to_string(n));
-        aside = path_;
+        aside = bad;
         aside += suffix;
         std::error_code ignored;
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, ignored))) continue;
-        std::filesystem::rename(path_, aside, error);
+        std::filesystem::rename(bad, aside, error);
         return !error;
     }
 }
@@ -306,6 +327,9 @@ std::optional<std::filesystem::path> SharedObject::saveTarget() {
     if (!isLink(path_)) return path_;
     if (auto end = endOfLink(path_)) return end;
     const int error = errno;
+    // The link leads nowhere only because its bad file was set aside this
+    // run: the save puts a good one where it was.
+    if (error == ENOENT && !setAsideEnd_.empty() && endOfLinkToNothing(path_) == setAsideEnd_) return setAsideEnd_;
     if (firstFailure(linkFailure(error))) {
         PLATFORM_TRACE("Could not save \"" + path_.string() + "\": it is a link to \"" + linkText(path_) +
                        "\", which cannot be followed (" + std::strerror(error) +

@@ -33,7 +33,8 @@ namespace platform::storage {
 // A record whose file is a symbolic link (the player keeps it in a synced
 // folder) is read through the link and saved through it: the temporary
 // file goes beside the file at the end of the link's chain and is renamed
-// over that file, so the link stays a link. A link that leads to no file
+// over that file, so the link stays a link; a file there that is not a
+// stored record is set aside beside it, and the link kept. A link that leads to no file
 // (it dangles, loops, or passes through a file as if it were a folder) is
 // said once, at the opening, and the record opens empty; a link that cannot
 // be followed when saving, or a file where it leads whose folder cannot be
@@ -113,8 +114,9 @@ private:
     // Whether a failure for `cause` is to be said: not when the last one
     // said had the same cause and no save went through since.
     bool firstFailure(const std::string& cause);
-    // Moves the file aside under a free name; false with `error` set.
-    bool moveAside(std::filesystem::path& aside, std::error_code& error) const;
+    // Moves the file `bad` aside under a free name beside it; false with
+    // `error` set.
+    static bool moveAside(const std::filesystem::path& bad, std::filesystem::path& aside, std::error_code& error);
 
     std::string name_;
     std::filesystem::path path_;
@@ -127,6 +129,9 @@ private:
     bool writable_ = true;
     // The cause of the last failure said, until a save goes through.
     std::string failure_;
+    // Where the link leads whose unreadable file was set aside at opening:
+    // the link leads nowhere until the first save puts a file there.
+    std::filesystem::path setAsideEnd_;
 };
 
 }  // namespace platform::storage

@@ -121,6 +121,43 @@ TEST(SharedObjectLink, ALinkedRecordIsSavedThroughItsLinkWhichStays) {
     }
 }
 
+// A linked record that cannot be used is set aside where the player keeps
+// it, beside the file the link leads to; the link stays, and the first save
+// puts a good file where the bad one was.
+TEST(SharedObjectLink, ALinkedRecordThatCannotBeUsedIsSetAsideBesideItsFileAndTheLinkStays) {
+    for (const char* bad : {"{\"screen\":", "", "[1,2,3]"}) {
+        SCOPED_TRACE(std::string("the file holds '") + bad + "'");
+        LinkFolders folders;
+        const fs::path target = folders.elsewhere() / "options.json";
+        writeFile(target, bad);
+        fs::create_symlink("../middle/options.json", folders.record());
+        fs::create_symlink(target, folders.middle() / "options.json");
+
+        TraceCapture traces;
+        auto record = SharedObject::open("velmora.options", folders.store());
+        EXPECT_TRUE(record->data().keys().empty());
+        ASSERT_EQ(traces.lines.size(), 1u);
+        const auto entries = folders.entries();
+        const auto aside = std::find_if(entries.begin(), entries.end(), [](const std::string& e) {
+            return e.rfind("elsewhere/options.json.corrupt-", 0) == 0;
+        });
+        ASSERT_NE(aside, entries.end()) << "set aside beside the file the link leads to";
+        EXPECT_EQ(readFile(folders.root / *aside), bad);
+        EXPECT_NE(traces.lines[0].find(*aside), std::string::npos) << traces.lines[0];
+        EXPECT_EQ(fs::read_symlink(folders.record()), "../middle/options.json");
+
+        record->data()["screen"] = "new";
+        ASSERT_TRUE(record->flush());
+        EXPECT_EQ(screenIn(target), "new") << "saved through the link";
+        EXPECT_TRUE(fs::is_symlink(folders.record()));
+        EXPECT_TRUE(fs::is_symlink(folders.middle() / "options.json"));
+        EXPECT_EQ(fs::read_symlink(folders.record()), "../middle/options.json");
+        EXPECT_EQ(folders.entries().size(), entries.size() + 1) << "the new file and nothing else";
+        EXPECT_EQ(SharedObject::open("velmora.options", folders.store())->data().get("screen").asText(), "new");
+        EXPECT_EQ(traces.lines.size(), 1u);
+    }
+}
+
 // A link that leads to no file: there is nothing to read, and writing
 // anywhere else than where the link leads would put the record where the
 // player does not look. The record is kept in memory, said once, and saved
