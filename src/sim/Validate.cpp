@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <pugixml.hpp>
@@ -13,10 +15,13 @@
 #include <tuple>
 
 #include "platform/assets/AssetFolder.hpp"
+#include "platform/text/Typesetter.hpp"
 #include "sim/InputFile.hpp"
 #include "sim/TextEncoding.hpp"
 #include "sim/TutorialWording.hpp"
 #include "velmora/Trace.hpp"
+#include "velmora/fit/MapLabel.hpp"
+#include "velmora/fit/PlainText.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/LevelFileCheck.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
@@ -30,6 +35,7 @@
 namespace sim {
 namespace {
 
+using velmora::fit::MapLabel;
 using velmora::gl::levels::LevelFileCheck;
 using velmora::gl::levels::LevelSet;
 using velmora::gl::levels::LevelSetCheck;
@@ -57,19 +63,6 @@ constexpr std::size_t MAX_LISTED = 200;
 constexpr double EXIT_X = 550;
 constexpr double EXIT_Y = -400;
 constexpr double EXIT_SIZE = 60;
-// Labels are 16-unit text scaled 1.5. The completion label's size is
-// estimated headless (no font here): a digit is at most about 0.55 em wide,
-// a line 1.45 em high with the text field's gutters.
-constexpr double LABEL_EM = 24;
-constexpr double LABEL_CHAR = 0.55 * LABEL_EM;
-constexpr double LABEL_GUTTER = 6;
-constexpr double LABEL_HEIGHT = 35;
-// A tutorial's name sits 10 units under its button, inside a bubble 5 units
-// wider all round. (The random-mode label beside its arrow is drawn smaller
-// when it is too long for the screen, and reaches no further up or down than
-// its arrow.)
-constexpr double LABEL_GAP = 10;
-constexpr double BUBBLE = 5;
 // The completion label "done/total" sits 20 units in from the bottom right.
 constexpr double COMPLETION_MARGIN = 20;
 
@@ -99,14 +92,7 @@ struct Box {
     bool overlaps(const Box& other) const {
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     }
-    bool insideScreen() const {
-        return left >= -HALF_WIDTH && right <= HALF_WIDTH && top >= -HALF_HEIGHT && bottom <= HALF_HEIGHT;
-    }
 };
-
-double labelWidth(const std::string& text) {
-    return static_cast<double>(velmora::gl::levels::PanelText::characterCount(text)) * LABEL_CHAR + LABEL_GUTTER;
-}
 
 std::string number(double value) {
     std::ostringstream out;
@@ -282,6 +268,10 @@ private:
                 islandIcons.push_back({"arrow", "", line, a.x, a.y, ICON});
                 if (a.isForward()) {
                     forwardArrows[island] = line;
+                    // Each forward arrow of the island before random mode's
+                    // has the label.
+                    if (island == RANDOM_UNLOCK_ISLAND - 1)
+                        randomLabelArrows.push_back({"arrow", "", line, a.x, a.y, ICON});
                 } else {
                     backArrows[island] = line;
                 }
@@ -382,10 +372,12 @@ private:
         for (const auto& entry : entries) total += entry.placed;
         // The widest the label gets: as many done as there are levels.
         const std::string widest = std::to_string(total) + "/" + std::to_string(total);
-        const double completionWidth = labelWidth(widest);
-        const Box completion{HALF_WIDTH - COMPLETION_MARGIN - completionWidth,
-                             HALF_HEIGHT - COMPLETION_MARGIN - LABEL_HEIGHT, HALF_WIDTH - COMPLETION_MARGIN,
-                             HALF_HEIGHT - COMPLETION_MARGIN};
+        std::optional<Box> completion;
+        if (const auto* typesetter = font()) {
+            const auto size = mapText(*typesetter, widest)(MapLabel::TEXT_SIZE, std::nullopt);
+            completion = Box{HALF_WIDTH - COMPLETION_MARGIN - size.width, HALF_HEIGHT - COMPLETION_MARGIN - size.height,
+                             HALF_WIDTH - COMPLETION_MARGIN, HALF_HEIGHT - COMPLETION_MARGIN};
+        }
 
         for (const auto& [island, list] : icons) {
             for (std::size_t i = 0; i < list.size(); ++i) {
@@ -397,7 +389,7 @@ private:
                     reportSet(icon.line, icon.what,
                               which + " at " + at(icon.x, icon.y) + " covers the exit icon at (550, -400)");
                 }
-                if (box.overlaps(completion)) {
+                if (completion && box.overlaps(*completion)) {
                     reportSet(icon.line, icon.what,
                               which + " at " + at(icon.x, icon.y) + " covers the completion label at the bottom right");
                 }
@@ -414,19 +406,141 @@ private:
                 }
             }
         }
+        checkLabels();
+    }
 
-        // The game draws a label too long for the screen across smaller, so
-        // only a label under the screen's bottom is outside it.
+    // Every label and name the game would move or cut, laid out by the
+    // game's own rule in its font (velmora/fit): a tutorial's name under its
+    // icon and in its row of the tutorial list, and the random-mode label
+    // beside its arrows.
+    void checkLabels() {
+        const auto* typesetter = font();
+        if (!typesetter) return;
         for (const auto& entry : entries) {
             if (!entry.placed || entry.puzzle || !entry.tutorialElement) continue;
-            const double top = entry.y + ICON / 2 + LABEL_GAP;
-            const Box bubble{entry.x, top - BUBBLE, entry.x, top + LABEL_HEIGHT + BUBBLE};
-            if (!bubble.insideScreen()) {
-                reportSet(entry.structureLine, "node",
-                          "the name label " + velmora::gl::levels::PanelText::quote(entry.name) + " of \"" +
-                              entry.file + "\" reaches outside island " + std::to_string(entry.island) + "'s screen");
+            const auto text = mapText(*typesetter, entry.name);
+            const auto placed = MapLabel::place(text, entry.x, entry.y, MapLabel::Anchor::BELOW);
+            const std::string what =
+                "the name label " + velmora::gl::levels::PanelText::quote(entry.name) + " of \"" + entry.file + "\"";
+            reportLabel(entry.structureLine, "node", what, entry.island, entry.x, entry.y, text, placed);
+        }
+        for (const auto& arrow : randomLabelArrows) {
+            const auto text = mapText(*typesetter, MapLabel::RANDOM_MODE_TEXT);
+            const auto placed = MapLabel::place(text, arrow.x, arrow.y, MapLabel::Anchor::BESIDE);
+            const std::string what =
+                "the label \"" + std::string(MapLabel::RANDOM_MODE_TEXT) + "\" of the arrow at " + at(arrow.x, arrow.y);
+            reportLabel(arrow.line, "arrow", what, RANDOM_UNLOCK_ISLAND - 1, arrow.x, arrow.y, text, placed);
+        }
+        // The tutorial list shows each tutorial the map places.
+        for (const auto& entry : entries) {
+            if (!entry.placed || entry.puzzle || !entry.tutorialElement) continue;
+            const velmora::fit::PlainText text(*typesetter, family, entry.name, velmora::fit::TutorialName::TEXT_SCALE);
+            const auto fitted = velmora::fit::fitSize(
+                text, velmora::fit::TutorialName::TEXT_SIZE, velmora::fit::TutorialName::TEXT_SCALE,
+                velmora::fit::TutorialName::ROOM, std::numeric_limits<double>::infinity());
+            if (!fitted.cut) continue;
+            reportSet(entry.line, "tutorial",
+                      "the name " + velmora::gl::levels::PanelText::quote(entry.name) + " of \"" + entry.file +
+                          "\" is wider than its row of the tutorial list even at the smallest size text is drawn: " +
+                          cutTo(text, fitted));
+        }
+    }
+
+    void reportLabel(int line, const std::string& element, const std::string& what, int island, double x, double y,
+                     const velmora::fit::PlainText& text, const MapLabel::Placement& placed) {
+        const std::string screen = "island " + std::to_string(island) + "'s screen";
+        if (placed.moved) {
+            const double w = placed.fit.extent.width;
+            const double h = placed.fit.extent.height;
+            // Where the label would stand unmoved, and how it is moved.
+            std::vector<std::string> past;
+            std::vector<std::string> moves;
+            if (placed.side == MapLabel::Side::ABOVE) {
+                past.push_back("below");
+                moves.push_back("above its icon");
+            } else if (placed.side == MapLabel::Side::LEFT) {
+                past.push_back("past the right edge of");
+                moves.push_back("to the left of its arrow");
+            }
+            const double homeX =
+                placed.side == MapLabel::Side::BELOW || placed.side == MapLabel::Side::ABOVE ? x - w / 2 : placed.at.x;
+            const double homeY =
+                placed.side == MapLabel::Side::RIGHT || placed.side == MapLabel::Side::LEFT ? y - h / 2 : placed.at.y;
+            const auto by = [](double units) { return number(std::round(std::abs(units) * 10) / 10) + " units "; };
+            if (placed.at.x > homeX + 1e-9) {
+                past.push_back("past the left edge of");
+                moves.push_back(by(placed.at.x - homeX) + "right");
+            } else if (placed.at.x < homeX - 1e-9) {
+                past.push_back("past the right edge of");
+                moves.push_back(by(homeX - placed.at.x) + "left");
+            }
+            if (placed.at.y > homeY + 1e-9) {
+                past.push_back("above");
+                moves.push_back(by(placed.at.y - homeY) + "down");
+            } else if (placed.at.y < homeY - 1e-9) {
+                past.push_back("below");
+                moves.push_back(by(homeY - placed.at.y) + "up");
+            }
+            reportSet(line, element,
+                      what + " would reach " + joinedWords(past) + " " + screen + ": the game moves it " +
+                          joinedWords(moves));
+        }
+        if (placed.fit.cut) {
+            reportSet(line, element,
+                      what + " is wider than " + screen +
+                          " even at the smallest size text is drawn: " + cutTo(text, placed.fit));
+        }
+    }
+
+    // "a", "a and b", "a, b and c".
+    static std::string joinedWords(const std::vector<std::string>& words) {
+        std::string out;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (i > 0) out += i + 1 == words.size() ? " and " : ", ";
+            out += words[i];
+        }
+        return out;
+    }
+
+    // What the game keeps of a text it cuts.
+    static std::string cutTo(const velmora::fit::PlainText& text, const velmora::fit::Fit& fitted) {
+        const std::string shown = text.shown(fitted.size, fitted.room);
+        const std::string ellipsis = "\xE2\x80\xA6";
+        std::size_t kept = velmora::gl::levels::PanelText::characterCount(shown);
+        if (shown.size() >= ellipsis.size() &&
+            shown.compare(shown.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0) {
+            --kept;
+        }
+        return "the game shows its first " + std::to_string(kept) + " characters and an ellipsis";
+    }
+
+    velmora::fit::PlainText mapText(const platform::text::Typesetter& typesetter, const std::string& text) const {
+        return velmora::fit::PlainText(typesetter, family, text, MapLabel::TEXT_SCALE);
+    }
+
+    // The game's font from the asset folder, in which the labels are laid
+    // out; none, reported once, when it cannot be used.
+    const platform::text::Typesetter* font() {
+        if (fontTried) return typesetter.get();
+        fontTried = true;
+        const std::string file = velmora::fit::FONT_FILE;
+        std::string bytes;
+        std::string unread;
+        if (!readContentFile(assets / file, bytes, unread)) {
+            report(file, 0, "", "cannot be read: " + unread + " (the map's labels are laid out in the game's font)");
+            return nullptr;
+        }
+        auto candidate = std::make_unique<platform::text::Typesetter>();
+        {
+            const QuietTraces quiet;
+            if (!candidate->addFontFile((assets / file).string()) || candidate->families().empty()) {
+                report(file, 0, "", "is no font the text engine can read (the map's labels are laid out in it)");
+                return nullptr;
             }
         }
+        family = candidate->families().front();
+        typesetter = std::move(candidate);
+        return typesetter.get();
     }
 
     void checkLevelFiles() {
@@ -495,6 +609,10 @@ private:
     }
 
     std::filesystem::path assets;
+    bool fontTried = false;
+    std::unique_ptr<platform::text::Typesetter> typesetter;
+    std::string family;
+    std::vector<Icon> randomLabelArrows;
     std::string setText;
     SourceLines setLines{""};
     LevelSet set;

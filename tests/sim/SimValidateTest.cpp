@@ -72,6 +72,12 @@ public:
     fs::path root;
 };
 
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& line : lines) out += line + "\n";
@@ -232,10 +238,57 @@ const std::vector<BrokenCase>& brokenCases() {
         {"70 units between icons",
          [](const Content& c) { c.replaceOnIsland(2, "<node x=\"-300\" y=\"0\"/>", "<node x=\"-400\" y=\"0\"/>"); },
          {"<node>: \"levels/island2/level_2.xml\" is 50 units from the arrow at (-450, 0) (line"}},
-        {"a tutorial's name inside the screen",
+        // The map moves a label at the screen's edge inward and cuts one
+        // too long for the screen at the smallest text it draws; the
+        // tutorial list cuts a name too long for its row.
+        {"a tutorial's name at the screen's bottom is moved above its icon",
          [](const Content& c) { c.replaceOnIsland(0, "<node x=\"-300\" y=\"0\"/>", "<node x=\"-300\" y=\"380\"/>"); },
-         {"the name label \"Basics\" of \"levels/intro/tutorial_fundamental-1.xml\" reaches outside island 0's "
-          "screen"}},
+         {"levels/level_select.xml: line 13: <node>: the name label \"Basics\" of "
+          "\"levels/intro/tutorial_fundamental-1.xml\" would reach below island 0's screen: the game moves it above "
+          "its icon"}},
+        {"a tutorial's name at the screen's left edge is moved right",
+         [](const Content& c) {
+             c.replace(SET, "name=\"Basics\"", "name=\"Basics of the hospital\"");
+             c.replaceOnIsland(0, "<node x=\"-300\" y=\"0\"/>", "<node x=\"-560\" y=\"0\"/>");
+         },
+         {"levels/level_select.xml: line 13: <node>: the name label \"Basics of the hospital\" of "
+          "\"levels/intro/tutorial_fundamental-1.xml\" would reach past the left edge of island 0's screen: the game "
+          "moves it "}},
+        {"a tutorial's name at the screen's right edge is moved left",
+         [](const Content& c) { c.replaceOnIsland(1, "<node x=\"-150\" y=\"0\"/>", "<node x=\"560\" y=\"0\"/>"); },
+         {"levels/level_select.xml: line 31: <node>: the name label \"Curing\" of "
+          "\"levels/cap_cure/tutorial_cure.xml\" would reach past the right edge of island 1's screen: the game "
+          "moves it "}},
+        {"a tutorial's name at a bottom corner is moved up and in",
+         [](const Content& c) { c.replaceOnIsland(1, "<node x=\"-150\" y=\"0\"/>", "<node x=\"-560\" y=\"410\"/>"); },
+         {"levels/level_select.xml: line 31: <node>: the name label \"Curing\" of "
+          "\"levels/cap_cure/tutorial_cure.xml\" would reach below and past the left edge of island 1's screen: the "
+          "game moves it above its icon and "}},
+        {"a name too wide for the screen is cut, and in the tutorial list",
+         [](const Content& c) { c.replace(SET, "name=\"The queue\"", "name=\"" + repeat("\xC7\x84", 64) + "\""); },
+         // As wide as the screen, it no longer stands centred under its icon.
+         {"levels/level_select.xml: line 14: <node>: the name label \"" + repeat("\xC7\x84", 40) +
+              "...\" (64 characters) of \"levels/intro/tutorial_queue.xml\" would reach past the left edge of island "
+              "0's screen: the game moves it 150 units right",
+          "levels/level_select.xml: line 14: <node>: the name label \"" + repeat("\xC7\x84", 40) +
+              "...\" (64 characters) of \"levels/intro/tutorial_queue.xml\" is wider than island 0's screen even at "
+              "the smallest size text is drawn: the game shows its first ",
+          "levels/level_select.xml: line 6: <tutorial>: the name \"" + repeat("\xC7\x84", 40) +
+              "...\" (64 characters) of \"levels/intro/tutorial_queue.xml\" is wider than its row of the tutorial "
+              "list even at the smallest size text is drawn: the game shows its first "}},
+        {"a name too wide for the tutorial list's row is cut there",
+         [](const Content& c) { c.replace(SET, "name=\"The queue\"", "name=\"" + std::string(34, 'W') + "\""); },
+         {"levels/level_select.xml: line 6: <tutorial>: the name \"" + std::string(34, 'W') +
+          "\" of \"levels/intro/tutorial_queue.xml\" is wider than its row of the tutorial list even at the smallest "
+          "size text is drawn: the game shows its first "}},
+        {"the random-mode label at the screen's right edge goes left of its arrow",
+         [](const Content& c) { c.replaceOnIsland(5, "<arrow x=\"250\" y=\"200\"/>", "<arrow x=\"565\" y=\"200\"/>"); },
+         {"levels/level_select.xml: line 89: <arrow>: the label \"Unlock random mode\" of the arrow at (565, 200) "
+          "would "
+          "reach past the right edge of island 5's screen: the game moves it to the left of its arrow"}},
+        {"the labels are laid out in the folder's font",
+         [](const Content& c) { fs::remove(c.root / "fonts/Lato-Regular.ttf"); },
+         {"fonts/Lato-Regular.ttf: cannot be read: "}},
         {"every level file loads",
          [](const Content& c) { c.replace(LEVEL2, "<win>12</win>", "<win>0</win>"); },
          {"levels/island2/level_2.xml: line 4: <win>"}},

@@ -25,6 +25,7 @@ void TextField::setText(std::string text) {
     source_ = std::move(text);
     isHtml_ = false;
     format_ = defaultFormat_;
+    cutWidth_ = cutHeight_ = kWhole;
     relayout();
 }
 
@@ -32,7 +33,20 @@ void TextField::setHtmlText(std::string html) {
     source_ = std::move(html);
     isHtml_ = true;
     format_ = defaultFormat_;
+    cutWidth_ = cutHeight_ = kWhole;
     relayout();
+}
+
+void TextField::setCut(double width, double height) {
+    // NaN cuts nothing.
+    cutWidth_ = width >= 0 ? width : (width < 0 ? 0.0 : kWhole);
+    cutHeight_ = height >= 0 ? height : (height < 0 ? 0.0 : kWhole);
+    relayout();
+}
+
+bool TextField::isCut() const {
+    ensureLayout();
+    return metrics_.cut;
 }
 
 void TextField::setDefaultTextFormat(const TextFormat& f) {

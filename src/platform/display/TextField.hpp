@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "platform/display/DisplayObject.hpp"
@@ -62,12 +63,24 @@ public:
     double textWidth() const;
     double textHeight() const;
 
+    // Cuts the text where its layout would pass `width` (a field on one line)
+    // or `height` (a field that wraps), in the field's own units without the
+    // gutters: the text engine leaves out what does not fit and ends what it
+    // keeps in an ellipsis. Infinity leaves the text whole, as does setting a
+    // new text.
+    void setCut(double width, double height);
+    double cutWidth() const { return cutWidth_; }
+    double cutHeight() const { return cutHeight_; }
+    // Some of the text is left out for the ellipsis.
+    bool isCut() const;
+
     bool hitTestContent(double localX, double localY) const override;
 
 protected:
     bool contentBounds(bool strokes, geom::Rectangle& out) const override;
 
 private:
+    static constexpr double kWhole = std::numeric_limits<double>::infinity();
     static const std::string& emptyHtml();
     void relayout();
     void ensureLayout() const;
@@ -80,6 +93,8 @@ private:
     bool wordWrap_ = false;
     bool selectable_ = true;
     bool embedFonts_ = false;
+    double cutWidth_ = kWhole;
+    double cutHeight_ = kWhole;
     // Box and text sizes; kept current by relayout().
     mutable double boxWidth_ = 100;
     mutable double boxHeight_ = 100;

@@ -44,7 +44,18 @@ public:
             }
         }
         if (text.empty()) return {0, size * 1.2};
-        return {width, count * size * 1.2};
+        TextMetrics metrics{width, count * size * 1.2};
+        // The cut keeps what fits, a line at least.
+        if (wrapWidth <= 0 && width > field.cutWidth()) {
+            metrics.width = field.cutWidth();
+            metrics.cut = true;
+        }
+        const double lineHeight = size * 1.2;
+        if (lineHeight > 0 && metrics.height > field.cutHeight()) {
+            metrics.height = std::max(1.0, std::floor(field.cutHeight() / lineHeight)) * lineHeight;
+            metrics.cut = true;
+        }
+        return metrics;
     }
 };
 

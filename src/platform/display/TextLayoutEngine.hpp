@@ -11,6 +11,8 @@ class TextField;
 struct TextMetrics {
     double width = 0;
     double height = 0;
+    // Some of the text is left out for an ellipsis (the field's cut).
+    bool cut = false;
 };
 
 // The seam between text fields and the real text layout. Text fields ask the
@@ -19,7 +21,8 @@ struct TextMetrics {
 // enough for headless tests of anything but exact text sizes.
 //
 // measure() reads everything it needs from the field: text() or htmlText()
-// (isHtml() says which), format(), embedFonts(). `wrapWidth` is
+// (isHtml() says which), format(), embedFonts(), cutWidth() and
+// cutHeight(). `wrapWidth` is
 // the width available for the text when the field wraps (its width minus
 // both gutters), or 0 for no wrapping.
 class TextLayoutEngine {

@@ -161,8 +161,8 @@ void InfoCard::patientInfo(const std::shared_ptr<GuiPatient>& view) {
     addChild(object);
 
     titleText->setText("Monster");
-    std::string stats = "Type: " + titledColourName(p->getDiseaseType()) +
-                        "\nHealth: " + num(p->getHealth()) + "/9\n\n";
+    std::string stats =
+        "Type: " + titledColourName(p->getDiseaseType()) + "\nHealth: " + num(p->getHealth()) + "/9\n\n";
     if (p->willMoveIntoRoom()) {
         stats += "This monster will move into the hospital. ";
     } else {
@@ -263,7 +263,8 @@ void InfoCard::lobbyInfo(const std::shared_ptr<GuiRoom>& view) {
     textField->setText(game->getLobbyDescription());
     // The card stands in the middle of the screen with room to spare at its
     // edges, its buttons at the end of a level counted from the start so the
-    // description keeps its size: a longer one is drawn smaller.
+    // description keeps its size: a longer one is drawn smaller, and cut at
+    // the smallest size.
     const double around = getHeight() - textField->height() + (buttons.empty() ? GAP + BUTTON_HEIGHT : 0);
     // It wraps at the card's width, which it keeps.
     fitText(*textField, std::numeric_limits<double>::infinity(), LOBBY_ROOM - around);

@@ -21,6 +21,7 @@ constexpr double CORNER = 10;
 // The widest a plain text runs before it wraps, in design units: the panel
 // around it stays inside the 1200-unit screen.
 constexpr double MAX_PLAIN_WIDTH = 1000;
+constexpr double NOT_CUT = std::numeric_limits<double>::infinity();
 }  // namespace
 
 Popup::Popup(const std::string& text, std::function<void()> click, std::optional<int> color, bool skipLayout)
@@ -98,6 +99,7 @@ void Popup::fitHeight(double height) {
     if (!(textField->format() == textField->defaultTextFormat())) {
         textField->setTextFormat(textField->defaultTextFormat());
     }
+    if (textField->cutWidth() != NOT_CUT || textField->cutHeight() != NOT_CUT) textField->setCut(NOT_CUT, NOT_CUT);
     const double around = getHeight() - textField->height();
     fitText(*textField, std::numeric_limits<double>::infinity(), height - around);
     updateElementPositions();

@@ -48,7 +48,8 @@ public:
     // Plain text, shown as written; a text too wide for the screen wraps.
     virtual void setPlainText(const std::string& text);
     // Draws the message smaller, when it must, so that the panel stands no
-    // taller than `height` with its hint; a message that fits keeps its size.
+    // taller than `height` with its hint; a message that fits keeps its size,
+    // and one that does not fit at the smallest size is cut there.
     virtual void fitHeight(double height);
     virtual double getWidth();
     virtual double getHeight();

@@ -13,6 +13,7 @@
 #include "platform/display/TextFormat.hpp"
 #include "platform/svg/SvgDocument.hpp"
 #include "velmora/Enum.hpp"
+#include "velmora/fit/PlainText.hpp"
 #include "velmora/gl/DiseaseType.hpp"
 #include "velmora/gl/Phases.hpp"
 #include "velmora/gl/rooms/BoostShape.hpp"
@@ -44,8 +45,9 @@ public:
     static constexpr int EMPTIES = 5;
     static constexpr int GRASS_TUFTS = 2;
 
-    // The bundled libre font stands in for the one the art was made with.
-    static inline const std::string FONT_PATH = "fonts/Lato-Regular.ttf";
+    // The bundled libre font stands in for the one the art was made with
+    // (the content check lays the labels out in it too).
+    static inline const std::string FONT_PATH = fit::FONT_FILE;
 
     static Svg getMakerLogoGraphic();
     static Svg getLogoLargeGraphic();

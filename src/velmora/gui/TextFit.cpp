@@ -1,34 +1,39 @@
 #include "velmora/gui/TextFit.hpp"
 
+#include <limits>
+
 namespace velmora::gui {
 
 namespace {
-// Halvings of the size: the fit found is within 1/1024 of the largest that
-// fits, in ten layouts of the text.
-constexpr int STEPS = 10;
 // The size a text of the text engine has when its format names none.
 constexpr double UNSET_SIZE = 12;
+constexpr double WHOLE = std::numeric_limits<double>::infinity();
 }  // namespace
 
-void fitText(platform::display::TextField& field, double maxWidth, double maxHeight) {
-    const auto fits = [&] { return field.width() <= maxWidth && field.height() <= maxHeight; };
-    if (fits()) return;
-    const double size = field.format().size.value_or(UNSET_SIZE);
-    const auto setScale = [&](double scale) {
-        platform::display::TextFormat smaller;
-        smaller.size = size * scale;
-        field.setTextFormat(smaller);
+fit::Layout fieldLayout(platform::display::TextField& field) {
+    return [&field](double size, const std::optional<fit::Extent>& cutTo) {
+        platform::display::TextFormat format;
+        format.size = size;
+        field.setTextFormat(format);
+        constexpr double gutters = 2 * platform::display::TextField::GUTTER;
+        // The field's cut is its room in its own units, without the gutters.
+        if (cutTo) {
+            field.setCut(cutTo->width / field.scaleX() - gutters, cutTo->height / field.scaleY() - gutters);
+        } else if (field.cutWidth() != WHOLE || field.cutHeight() != WHOLE) {
+            field.setCut(WHOLE, WHOLE);
+        }
+        return fit::Extent{field.width(), field.height()};
     };
-    // Scales of the size known to fit and known not to.
-    double fitting = 0;
-    double over = 1;
-    for (int step = 0; step < STEPS; ++step) {
-        const double middle = (fitting + over) / 2;
-        setScale(middle);
-        (fits() ? fitting : over) = middle;
+}
+
+fit::Fit fitText(platform::display::TextField& field, double maxWidth, double maxHeight) {
+    const double size = field.format().size.value_or(UNSET_SIZE);
+    // A text that fits keeps its format as it is.
+    if (field.width() <= maxWidth && field.height() <= maxHeight && field.cutWidth() == WHOLE &&
+        field.cutHeight() == WHOLE) {
+        return {size, false, false, {field.width(), field.height()}, {maxWidth, maxHeight}};
     }
-    // Nothing tried fits (a room too small for any text): the smallest tried.
-    setScale(fitting > 0 ? fitting : over);
+    return fit::fitSize(fieldLayout(field), size, field.scaleY(), maxWidth, maxHeight);
 }
 
 }  // namespace velmora::gui

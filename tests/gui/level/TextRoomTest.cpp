@@ -1,12 +1,13 @@
-// Every text the level loader takes is shown whole in the panel that shows
-// it, with what stands below its text on screen: the message panel's hint
-// above the "Skip Tutorial" button, the lobby card's buttons at the end of a
-// level. Measured by the game's own text engine and font: a text whose
-// layout is taller than its room is drawn smaller until it fits, and one
-// that fits is drawn at its own size. The texts are the hardest the loader
-// takes: the widest letters, characters the font lacks, tabs, a word longer
-// than a line, prose up to the cap, as many line breaks as the panel has
-// lines, control characters the text layout draws as boxes.
+// Every text the level loader takes is shown in the panel that shows it,
+// with what stands below its text on screen: the message panel's hint above
+// the "Skip Tutorial" button, the lobby card's buttons at the end of a level.
+// Measured by the game's own text engine and font: a text whose layout is
+// taller than its room is drawn smaller until it fits, one that fits is
+// drawn at its own size, and none below the legible floor: one that does
+// not fit there is cut with an ellipsis. The texts are the hardest the
+// loader takes: the widest letters, characters the font lacks, tabs, a word
+// longer than a line, prose up to the cap, as many line breaks as the panel
+// has lines, control characters the text layout draws as boxes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 
 #include "TestData.hpp"
 #include "gui/level/LevelTestSupport.hpp"
+#include "platform/text/PangoTextEngine.hpp"
+#include "velmora/fit/FitRule.hpp"
 #include "velmora/gl/Hospital.hpp"
 #include "velmora/gl/levels/LevelFile.hpp"
 #include "velmora/gl/levels/PanelText.hpp"
@@ -148,6 +151,23 @@ bool atOwnSize(const platform::display::TextField& field) {
     return field.format() == field.defaultTextFormat();
 }
 
+// Never drawn below the legible floor: a text that does not fit its room
+// there is cut, and the text engine ends what it keeps in an ellipsis.
+void expectLegible(const platform::display::TextField& field) {
+    const double shown = field.format().size.value_or(0) * field.scaleY();
+    EXPECT_GE(shown, velmora::fit::MIN_TEXT_SIZE - 1e-6);
+    const double wrap = field.wordWrap() ? field.boxWidth() - 2 * platform::display::TextField::GUTTER : 0;
+    const std::string laidOut =
+        platform::text::PangoTextEngine::shared()->shownText(platform::text::PangoTextEngine::blockFor(field, wrap));
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const bool endsInEllipsis = laidOut.size() >= ellipsis.size() &&
+                                laidOut.compare(laidOut.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    EXPECT_EQ(field.isCut(), endsInEllipsis) << laidOut.substr(laidOut.size() > 80 ? laidOut.size() - 80 : 0);
+    if (field.isCut()) {
+        EXPECT_NEAR(shown, velmora::fit::MIN_TEXT_SIZE, 1e-6);
+    }
+}
+
 TEST_F(TextRoomTest, EveryMessageTheLoaderTakesKeepsItsHintAboveTheSkipButton) {
     const auto& panel = PanelText::MESSAGE;
     for (const auto& t : hardestTexts(panel.maxLines, panel.html)) {
@@ -172,6 +192,7 @@ TEST_F(TextRoomTest, EveryMessageTheLoaderTakesKeepsItsHintAboveTheSkipButton) {
         if (t.whole) {
             EXPECT_TRUE(atOwnSize(*popup.textField));
         }
+        expectLegible(*popup.textField);
     }
 }
 
@@ -199,6 +220,7 @@ TEST(TextRoomCardTest, EveryDescriptionTheLoaderTakesKeepsTheEndCardOnTheScreen)
         if (t.whole) {
             EXPECT_TRUE(atOwnSize(*card->textField));
         }
+        expectLegible(*card->textField);
     }
 }
 

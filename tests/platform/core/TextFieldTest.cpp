@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
-#include "platform/display/TextField.hpp"
 #include "platform/display/HtmlText.hpp"
+#include "platform/display/TextField.hpp"
 #include "platform/display/TextLayoutEngine.hpp"
 
 using namespace platform::display;
@@ -27,6 +28,8 @@ public:
             lines = std::ceil(width / wrapWidth);
             width = wrapWidth;
         }
+        // A cut keeps what fits of one line.
+        if (wrapWidth <= 0 && width > field.cutWidth()) return {field.cutWidth(), 20 * lines, true};
         return {width, 20 * lines};
     }
 };
@@ -155,4 +158,29 @@ TEST(TextFieldEstimate, DefaultEngineGivesUsableSizes) {
     EXPECT_GT(f->width(), 4);
     EXPECT_GT(f->height(), 4);
     EXPECT_TRUE(f->hitTestContent(1, 1));
+}
+
+// The engine lays a cut field out cut; a new text, plain or HTML, is whole
+// again, whatever cut the old one had.
+TEST_F(TextFieldTest, ACutReachesTheEngineAndANewTextIsWholeAgain) {
+    auto f = std::make_shared<TextField>();
+    f->setAutoSize(TextFieldAutoSize::LEFT);
+    f->setText("Resume game");
+    EXPECT_FALSE(f->isCut());
+    f->setCut(35, std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(f->isCut());
+    EXPECT_DOUBLE_EQ(f->textWidth(), 35);
+    EXPECT_DOUBLE_EQ(f->width(), 39);
+    for (const bool html : {false, true}) {
+        f->setCut(35, 10);
+        if (html) {
+            f->setHtmlText("<b>Resume</b>");
+        } else {
+            f->setText("Resume");
+        }
+        EXPECT_FALSE(f->isCut()) << html;
+        EXPECT_EQ(f->cutWidth(), std::numeric_limits<double>::infinity()) << html;
+        EXPECT_EQ(f->cutHeight(), std::numeric_limits<double>::infinity()) << html;
+        EXPECT_DOUBLE_EQ(f->textWidth(), 60) << html;
+    }
 }

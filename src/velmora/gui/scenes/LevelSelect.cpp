@@ -1,8 +1,6 @@
 #include "velmora/gui/scenes/LevelSelect.hpp"
 
-#include <cmath>
 #include <exception>
-#include <limits>
 
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/display/Bitmap.hpp"
@@ -11,6 +9,7 @@
 #include "platform/events/MouseEvent.hpp"
 #include "platform/tween/Tween.hpp"
 #include "velmora/external/Storage.hpp"
+#include "velmora/fit/MapLabel.hpp"
 #include "velmora/gl/levels/ContentSize.hpp"
 #include "velmora/gl/levels/LevelSetCheck.hpp"
 #include "velmora/gl/levels/Progress.hpp"
@@ -50,7 +49,7 @@ const std::string LevelSelect::RANDOM_MODE_MESSAGE =
 const std::string LevelSelect::FINAL_LEVEL_MESSAGE =
     "Congratulations! You have finished the final level!\nRemember to try your hand at the optional levels and "
     "the random mode.";
-const std::string LevelSelect::RANDOM_MODE_LABEL = "Unlock random mode";
+const std::string LevelSelect::RANDOM_MODE_LABEL = fit::MapLabel::RANDOM_MODE_TEXT;
 const std::string LevelSelect::LEVELS_NOT_AVAILABLE = "Levels cannot be played in this version yet.";
 
 LevelSelect::LaunchResult LevelSelect::notAvailable(SceneManager*, const std::string&, LevelSelect*) {
@@ -79,11 +78,6 @@ constexpr double ISLAND_HEIGHT = 900;
 // Structure coordinates sit this far below the top of their island's band
 // of the map picture.
 constexpr double ISLAND_MARGIN = 90;
-// The screen is 1200 units across, centred on the map's x = 0.
-constexpr double HALF_SCREEN_WIDTH = 600;
-// A label's bubble around its text, and its gap to its button.
-constexpr double BUBBLE = 5;
-constexpr double LABEL_GAP = 10;
 
 TweenOptions eased(
     const std::shared_ptr<TweenGroup>& group, Ease ease, std::function<void()> onComplete = [] {}) {
@@ -243,7 +237,7 @@ void LevelSelect::addLevelButton(const LevelSet::Placed& placed, double offset) 
         if (auto b = weakButton.lock()) clickButton(b, file);
     });
     levelsSprite->addChild(button);
-    if (placed.tutorial) addLabel(placed.name, button->x(), button->y(), true);
+    if (placed.tutorial) addLabel(placed.name, placed.position.x, placed.position.y, offset, true);
 }
 
 void LevelSelect::addArrow(int island, const IslandArrow& arrow, double offset) {
@@ -272,10 +266,11 @@ void LevelSelect::addArrow(int island, const IslandArrow& arrow, double offset) 
     }
     installHover(button, false);
     levelsSprite->addChild(button);
-    if (arrow.isForward() && island == RANDOM_UNLOCK - 1) addLabel(RANDOM_MODE_LABEL, button->x(), button->y(), false);
+    if (arrow.isForward() && island == RANDOM_UNLOCK - 1) addLabel(RANDOM_MODE_LABEL, arrow.x, arrow.y, offset, false);
 }
 
-void LevelSelect::addLabel(const std::string& text, double x, double y, bool below) {
+void LevelSelect::addLabel(const std::string& text, double x, double y, double offset, bool below) {
+    using fit::MapLabel;
     auto bubble = std::make_shared<Sprite>();
     bubble->setCacheAsBitmap(true);
     levelsSprite->addChild(bubble);
@@ -285,40 +280,27 @@ void LevelSelect::addLabel(const std::string& text, double x, double y, bool bel
     label->setAutoSize(TextFieldAutoSize::LEFT);
     label->setSelectable(false);
     label->setDefaultTextFormat(*Resources::getFormat(true, false));
-    label->setScaleX(1.5);
-    label->setScaleY(1.5);
+    label->setScaleX(MapLabel::TEXT_SCALE);
+    label->setScaleY(MapLabel::TEXT_SCALE);
     label->setText(text);
-    // The label stands inside the screen with its bubble, where its button
-    // puts it: a longer one is drawn smaller.
-    const double room = below ? 2 * (HALF_SCREEN_WIDTH - std::abs(x) - BUBBLE)
-                              : HALF_SCREEN_WIDTH - BUBBLE - (x + SIZE / 2 + LABEL_GAP);
-    fitText(*label, room, std::numeric_limits<double>::infinity());
-    const double tw = label->width();
-    const double th = label->height();
-    if (below) {
-        label->setX(x - tw / 2);
-        label->setY(y + SIZE / 2 + LABEL_GAP);
-    } else {
-        label->setX(x + SIZE / 2 + LABEL_GAP);
-        label->setY(y - th / 2);
-    }
+    // The label stands whole on its island's screen with its bubble: moved
+    // inward at an edge, drawn smaller only when no place is wide enough,
+    // and cut at the smallest size (the content check reports each).
+    const auto placed =
+        MapLabel::place(fieldLayout(*label), x, y, below ? MapLabel::Anchor::BELOW : MapLabel::Anchor::BESIDE);
+    label->setX(placed.at.x);
+    label->setY(placed.at.y + offset);
     const double tx = label->x();
     const double ty = label->y();
+    const double tw = label->width();
+    const double th = label->height();
     auto& g = bubble->graphics();
     g.beginFill(0xEDEDED, 1);
-    g.drawRoundRect(tx - BUBBLE, ty - BUBBLE, tw + 2 * BUBBLE, th + 2 * BUBBLE, 5);
-    if (below) {
-        const double cx = tx + tw / 2;
-        g.moveTo(cx - 5, ty - 5);
-        g.lineTo(cx, ty - 10);
-        g.lineTo(cx + 5, ty - 5);
-    } else {
-        const double left = tx - 5;
-        const double cy = ty + th / 2;
-        g.moveTo(left, cy - 5);
-        g.lineTo(left - 5, cy);
-        g.lineTo(left, cy + 5);
-    }
+    g.drawRoundRect(tx - MapLabel::BUBBLE, ty - MapLabel::BUBBLE, tw + 2 * MapLabel::BUBBLE, th + 2 * MapLabel::BUBBLE,
+                    5);
+    g.moveTo(placed.pointer[0].x, placed.pointer[0].y + offset);
+    g.lineTo(placed.pointer[1].x, placed.pointer[1].y + offset);
+    g.lineTo(placed.pointer[2].x, placed.pointer[2].y + offset);
     g.endFill();
     levelsSprite->addChild(label);
 }

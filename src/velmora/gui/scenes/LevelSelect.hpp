@@ -131,7 +131,9 @@ private:
     void loadProgress(const gl::levels::LevelSet& set, const std::string& text);
     void addLevelButton(const gl::levels::LevelSet::Placed& placed, double offset);
     void addArrow(int island, const gl::levels::IslandArrow& arrow, double offset);
-    void addLabel(const std::string& text, double x, double y, bool below);
+    // A label for the icon at (x, y) of an island's screen, that island
+    // `offset` down the map.
+    void addLabel(const std::string& text, double x, double y, double offset, bool below);
     void drawPath(const gl::levels::LevelSet::Island& island, double offset);
     void installHover(const std::shared_ptr<platform::display::Sprite>& button, bool guarded);
     // Pops the button (1.1, then back to 1) and runs `then` once it is back.

@@ -5,6 +5,7 @@
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/events/MouseEvent.hpp"
 #include "velmora/Trace.hpp"
+#include "velmora/fit/PlainText.hpp"
 #include "velmora/gl/levels/TutorialPlace.hpp"
 #include "velmora/gl/levels/Unlock.hpp"
 #include "velmora/gui/Resources.hpp"
@@ -31,6 +32,8 @@ constexpr double LOCKED_ALPHA = 0.3;
 // The whole row takes the pointer, from the icon's left edge to well past
 // the longest name, and no further down than the next row.
 constexpr double ROW_HIT_WIDTH = 640;
+// A name has the rest of the row, as the content check measures it.
+static_assert(ROW_HIT_WIDTH - TutorialSelect::ICON_SIZE / 2 - LABEL_X == fit::TutorialName::ROOM);
 }  // namespace
 
 TutorialSelect::TutorialSelect(SceneManager* manager) : Scene(manager) {
@@ -99,8 +102,8 @@ void TutorialSelect::updateTutorialIcon(const std::string& file) {
     auto label = MenuParts::textField(false, false);
     label->setText(locked ? LOCKED_TEXT : select->nameShown(file));
     // The name ends where the row's reach for the pointer does, inside the
-    // panel: a longer one is drawn smaller.
-    fitText(*label, ROW_HIT_WIDTH - ICON_SIZE / 2 - LABEL_X, std::numeric_limits<double>::infinity());
+    // panel: a longer one is drawn smaller, and cut at the smallest size.
+    fitText(*label, fit::TutorialName::ROOM, std::numeric_limits<double>::infinity());
     label->setAlpha(locked ? LOCKED_ALPHA : 1);
     label->setX(LABEL_X);
     label->setY(-label->height() / 2);
