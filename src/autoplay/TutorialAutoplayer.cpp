@@ -16,6 +16,7 @@
 #include "platform/app/HeadlessDriver.hpp"
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/storage/SharedObject.hpp"
+#include "platform/trace/Trace.hpp"
 #include "platform/text/PangoTextEngine.hpp"
 #include "platform/tween/Tween.hpp"
 #include "velmora/VelmoraMain.hpp"
@@ -714,6 +715,8 @@ std::string TutorialAutoplayer::planName(const std::string& file) {
 }
 
 std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
+    // The file as every message names it: bounded, whatever was typed.
+    const std::string where = platform::trace::placePath(file);
     plan_.clear();
     endTurn_ = -1;
     plan_.push_back("# " + file);
@@ -741,7 +744,7 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
         player.wait("map", SETTLE);
         const auto status = gl::levels::Unlock::find(map->levelStatuses, file);
         if (!status || !status->tutorial) {
-            result = file + ": turn 0: not a tutorial on the map";
+            result = where + ": turn 0: not a tutorial on the map";
         } else {
             markMap(player, *map);
             std::shared_ptr<Level> level;
@@ -754,7 +757,7 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
                 if (player.manager->currentScene == SceneNames::LEVEL)
                     level = std::dynamic_pointer_cast<Level>(player.manager->getScene(SceneNames::LEVEL));
                 if (!level) {
-                    result = file + ": turn 0: a click on its button does not launch it";
+                    result = where + ": turn 0: a click on its button does not launch it";
                     // The map says why in its popup (a level file it refuses).
                     if (map->popup && map->popup->visible()) *result += ": " + map->popup->textField->text();
                 }
@@ -767,7 +770,7 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
                             : nullptr;
                 if (!level) {
                     const auto* error = std::get_if<std::string>(&launched);
-                    result = file + ": turn 0: " + (error ? *error : std::string("not a level"));
+                    result = where + ": turn 0: " + (error ? *error : std::string("not a level"));
                 } else {
                     player.manager->addScene(SceneNames::LEVEL, level);
                     player.manager->setCurrentScene(SceneNames::LEVEL);
@@ -779,10 +782,10 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
                 result = run.play();
                 endTurn_ = run.endedOn;
                 if (!result && player.manager->currentScene == SceneNames::LEVEL)
-                    result = file + ": the end card's button did not leave the level";
+                    result = where + ": the end card's button did not leave the level";
                 const auto after = gl::levels::Unlock::find(map->levelStatuses, file);
                 if (!result && !(after && after->completed))
-                    result = file + ": the map does not record the tutorial as completed";
+                    result = where + ": the map does not record the tutorial as completed";
                 if (!result) {
                     markMap(player, *map);
                     player.compareWith(listBefore);
@@ -803,7 +806,7 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
         }
         player.manager->addScene(SceneNames::LEVEL, nullptr);
     } catch (const std::exception& e) {
-        result = file + ": " + e.what();
+        result = where + ": " + e.what();
     }
     LevelSelect::levelSetSource = oldSource;
     LevelSelect::levelLauncher = oldLauncher;

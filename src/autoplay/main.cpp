@@ -16,6 +16,7 @@
 
 #include "autoplay/TutorialAutoplayer.hpp"
 #include "platform/files/CappedRead.hpp"
+#include "platform/trace/Trace.hpp"
 #include "velmora/gl/levels/ContentSize.hpp"
 
 namespace {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     platform::files::Refusal refusal;
     auto text = platform::files::readCapped(*levelSet, velmora::gl::levels::MAX_LEVEL_SET_BYTES, refusal);
     if (!text) {
-        std::cerr << levelSet->string() << ": cannot read the level-set file: " << refusal.reason << "\n";
+        std::cerr << platform::trace::placePath(levelSet->string()) << ": cannot read the level-set file: " << refusal.reason << "\n";
         return 1;
     }
     for (const auto& folder : {plans, pictures}) {
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         std::error_code error;
         std::filesystem::create_directories(*folder, error);
         if (error) {
-            std::cerr << folder->string() << ": " << error.message() << "\n";
+            std::cerr << platform::trace::placePath(folder->string()) << ": " << error.message() << "\n";
             return 1;
         }
     }
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
             std::ofstream out(path);
             for (const auto& line : player.plan()) out << line << "\n";
             if (!out) {
-                std::cerr << path.string() << ": cannot write the plan\n";
+                std::cerr << platform::trace::placePath(path.string()) << ": cannot write the plan\n";
                 ++failures;
             }
         }
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
             std::cerr << *failure << "\n";
             ++failures;
         } else {
-            std::cout << file << ": won\n";
+            std::cout << platform::trace::placePath(file) << ": won\n";
         }
     }
     return failures == 0 ? 0 : 1;

@@ -1,3 +1,4 @@
+#include "platform/trace/Trace.hpp"
 #include "sim/BotCommand.hpp"
 
 #include <charconv>
@@ -36,7 +37,7 @@ std::optional<velmora::gl::levels::LevelFile> readLevel(const std::string& path,
     std::string text;
     std::string problem;
     if (!readContentFile(path, text, problem)) {
-        err << "quillory-sim: cannot read the level file " << printableToken(path, 4096) << ": " << problem << "\n";
+        err << "quillory-sim: cannot read the level file " << platform::trace::placePath(path) << ": " << problem << "\n";
         return std::nullopt;
     }
     std::string error;

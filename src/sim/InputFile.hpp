@@ -12,8 +12,9 @@ namespace sim {
 // What the tool reads, and how much of it. A level file or the level set is
 // a regular file of at most MAX_CONTENT_BYTES (a directory, a FIFO or a
 // device like /dev/zero is no level file, and a bigger file is not one the
-// game could use either); a replay script may also come from a pipe, and is
-// cut off beyond MAX_SCRIPT_BYTES.
+// game could use either); a replay script is a regular file of at most
+// MAX_SCRIPT_BYTES, or a pipe (a shell's <(...)), read until its writer ends
+// and refused past the same cap.
 // The cap is the game's own.
 using velmora::gl::levels::MAX_CONTENT_BYTES;
 constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
@@ -24,7 +25,8 @@ constexpr std::size_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
 // system's reason), without the path.
 bool readContentFile(const std::filesystem::path& path, std::string& text, std::string& problem);
 
-// Reads a replay script; false with a message naming it on `err`.
+// Reads a replay script through the shared reader, or from a pipe as it
+// comes; false with a message naming it on `err`.
 bool readScript(const std::string& path, std::string& text, std::ostream& err);
 
 }  // namespace sim

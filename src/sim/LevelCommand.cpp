@@ -1,3 +1,4 @@
+#include "platform/trace/Trace.hpp"
 #include "sim/LevelCommand.hpp"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ int readLevel(const std::string& path, const std::map<std::string, std::string>&
     std::string text;
     std::string problem;
     if (!readContentFile(path, text, problem)) {
-        err << "quillory-sim: cannot read the level file " << printableToken(path, 4096) << ": " << problem << "\n";
+        err << "quillory-sim: cannot read the level file " << platform::trace::placePath(path) << ": " << problem << "\n";
         return 1;
     }
     std::string error;
@@ -336,7 +337,7 @@ int levelReplayCommand(const std::vector<std::string>& args, std::ostream& out, 
     // Script and level are both checked before anything is played, so a bad
     // file gives no half transcript.
     if (!ReplayCommand::parseScript(script, commands, error)) {
-        err << "quillory-sim: " << printableToken(scriptPath, 4096) << ": " << error << "\n";
+        err << "quillory-sim: " << platform::trace::placePath(scriptPath) << ": " << error << "\n";
         return 1;
     }
     LevelSource source;

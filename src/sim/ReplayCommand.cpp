@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/trace/Trace.hpp"
+
 namespace sim {
 namespace {
 
@@ -21,7 +23,7 @@ std::vector<std::string> words(const std::string& text) {
 }
 
 std::string quote(const std::string& token) {
-    return std::string("'").append(printableToken(token)).append("'");
+    return platform::trace::Trace::quote(token, platform::trace::Trace::QuoteMarks::WORD);
 }
 
 bool toNumber(const std::string& text, long long& value) {
@@ -100,27 +102,6 @@ bool ReplayCommand::parseScript(const std::string& text, std::vector<ReplayComma
         if (command) commands.push_back(std::move(*command));
     }
     return true;
-}
-
-std::string printableToken(std::string_view text, std::size_t limit) {
-    static const char* hex = "0123456789abcdef";
-    const bool cut = text.size() > limit;
-    if (cut) text = text.substr(0, limit);
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            shown += "\\\\";
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 0xf];
-        }
-    }
-    if (cut) shown += "...";
-    return shown;
 }
 
 }  // namespace sim

@@ -35,9 +35,4 @@ struct ReplayCommand {
     static bool parseScript(const std::string& text, std::vector<ReplayCommand>& commands, std::string& error);
 };
 
-// Script text as an error message may show it: bytes that are not printable
-// ASCII become \xHH (no escape sequence reaches the terminal) and a token
-// longer than `limit` bytes is cut and ends in "...".
-std::string printableToken(std::string_view text, std::size_t limit = 40);
-
 }  // namespace sim

@@ -1,3 +1,4 @@
+#include "platform/trace/Trace.hpp"
 #include "sim/Sim.hpp"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ int replay(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     const std::string& path = options["--script"];
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
-        err << "quillory-sim: the script " << printableToken(path, 4096) << " is a directory\n";
+        err << "quillory-sim: the script " << platform::trace::placePath(path) << " is a directory\n";
         return 2;
     }
     std::string text;
@@ -107,7 +108,7 @@ int replay(std::vector<std::string> args, std::ostream& out, std::ostream& err) 
     // The whole script is checked before anything is played, so a bad file
     // gives no half transcript.
     if (!ReplayCommand::parseScript(text, commands, error)) {
-        err << "quillory-sim: " << printableToken(path, 4096) << ": " << error << "\n";
+        err << "quillory-sim: " << platform::trace::placePath(path) << ": " << error << "\n";
         return 1;
     }
     quietAnalytics();

@@ -4,7 +4,6 @@
 
 #include "velmora/Trace.hpp"
 #include "platform/trace/Utf8.hpp"
-#include "velmora/gl/levels/PanelText.hpp"
 #include "velmora/gl/levels/SourceLines.hpp"
 
 namespace sim {
@@ -14,7 +13,7 @@ namespace {
 using velmora::gl::levels::SourceLines;
 
 std::string problemFor(const std::string& what, std::string_view value) {
-    return what + " " + velmora::gl::levels::PanelText::quote(value) +
+    return what + " " + velmora::quote(value) +
            " holds bytes that are no UTF-8: the game shows each as U+FFFD";
 }
 

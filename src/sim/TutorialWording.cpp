@@ -97,6 +97,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/trace/Trace.hpp"
 #include "sim/Replay.hpp"
 #include "sim/ReplayCommand.hpp"
 #include "sim/Sim.hpp"
@@ -199,6 +200,13 @@ std::string joined(const Words& words) {
         text += word;
     }
     return text;
+}
+
+// A sentence of the message as a problem quotes it: bounded as every quote
+// of a file is, long enough to find it in the file.
+std::string saying(const Words& words) {
+    constexpr std::size_t SAID_CHARACTERS = 120;
+    return platform::trace::Trace::quote(joined(words), platform::trace::Trace::QuoteMarks::QUOTES, SAID_CHARACTERS);
 }
 
 // ---------------------------------------------------------------- names
@@ -829,13 +837,13 @@ private:
         if (auto room = subjectRoom(game, message)) {
             if (click->object && isRoom(*click->object) && !fits(room.get(), *click->object)) {
                 report(turn, index,
-                       "\"" + joined(click->sentence) + "\" names " + describe(*click->object) +
+                       saying(click->sentence) + " names " + describe(*click->object) +
                            ", but the room to click (" + *message.click + ") is " + describe(*room));
             }
         } else if (auto patient = subjectPatient(game, message)) {
             if (click->monster && patient->getDiseaseType() != *click->monster) {
                 report(turn, index,
-                       "\"" + joined(click->sentence) + "\" names a " + colourWord(*click->monster) +
+                       saying(click->sentence) + " names a " + colourWord(*click->monster) +
                            " monster, but the monster to click (" + *message.click + ") is " +
                            colourWord(patient->getDiseaseType()));
             }
@@ -851,7 +859,7 @@ private:
             const Named ward{Named::Kind::WARD, names.singleWards.front().second, {}, {}};
             if (!fits(room.get(), ward)) {
                 report(turn, index,
-                       "\"" + joined(sentence) + "\" is about " + describe(ward) + ", but the room it marks is " +
+                       saying(sentence) + " is about " + describe(ward) + ", but the room it marks is " +
                            describe(*room));
             }
         }
@@ -864,7 +872,7 @@ private:
         for (const auto& sentence : sentencesOf(message.text)) {
             for (const auto& clause : clausesOf(sentence)) {
                 for (const auto& statement : statementsIn(clause)) {
-                    const std::string said = "\"" + joined(statement.clause) + "\"";
+                    const std::string said = saying(statement.clause);
                     if (statement.measure == Measure::CURED) {
                         if (hospital.getCureCount() != statement.value) {
                             report(turn, index,
@@ -1062,7 +1070,7 @@ private:
     // message; "this monster" at the queue, which must not be dimmed.
     void checkPointers(int turn, int index, const TutorialMessage& message, const std::vector<Mark>& marks) {
         for (const auto& sentence : sentencesOf(message.text)) {
-            const std::string said = "\"" + joined(sentence) + "\"";
+            const std::string said = saying(sentence);
             for (std::size_t i = 0; i + 1 < sentence.size(); ++i) {
                 const std::string& word = sentence[i];
                 const std::string& next = sentence[i + 1];
@@ -1104,8 +1112,8 @@ private:
                 if (promises(sentence)) {
                     report(
                         turn, index,
-                        "\"" + joined(sentence) +
-                            "\" tells the player to look for what comes next, but this turn's action ends the level");
+                        saying(sentence) +
+                            " tells the player to look for what comes next, but this turn's action ends the level");
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "sim/Validate.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -16,6 +17,7 @@
 
 #include "platform/assets/AssetFolder.hpp"
 #include "platform/text/Typesetter.hpp"
+#include "platform/trace/Trace.hpp"
 #include "sim/InputFile.hpp"
 #include "sim/TextEncoding.hpp"
 #include "sim/TutorialWording.hpp"
@@ -35,6 +37,10 @@
 namespace sim {
 namespace {
 
+using velmora::placePath;
+using velmora::quote;
+using velmora::quoteElement;
+using velmora::quotePath;
 using velmora::fit::MapLabel;
 using velmora::gl::levels::LevelFileCheck;
 using velmora::gl::levels::LevelSet;
@@ -59,6 +65,8 @@ constexpr double OPTIONAL_ICON = LevelSetCheck::OPTIONAL_ICON;
 constexpr double MIN_DISTANCE = ICON;
 // Problems listed by the command; the count covers the rest.
 constexpr std::size_t MAX_LISTED = 200;
+// What a problem line may show at most, in characters, quotes and all.
+constexpr std::size_t MAX_LINE_CHARACTERS = 1000;
 // The exit icon: 60 x 60 centred on (550, -400).
 constexpr double EXIT_X = 550;
 constexpr double EXIT_Y = -400;
@@ -172,7 +180,7 @@ public:
         std::string unread;
         if (!readContentFile(assets / setFile, setText, unread)) {
             report(setFile, 0, "",
-                   "cannot be read: " + unread + " (is " + velmora::printable(assets.string()) + " the asset folder?)");
+                   "cannot be read: " + unread + " (is " + quotePath(assets.string()) + " the asset folder?)");
             return problems;
         }
         setLines = SourceLines(setText);
@@ -320,18 +328,18 @@ private:
             if (entry.file.empty()) continue;  // the map's reader refuses it first
             if (!isContentPath(entry.file)) {
                 reportSet(entry.line, element,
-                          "\"" + entry.file + "\" is not of the form levels/<folder>/<name>_<id>.xml");
+                          quotePath(entry.file) + " is not of the form levels/<folder>/<name>_<id>.xml");
             }
             const bool tutorialFile = isTutorialFile(entry.file);
             if (entry.puzzle && (tutorialFile || entry.tutorialElement)) {
                 reportSet(entry.line, element,
-                          "\"" + entry.file + "\": a tutorial is a \"tutorial\" entry of \"levels\", not a puzzle");
+                          quotePath(entry.file) + ": a tutorial is a \"tutorial\" entry of \"levels\", not a puzzle");
             } else if (!entry.puzzle && tutorialFile && !entry.tutorialElement) {
                 reportSet(entry.line, element,
-                          "\"" + entry.file + "\" is a tutorial file but its entry is not a \"tutorial\" element");
+                          quotePath(entry.file) + " is a tutorial file but its entry is not a \"tutorial\" element");
             } else if (!entry.puzzle && !tutorialFile && entry.tutorialElement) {
                 reportSet(entry.line, element,
-                          "\"" + entry.file + "\" is a \"tutorial\" entry but its file is not tutorial_*.xml");
+                          quotePath(entry.file) + " is a \"tutorial\" entry but its file is not tutorial_*.xml");
             }
         }
     }
@@ -344,7 +352,7 @@ private:
             byPlace[place.slot].push_back(&entry);
             if (entry.island != place.island) {
                 reportSet(entry.structureLine, "node",
-                          "tutorial \"" + entry.file + "\" stands on island " + std::to_string(entry.island) +
+                          "tutorial " + quotePath(entry.file) + " stands on island " + std::to_string(entry.island) +
                               " but the tutorial list opens its folder on island " + std::to_string(place.island));
             }
         }
@@ -359,9 +367,9 @@ private:
             for (std::size_t i = 1; i < it->second.size(); ++i) {
                 const Entry& extra = *it->second[i];
                 reportSet(extra.line, "tutorial",
-                          "\"" + extra.file + "\" takes the tutorial list's place " + std::to_string(index + 1) +
+                          quotePath(extra.file) + " takes the tutorial list's place " + std::to_string(index + 1) +
                               " of " + std::to_string(TutorialPlace::COUNT) + " (" + placeName(index) +
-                              "), already held by \"" + it->second.front()->file + "\"");
+                              "), already held by " + quotePath(it->second.front()->file));
             }
         }
     }
@@ -384,7 +392,7 @@ private:
                 const Icon& icon = list[i];
                 const Box box = Box::around(icon.x, icon.y, icon.side);
                 const std::string which =
-                    icon.file.empty() ? "the arrow at " + at(icon.x, icon.y) : "\"" + icon.file + "\"";
+                    icon.file.empty() ? "the arrow at " + at(icon.x, icon.y) : quotePath(icon.file);
                 if (box.overlaps(exit)) {
                     reportSet(icon.line, icon.what,
                               which + " at " + at(icon.x, icon.y) + " covers the exit icon at (550, -400)");
@@ -398,7 +406,7 @@ private:
                     const double distance = std::hypot(icon.x - other.x, icon.y - other.y);
                     if (distance < MIN_DISTANCE) {
                         const std::string otherName =
-                            other.file.empty() ? "the arrow at " + at(other.x, other.y) : "\"" + other.file + "\"";
+                            other.file.empty() ? "the arrow at " + at(other.x, other.y) : quotePath(other.file);
                         reportSet(icon.line, icon.what,
                                   which + " is " + number(std::round(distance * 10) / 10) + " units from " + otherName +
                                       " (line " + std::to_string(other.line) + "); icons need " + number(MIN_DISTANCE));
@@ -421,7 +429,7 @@ private:
             const auto text = mapText(*typesetter, entry.name);
             const auto placed = MapLabel::place(text, entry.x, entry.y, MapLabel::Anchor::BELOW);
             const std::string what =
-                "the name label " + velmora::gl::levels::PanelText::quote(entry.name) + " of \"" + entry.file + "\"";
+                "the name label " + quote(entry.name) + " of " + quotePath(entry.file);
             reportLabel(entry.structureLine, "node", what, entry.island, entry.x, entry.y, text, placed);
         }
         for (const auto& arrow : randomLabelArrows) {
@@ -440,8 +448,8 @@ private:
                 velmora::fit::TutorialName::ROOM, std::numeric_limits<double>::infinity());
             if (!fitted.cut) continue;
             reportSet(entry.line, "tutorial",
-                      "the name " + velmora::gl::levels::PanelText::quote(entry.name) + " of \"" + entry.file +
-                          "\" is wider than its row of the tutorial list even at the smallest size text is drawn: " +
+                      "the name " + quote(entry.name) + " of " + quotePath(entry.file) +
+                          " is wider than its row of the tutorial list even at the smallest size text is drawn: " +
                           cutTo(text, fitted));
         }
     }
@@ -587,6 +595,12 @@ private:
         document.load_buffer(text.data(), text.size());
         const SourceLines lines(text);
         const auto root = document.document_element();
+        // The game reads whatever element a file starts with as its level;
+        // another one is some other file put in its place.
+        if (const std::string_view rootName = root.name(); rootName != "level" && rootName != "tutorial") {
+            report(entry.file, lines.lineOf(root), root.name(),
+                   "the root element is neither \"level\" nor \"tutorial\": this is not a level file");
+        }
         std::optional<int> chapelLine;
         for (auto child : elementChildren(root)) {
             const std::string_view name = child.name();
@@ -627,12 +641,14 @@ private:
 }  // namespace
 
 std::string ContentProblem::text() const {
-    std::string out = file;
+    std::string out = placePath(file);
     if (line > 0) out += ": line " + std::to_string(line);
-    if (!element.empty()) out += ": <" + element + ">";
+    if (!element.empty()) out += ": " + quoteElement(element);
     if (!out.empty()) out += ": ";
-    // One line, whatever bytes of a file it quotes.
-    return velmora::printable(out + problem);
+    // Every piece of the file in the problem is quoted within its bound
+    // already; the line as a whole is bounded once more, so that whatever a
+    // file holds, it stays one short line that drives no terminal.
+    return platform::trace::Trace::quote(out + problem, platform::trace::Trace::QuoteMarks::BARE, MAX_LINE_CHARACTERS);
 }
 
 std::vector<ContentProblem> validateContent(const std::filesystem::path& assets) {
@@ -660,7 +676,7 @@ std::string checkedFolder(const std::filesystem::path& assets) {
     if (folder.filename().empty() && folder.has_parent_path() && folder != folder.root_path()) {
         folder = folder.parent_path();
     }
-    return velmora::printable(folder.string());
+    return platform::trace::Trace::quote(folder.string(), platform::trace::Trace::QuoteMarks::BARE, PATH_MAX);
 }
 
 }  // namespace

@@ -19,8 +19,20 @@ TraceSink setTraceSink(TraceSink sink) {
     return platform::trace::Trace::setSink(std::move(sink));
 }
 
-std::string printable(std::string_view text) {
-    return platform::trace::Trace::printable(text);
+std::string quote(std::string_view text) {
+    return platform::trace::quote(text);
+}
+
+std::string quoteElement(std::string_view name) {
+    return platform::trace::quoteElement(name);
+}
+
+std::string quotePath(std::string_view path) {
+    return platform::trace::quotePath(path);
+}
+
+std::string placePath(std::string_view path) {
+    return platform::trace::placePath(path);
 }
 
 }  // namespace velmora

@@ -20,10 +20,15 @@ TraceSink setTraceSink(TraceSink sink);
 // The file name without its folders, as trace lines show it.
 std::string_view traceFileName(std::string_view path);
 
-// Bytes from a file or the environment as a message may quote them: control
-// characters (newlines included) and bytes that are not UTF-8 as \xNN, so a
-// quote can neither drive the terminal nor split a message in two.
-std::string printable(std::string_view text);
+// Outside text (a file's names, values and texts, a path) as every message
+// quotes it: printable, at most a few dozen characters and then its length,
+// so a quote can neither drive the terminal, split a message in two, nor
+// make it long. "text", <element>, and "path" (kept longer).
+std::string quote(std::string_view text);
+std::string quoteElement(std::string_view name);
+std::string quotePath(std::string_view path);
+// A file as the place a message starts with: bare, bounded as a quoted path.
+std::string placePath(std::string_view path);
 
 }  // namespace velmora
 

@@ -189,7 +189,7 @@ TEST(SimLevel, ReplayOfARefusedLevelPrintsNothing) {
         {"replay", "--level", dataPath("levels/broken/missing_action_type.xml"), "--seed", "A", "--script", script});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.out.empty());
-    EXPECT_NE(run.err.find("<action>: unexpected type null"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("<action>: unexpected type \"null\""), std::string::npos) << run.err;
 }
 
 // Golden transcripts of the fixtures, so any change to what a level file

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,6 +9,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/ReplayCommand.hpp"
@@ -45,13 +49,27 @@ TEST(SimReplayInput, DirectoryAsScriptIsAnUnusableArgument) {
     EXPECT_TRUE(r.out.empty());
 }
 
-TEST(SimReplayInput, EndlessDeviceIsCutOff) {
+// A script is a file, read by the reader every program shares: a device is
+// refused unread. A pipe is the one exception: a shell's <(...) is one.
+TEST(SimReplayInput, ADeviceIsRefusedUnreadAndAPipeIsRead) {
     if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
     const auto r = replayScript("/dev/zero");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("larger than 4 MB"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot read the script /dev/zero: it is not a regular file (a device)"), std::string::npos)
+        << r.err;
     EXPECT_LT(r.err.size(), 200u);
     EXPECT_TRUE(r.out.empty());
+
+    const std::string fifo = testing::TempDir() + "script.fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] { std::ofstream(fifo) << "pass\npass\n"; });
+    const auto piped = replayScript(fifo);
+    writer.join();
+    std::filesystem::remove(fifo);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    // After set-up, each of the two lines and its phases, and the end.
+    EXPECT_GE(std::count(piped.out.begin(), piped.out.end(), '\n'), 4) << piped.out;
 }
 
 TEST(SimReplayInput, OverlongLineIsRefused) {
@@ -67,13 +85,13 @@ TEST(SimReplayInput, MessagesQuoteRawBytesAndCutLongTokens) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"\x1b]0;owned\x07 1\n", "unknown command '\\x1b]0;owned\\x07'"},
+        {"\x1b]0;owned\x07 1\n", "unknown command '\\x1B]0;owned\\x07'"},
         {"pass \x9b"
          "31m\n",
          "'pass' takes 0 argument(s)"},
-        {"cure \x1b[2J\n", "'\\x1b[2J' is not a whole number"},
-        {"back\\slash\n", "unknown command 'back\\\\slash'"},
-        {std::string(3000, 'w') + "\n", "unknown command '" + std::string(40, 'w') + "...'"},
+        {"cure \x1b[2J\n", "'\\x1B[2J' is not a whole number"},
+        {"back\\slash\n", "unknown command 'back\\slash'"},
+        {std::string(3000, 'w') + "\n", "unknown command '" + std::string(40, 'w') + "...' (3000 characters)"},
     };
     for (const auto& c : cases) {
         const auto r = replayScript(scriptFile("raw_bytes.txt", c.script));
@@ -119,13 +137,6 @@ TEST(SimReplayInput, UnwritableOutputFails) {
         EXPECT_EQ(sim::run(args, out, err), 1) << args[0];
         EXPECT_NE(err.str().find("cannot write the output"), std::string::npos) << err.str();
     }
-}
-
-TEST(SimReplayInput, PrintableTokenLeavesPlainTextAlone) {
-    EXPECT_EQ(sim::printableToken("build 0 1 2"), "build 0 1 2");
-    EXPECT_EQ(sim::printableToken("caf\xc3\xa9"), "caf\\xc3\\xa9");
-    EXPECT_EQ(sim::printableToken("abcdef", 3), "abc...");
-    EXPECT_EQ(sim::printableToken(""), "");
 }
 
 }  // namespace

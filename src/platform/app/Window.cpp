@@ -37,7 +37,7 @@ bool gpuPresent() {
 std::string noDisplayReason() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const auto quoted = [](const char* v) { return std::string("\"").append(trace::printable(v)).append("\""); };
+    const auto quoted = [](const char* v) { return trace::quote(v); };
     if (x && *x) return "no display: the X display that DISPLAY names (" + quoted(x) + ") does not answer";
     if (wayland && *wayland) {
         return "no display: the Wayland display that WAYLAND_DISPLAY names (" + quoted(wayland) + ") does not answer";

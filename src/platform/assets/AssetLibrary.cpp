@@ -62,9 +62,7 @@ AssetLibrary& AssetLibrary::shared() {
 std::filesystem::path AssetLibrary::findRoot() { return findAssetFolder(); }
 
 std::optional<std::string> AssetLibrary::rootProblem() {
-    const auto quoted = [](const std::filesystem::path& p) {
-        return std::string("\"").append(platform::trace::printable(p.string())).append("\"");
-    };
+    const auto quoted = [](const std::filesystem::path& p) { return platform::trace::quotePath(p.string()); };
     const char* env = std::getenv("QUILLORY_ASSETS");
     const bool set = env && *env;
     const auto root = findRoot();
@@ -107,7 +105,7 @@ bool AssetLibrary::exists(const std::string& relativePath) const {
 
 std::optional<std::string> AssetLibrary::load(const std::string& relativePath, const char* kind, std::size_t maxBytes) {
     if (!isSafePath(relativePath)) {
-        PLATFORM_TRACE("Asset path \"" + relativePath + "\" refused: it must stay inside the asset folder");
+        PLATFORM_TRACE("Asset path " + trace::quotePath(relativePath) + " refused: it must stay inside the asset folder");
         return std::nullopt;
     }
     // Refused at once, with its name, whatever is in its place: nothing,
@@ -116,13 +114,13 @@ std::optional<std::string> AssetLibrary::load(const std::string& relativePath, c
     auto content = files::readCapped(root_ / relativePath, maxBytes, refusal);
     if (!content) {
         if (refusal.kind == files::Unread::Missing) {
-            PLATFORM_TRACE(std::string("Missing ") + kind + " \"" + relativePath + "\" (looked in \"" + root_.string() +
-                           "\")");
+            PLATFORM_TRACE(std::string("Missing ") + kind + " " + trace::quotePath(relativePath) + " (looked in " +
+                           trace::quotePath(root_.string()) + ")");
         } else {
             std::string what = kind;
             what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
-            PLATFORM_TRACE(what + " \"" + relativePath + "\" refused (in \"" + root_.string() +
-                           "\"): " + refusal.reason);
+            PLATFORM_TRACE(what + " " + trace::quotePath(relativePath) + " refused (in " +
+                           trace::quotePath(root_.string()) + "): " + refusal.reason);
         }
     }
     return content;
@@ -166,7 +164,7 @@ std::shared_ptr<display::BitmapData> AssetLibrary::bitmapData(const std::string&
     if (const auto content = load(relativePath, "image file", MAX_IMAGE_BYTES)) {
         result = display::BitmapData::fromPng(
             std::span(reinterpret_cast<const unsigned char*>(content->data()), content->size()));
-        if (!result) PLATFORM_TRACE("Image \"" + relativePath + "\" is not a readable PNG file");
+        if (!result) PLATFORM_TRACE("Image " + trace::quotePath(relativePath) + " is not a readable PNG file");
     }
     bitmaps_[relativePath] = result;
     return result;
@@ -184,7 +182,7 @@ std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {
         if (result.empty()) {
             // No memory file to be had (out of descriptors): the file itself,
             // a regular file within the cap a moment ago, is the next best.
-            PLATFORM_TRACE("Font \"" + relativePath + "\" is handed over by its own path: no copy in memory (" + error +
+            PLATFORM_TRACE("Font " + trace::quotePath(relativePath) + " is handed over by its own path: no copy in memory (" + error +
                            ")");
             result = root_ / relativePath;
         }

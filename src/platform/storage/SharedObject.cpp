@@ -35,7 +35,7 @@ std::map<std::string, std::shared_ptr<SharedObject>>& openRecords() {
 
 void checkName(const std::string& name) {
     if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
-        throw std::invalid_argument("invalid stored record name \"" + name + "\"");
+        throw std::invalid_argument("invalid stored record name " + trace::quote(name));
     }
 }
 
@@ -99,7 +99,7 @@ std::filesystem::path endOfLinkToNothing(std::filesystem::path at) {
 // What the link itself says, for a message.
 std::string linkText(const std::filesystem::path& link) {
     std::error_code ec;
-    return trace::printable(std::filesystem::read_symlink(link, ec).string());
+    return trace::quotePath(std::filesystem::read_symlink(link, ec).string());
 }
 
 }  // namespace
@@ -123,8 +123,8 @@ std::filesystem::path SharedObject::storeFolder() {
             told = true;
             PLATFORM_TRACE(
                 "No home directory (XDG_DATA_HOME and HOME are unset, and the password database has none): "
-                "records are kept in \"" +
-                (home / ".local" / "share" / "quillory").string() + "\"");
+                "records are kept in " +
+                trace::quotePath((home / ".local" / "share" / "quillory").string()));
         }
     }
     return home / ".local" / "share" / "quillory";
@@ -170,8 +170,8 @@ void SharedObject::load() {
             // Said once here; the flushes that fail for the same reason
             // say nothing more.
             failure_ = linkFailure(error);
-            PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is a link to \"" + linkText(path_) +
-                           "\", which leads to no file (" + std::strerror(error) +
+            PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is a link to " + linkText(path_) +
+                           ", which leads to no file (" + std::strerror(error) +
                            "): starting empty; the record is kept in memory and saved once the link leads to a file");
             return;
         }
@@ -205,7 +205,7 @@ void SharedObject::load() {
     }
     if (!unreadable.empty()) {
         writable_ = false;
-        PLATFORM_TRACE("Stored record \"" + path_.string() + "\" cannot be read (" + unreadable +
+        PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " cannot be read (" + unreadable +
                        "): playing on its defaults, and it is not saved this run");
         return;
     }
@@ -228,11 +228,11 @@ void SharedObject::load() {
     std::filesystem::path aside;
     const std::filesystem::path& bad = linkEnd.empty() ? path_ : linkEnd;
     if (!moveAside(bad, aside, ec)) {
-        PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is unreadable (" + problem +
-                       ") and could not be moved aside to \"" + aside.string() + "\": " + ec.message());
+        PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is unreadable (" + problem +
+                       ") and could not be moved aside to " + trace::quotePath(aside.string()) + ": " + ec.message());
     } else {
-        PLATFORM_TRACE("Stored record \"" + path_.string() + "\" is unreadable (" + problem + "); moved aside to \"" +
-                       aside.string() + "\", starting empty");
+        PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is unreadable (" + problem + "); moved aside to " +
+                       trace::quotePath(aside.string()) + ", starting empty");
         setAsideEnd_ = linkEnd;
     }
 }
@@ -331,8 +331,8 @@ std::optional<std::filesystem::path> SharedObject::saveTarget() {
     // run: the save puts a good one where it was.
     if (error == ENOENT && !setAsideEnd_.empty() && endOfLinkToNothing(path_) == setAsideEnd_) return setAsideEnd_;
     if (firstFailure(linkFailure(error))) {
-        PLATFORM_TRACE("Could not save \"" + path_.string() + "\": it is a link to \"" + linkText(path_) +
-                       "\", which cannot be followed (" + std::strerror(error) +
+        PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + ": it is a link to " + linkText(path_) +
+                       ", which cannot be followed (" + std::strerror(error) +
                        "); the record is kept in memory and saved once the link leads to a file");
     }
     return std::nullopt;
@@ -347,7 +347,7 @@ bool SharedObject::flush() {
         // The next run would refuse it and start empty: the file on disk,
         // the last one that fits, is worth more.
         if (firstFailure("bound")) {
-            PLATFORM_TRACE("Could not save \"" + path_.string() + "\": it would hold " + std::to_string(bytes.size()) +
+            PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + ": it would hold " + std::to_string(bytes.size()) +
                            " bytes, more than the " + std::to_string(maxBytes_) +
                            " it may hold to be read back; the previous file is kept");
         }
@@ -400,8 +400,8 @@ bool SharedObject::flush() {
     if (error != 0) {
         if (firstFailure("write " + target->string() + " " + std::to_string(error))) {
             const std::string through =
-                *target == path_ ? "" : " (a link to \"" + trace::printable(target->string()) + "\")";
-            PLATFORM_TRACE("Could not save \"" + path_.string() + "\"" + through + ": " + std::strerror(error) +
+                *target == path_ ? "" : " (a link to " + trace::quotePath(target->string()) + ")";
+            PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + through + ": " + std::strerror(error) +
                            "; the record is kept in memory and each later save tries again");
         }
         return false;

@@ -37,12 +37,18 @@ std::size_t printableSequence(std::string_view text) {
     return control ? 0 : length;
 }
 
-}  // namespace
+// The length of the character at the start of `text` as a quote counts it:
+// a UTF-8 sequence, or one byte.
+std::size_t characterLength(std::string_view text) {
+    if (static_cast<unsigned char>(text[0]) < 0x80) return 1;
+    char32_t code = 0;
+    const std::size_t length = utf8Sequence(text, code);
+    return length ? length : 1;
+}
 
-std::string Trace::printable(std::string_view text) {
+// Text written so that no byte of it can drive a terminal.
+void appendPrintable(std::string& out, std::string_view text) {
     static const char* const HEX = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c < 0x7F) {
@@ -62,7 +68,35 @@ std::string Trace::printable(std::string_view text) {
         out += HEX[c & 15];
         ++i;
     }
-    return out;
+}
+
+}  // namespace
+
+std::size_t Trace::characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) i += characterLength(text.substr(i));
+    return count;
+}
+
+std::string Trace::quote(std::string_view text, QuoteMarks marks, std::size_t characters) {
+    std::size_t end = 0;
+    for (std::size_t kept = 0; end < text.size() && kept < characters; ++kept)
+        end += characterLength(text.substr(end));
+    const char* open = "";
+    const char* close = "";
+    switch (marks) {
+        case QuoteMarks::QUOTES: open = close = "\""; break;
+        case QuoteMarks::ELEMENT: open = "<"; close = ">"; break;
+        case QuoteMarks::WORD: open = close = "'"; break;
+        case QuoteMarks::BARE: break;
+    }
+    std::string out(open);
+    appendPrintable(out, text.substr(0, end));
+    if (end == text.size()) return out.append(close);
+    // Counted from where the quote stopped: one pass over the text in all.
+    std::size_t count = characters;
+    for (std::size_t i = end; i < text.size(); ++count) i += characterLength(text.substr(i));
+    return out.append("...").append(close).append(" (").append(std::to_string(count)).append(" characters)");
 }
 
 std::string_view Trace::fileName(std::string_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,16 +24,43 @@ public:
     static Sink setSink(Sink sink);
     // The file name without its folders, as trace lines show it.
     static std::string_view fileName(std::string_view path);
-    // Text from outside the program (a file, the environment) as a message
-    // may quote it: control characters, newlines included, and bytes that
-    // are not UTF-8 are written as \xNN, so a quote can neither drive the
-    // terminal nor split one message over two lines.
-    static std::string printable(std::string_view text);
+
+    // How a quote is marked: "text", <element>, 'word', or bare.
+    enum class QuoteMarks { QUOTES, ELEMENT, WORD, BARE };
+
+    // A piece of outside text (from a file, the command line, the
+    // environment) as every message quotes it: at most `characters` of its
+    // characters, control characters (newlines included) and bytes that are
+    // not UTF-8 written as \xNN, so that a quote can neither drive the
+    // terminal nor split a message in two; when there is more, "..." and the
+    // text's length in characters follow. The cost is one pass over the text
+    // and a short result, whatever its size.
+    static std::string quote(std::string_view text, QuoteMarks marks = QuoteMarks::QUOTES,
+                             std::size_t characters = QUOTED_CHARACTERS);
+    // What a quote keeps of a name, value or text, and of a path.
+    static constexpr std::size_t QUOTED_CHARACTERS = 40;
+    static constexpr std::size_t QUOTED_PATH_CHARACTERS = 256;
+
+    // The characters of a text as a quote counts them: each UTF-8 character
+    // one, and each byte that is no UTF-8 one.
+    static std::size_t characterCount(std::string_view text);
 };
 
-// Short for Trace::printable.
-inline std::string printable(std::string_view text) {
-    return Trace::printable(text);
+// "text": a value, a name, a text.
+inline std::string quote(std::string_view text) {
+    return Trace::quote(text);
+}
+// <name>: an element.
+inline std::string quoteElement(std::string_view name) {
+    return Trace::quote(name, Trace::QuoteMarks::ELEMENT);
+}
+// "path": a file or folder, kept longer than other quotes.
+inline std::string quotePath(std::string_view path) {
+    return Trace::quote(path, Trace::QuoteMarks::QUOTES, Trace::QUOTED_PATH_CHARACTERS);
+}
+// path: a file as the place a message starts with ("path: line N: ...").
+inline std::string placePath(std::string_view path) {
+    return Trace::quote(path, Trace::QuoteMarks::BARE, Trace::QUOTED_PATH_CHARACTERS);
 }
 
 }  // namespace platform::trace

@@ -75,8 +75,8 @@ Value Storage::readField(const std::string& name, const std::string& field, cons
         auto value = platform::storage::ValueSerializer::decode(stored.asText());
         if (value && hasShapeOf(*value, defaultValue)) return std::move(*value);
     }
-    TRACE("Stored record \"" + name + "\": the field \"" + field +
-          "\" is damaged; its default is used and written back");
+    TRACE("Stored record " + quote(name) + ": the field " + quote(field) +
+          " is damaged; its default is used and written back");
     getData(name).set(field, objectToString(defaultValue));
     flushData(name);
     return defaultValue;

@@ -23,8 +23,8 @@ TEST_F(LevelFileErrors, BrokenFilesAreRefusedWithWhereAndWhy) {
         {"unknown_weight_colour.xml", ":5: <orange>: Invalid constructor: \"ORANGE\" names no colour"},
         {"unknown_forced_booster.xml", ":4: <booster>: Invalid constructor: \"MYSTERY\" names no booster type"},
         {"unknown_patient_colour.xml", ":4: <grey>: Invalid constructor: \"GREY\" names no colour"},
-        {"unknown_action_type.xml", ":3: <action>: unexpected type jump"},
-        {"missing_action_type.xml", ":3: <action>: unexpected type null"},
+        {"unknown_action_type.xml", ":3: <action>: unexpected type \"jump\""},
+        {"missing_action_type.xml", ":3: <action>: unexpected type \"null\""},
         {"not_well_formed.xml", ":3: not well-formed XML: Start-end tags mismatch"},
         {"empty.xml", ":1: not well-formed XML: No document element found"},
         {"hand_size.xml", ":3: <handSize>: handSize 13 is outside 0 to 12"},
@@ -167,7 +167,7 @@ TEST_F(LevelFileErrors, MessagesQuoteTheFilesBytesEscaped) {
     };
     const std::vector<Case> cases = {
         {"<rooms><ward x=\"1\" y=\"1\">\x1b[31mred\x07</ward></rooms>", "\"\\x1B[31MRED\\x07\""},
-        {"<tutorialTurn><action type=\"jump&#10;turn 2: ok\"/></tutorialTurn>", "unexpected type jump\\x0Aturn 2: ok"},
+        {"<tutorialTurn><action type=\"jump&#10;turn 2: ok\"/></tutorialTurn>", "unexpected type \"jump\\x0Aturn 2: ok\""},
         {"<tutorialTurn><message click=\"room 1&#13;\x1b]0;x\">m</message></tutorialTurn>",
          "click \"room 1\\x0D\\x1B]0;x\""},
         {"<tutorialTurn><patients><r\xff\xfe/></patients></tutorialTurn>", "\"R\\xFF\\xFE\""},

@@ -136,14 +136,4 @@ TEST(PanelText, EachCharacterAndEachStrayByteCountsOne) {
     }
 }
 
-// A refused text is quoted by a short prefix and its length, however long.
-TEST(PanelText, AQuoteIsAShortPrefixWithTheLength) {
-    EXPECT_EQ(PanelText::quote("Wards"), "\"Wards\"");
-    EXPECT_EQ(PanelText::quote(std::string(40, 'W')), "\"" + std::string(40, 'W') + "\"");
-    EXPECT_EQ(PanelText::quote(std::string(41, 'W')), "\"" + std::string(40, 'W') + "...\" (41 characters)");
-    const std::string stray(3'000'000, '\x80');
-    EXPECT_EQ(PanelText::quote(stray), "\"" + repeat("\\x80", 40) + "...\" (3000000 characters)");
-    EXPECT_EQ(PanelText::quote("a\nb"), "\"a\\x0Ab\"");
-}
-
 }  // namespace

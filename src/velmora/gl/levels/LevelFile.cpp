@@ -29,15 +29,9 @@ struct Refusal : std::runtime_error {
     pugi::xml_node node;
 };
 
-// A quote of the file's own bytes, escaped and cut short: a message stays
-// one short line and drives no terminal.
-std::string quoted(std::string_view text) {
-    return PanelText::quote(text);
-}
-
 // What is shown of a number that was read: its text as written.
 std::string shown(std::string_view text) {
-    return quoted(trimmed(text));
+    return quote(trimmed(text));
 }
 
 class Reader {
@@ -46,7 +40,7 @@ public:
         : lines(text), path(path), gridSize(gridSize) {}
 
     std::string where(pugi::xml_node node) const {
-        return printable(path) + ": line " + std::to_string(lines.lineOf(node)) + ": <" + printable(node.name()) + ">";
+        return placePath(path) + ": line " + std::to_string(lines.lineOf(node)) + ": " + quoteElement(node.name());
     }
 
     void read(pugi::xml_node root, LevelFile& level) {
@@ -94,7 +88,7 @@ public:
         }
         level.looseNumbers = std::move(looseNumbers);
         for (const auto& [problem, count] : repeated) {
-            if (count > 1) TRACE(printable(path) + ": " + problem + ": " + std::to_string(count) + " times in all");
+            if (count > 1) TRACE(placePath(path) + ": " + problem + ": " + std::to_string(count) + " times in all");
         }
     }
 
@@ -134,8 +128,8 @@ private:
     // for the element's text.
     void noteLoose(pugi::xml_node node, const char* attribute, std::string_view text, const char* kind,
                    const std::string& readAs) const {
-        looseNumbers.push_back({lines.lineOf(node), printable(node.name()),
-                                (attribute ? std::string(attribute) + " " : std::string()) + quoted(text) +
+        looseNumbers.push_back({lines.lineOf(node), node.name(),
+                                (attribute ? std::string(attribute) + " " : std::string()) + quote(text) +
                                     " is not a plain " + kind + ": the game reads it as " + readAs});
     }
 
@@ -197,7 +191,7 @@ private:
     template <typename E>
     E name(pugi::xml_node node, std::string_view text, const char* kind) const {
         if (auto value = readName<E>(text)) return *value;
-        throw Refusal(node, "Invalid constructor: " + quoted(upperCased(trimmed(text))) + " names no " + kind);
+        throw Refusal(node, "Invalid constructor: " + quote(upperCased(trimmed(text))) + " names no " + kind);
     }
 
     double weight(pugi::xml_node node) const {
@@ -282,7 +276,7 @@ private:
         for (auto child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             if (std::string_view(child.name()) != "hallway") {
-                traceRepeated("invalid element in hallways", "invalid element in hallways");
+                traceRepeated("invalid element in hallways", where(child) + ": invalid element in hallways");
                 continue;
             }
             HallwayPlacement placement;
@@ -421,7 +415,7 @@ private:
         fitsPanel(node, message.text, PanelText::MESSAGE);
         if (auto click = node.attribute("click")) {
             if (!isClickTarget(click.value())) {
-                throw Refusal(node, "click " + quoted(click.value()) + " must be \"room X Y\" with a cell of the " +
+                throw Refusal(node, "click " + quote(click.value()) + " must be \"room X Y\" with a cell of the " +
                                         "grid or \"patient I\"");
             }
             message.click = click.value();
@@ -466,7 +460,7 @@ private:
             const int y = integer("y", 0, horizontal ? n : n - 1);
             return ForcedAction::hallway(horizontal, x, y);
         }
-        throw Refusal(node, "unexpected type " + printable(kind));
+        throw Refusal(node, "unexpected type " + quote(kind));
     }
 
     std::vector<LevelFile::PatientSpec> readPatients(pugi::xml_node node) const {
@@ -549,7 +543,7 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
                                              pugi::encoding_utf8);
     if (!result) {
         const int line = SourceLines(text).lineAt(result.offset);
-        error = printable(path) + ": line " + std::to_string(line) + ": not well-formed XML: " + result.description();
+        error = placePath(path) + ": line " + std::to_string(line) + ": not well-formed XML: " + result.description();
         return std::nullopt;
     }
     LevelFile level;

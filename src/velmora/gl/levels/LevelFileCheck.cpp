@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "velmora/Trace.hpp"
+
 namespace velmora::gl::levels {
 
 namespace {
@@ -66,11 +68,19 @@ void checkTargets(const LevelFile& level, std::vector<SourceProblem>& problems) 
     for (const auto& [turn, messages] : level.tutorialMessages) {
         const auto& lines = level.messageLines.at(turn);
         for (std::size_t i = 0; i < messages.size(); ++i) {
+            // The screen lights the queue, the hand or a room; any other
+            // word lights nothing, and the message points at nothing.
+            const auto& highlight = messages[i].highlight;
+            if (highlight && *highlight != "queue" && *highlight != "tableau" && *highlight != "room") {
+                problems.push_back({lines[i], "message",
+                                    "highlight " + quote(*highlight) +
+                                        " names nothing the game lights: it is \"queue\", \"tableau\" or \"room\""});
+            }
             const auto& click = messages[i].click;
             if (!click || !click->starts_with("patient ")) continue;
             // The loader has checked the form: "patient " and a few digits.
             if (std::stoll(click->substr(8)) < arrivedBy(turn)) continue;
-            problems.push_back({lines[i], "message", noPatient("click \"" + *click + "\"", arrivedBy(turn), turn)});
+            problems.push_back({lines[i], "message", noPatient("click " + quote(*click), arrivedBy(turn), turn)});
         }
     }
     for (const auto& [turn, action] : level.forcedActions) {

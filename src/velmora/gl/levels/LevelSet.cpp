@@ -62,7 +62,7 @@ std::vector<pugi::xml_node> elementChildren(const pugi::xml_node& node) {
 // name, as a level file's refusal gives them.
 [[noreturn]] void refuse(const std::string& file, const SourceLines& lines, const pugi::xml_node& element,
                          const std::string& problem) {
-    throw LevelSetError(file, SourceProblem{lines.lineOf(element), printable(element.name()), problem});
+    throw LevelSetError(file, SourceProblem{lines.lineOf(element), element.name(), problem});
 }
 
 class IslandReader {
@@ -177,7 +177,7 @@ private:
                             " of a level file's path (\"levels/<folder>/<file>\", each name at most 255 bytes).");
         }
         if (!isValidLevelPath(path)) {
-            fail(entry, PanelText::quote(path) +
+            fail(entry, quote(path) +
                             " is not a level file: it must be a relative path under \"levels/\" made of letters, "
                             "digits, \".\", \"_\" and \"-\", ending in \".xml\".");
         }

@@ -25,7 +25,7 @@ void checkScreens(const LevelSet& set, std::vector<SourceProblem>& problems) {
             if (LevelSetCheck::insideScreen(button.position.x, button.position.y, side)) continue;
             found.push_back(
                 {button.line, button.optional ? "optional" : "node",
-                 "\"" + button.file + "\" at " + LevelSetCheck::at(button.position.x, button.position.y) + screen});
+                 quotePath(button.file) + " at " + LevelSetCheck::at(button.position.x, button.position.y) + screen});
         }
         for (const auto& placed : island.arrows) {
             const auto& arrow = placed.arrow;
@@ -47,7 +47,7 @@ void checkNamedOnce(const LevelSet& set, std::vector<SourceProblem>& problems) {
         if (isNew) continue;
         problems.push_back(
             {entry.line, entry.puzzle ? "puzzles" : "levels",
-             "\"" + entry.file + "\" is listed twice (first on line " + std::to_string(first->second) + ")"});
+             quotePath(entry.file) + " is listed twice (first on line " + std::to_string(first->second) + ")"});
     }
 }
 

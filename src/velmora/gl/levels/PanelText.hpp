@@ -47,12 +47,6 @@ public:
     // The lines that the text's own line breaks begin in the panel: one
     // more than its breaks.
     static std::size_t lineCount(std::string_view text, const Panel& panel);
-
-    // A refused text as a message quotes it: its first few characters,
-    // printable, and its length when there is more of it, so a message stays
-    // short whatever the file holds.
-    static std::string quote(std::string_view text);
-    static constexpr std::size_t QUOTED_CHARACTERS = 40;
 };
 
 }  // namespace velmora::gl::levels

@@ -1,5 +1,6 @@
 #include "velmora/gui/scenes/LevelLaunch.hpp"
 
+#include "velmora/Trace.hpp"
 #include "velmora/gl/levels/ContentSize.hpp"
 #include "velmora/gl/levels/LevelPath.hpp"
 
@@ -8,7 +9,7 @@ namespace velmora::gui::scenes {
 std::optional<gl::levels::LevelFile> LevelLaunch::read(const std::string& path, std::string& error,
                                                        platform::assets::AssetLibrary& assets) {
     if (!gl::levels::isValidLevelPath(path)) {
-        error = "\"" + path + "\" is no level path: it must be levels/ followed by plain names, ending in .xml";
+        error = quotePath(path) + " is no level path: it must be levels/ followed by plain names, ending in .xml";
         return std::nullopt;
     }
     // Read for this launch only: the level keeps what it made of the file,
