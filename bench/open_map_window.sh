@@ -50,5 +50,6 @@ done
 kill -0 $pid 2>/dev/null || what="the game ended"
 used=$(echo "scale=2; ($(cpu) - $before) / $ticks" | bc)
 echo "$what after $elapsed s; CPU $used s since the click; peak $(peak)"
+echo "longest trace line: $(LC_ALL=C awk '{ if (length($0) > m) m = length($0) } END { print m + 0 }' "$home/trace.txt") bytes"
 sleep 2
 if [ -n "$shot" ]; then import -window root "$shot"; fi

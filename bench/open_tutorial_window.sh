@@ -41,5 +41,6 @@ while :; do
   sleep 0.2
 done
 echo "$what after $elapsed s (game CPU $(ps -o times= -p $pid | tr -d ' ') s, peak $(awk '/VmHWM/ {print $2 / 1024 " MB"}' /proc/$pid/status))"
+echo "longest trace line: $(LC_ALL=C awk '{ if (length($0) > m) m = length($0) } END { print m + 0 }' "$home/trace.txt") bytes"
 sleep 1
 if [ -n "$shot" ]; then import -window root "$shot"; fi

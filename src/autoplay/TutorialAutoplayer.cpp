@@ -514,7 +514,7 @@ public:
 private:
     int turn() const { return level_->hospital->getObject()->getTurnNumber(); }
     std::string fail(int t, const std::string& what) const {
-        return file_ + ": turn " + std::to_string(t) + ": " + what;
+        return platform::trace::placePath(file_) + ": turn " + std::to_string(t) + ": " + what;
     }
 
     // An information card (the lobby at the start, or one a message asked

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "platform/assets/AssetFolder.hpp"
+#include "platform/files/SealedCopy.hpp"
 #include "platform/text/Typesetter.hpp"
 #include "platform/trace/Trace.hpp"
 #include "sim/InputFile.hpp"
@@ -538,15 +539,21 @@ private:
             report(file, 0, "", "cannot be read: " + unread + " (the map's labels are laid out in the game's font)");
             return nullptr;
         }
+        // The text engine is handed the bytes just read, as the game hands
+        // them, not the file again, whatever it has become since.
+        std::string error;
+        auto copy = platform::files::SealedCopy::of(bytes, std::filesystem::path(file).filename().string(), error);
+        const std::string fontPath = copy ? copy->path().string() : (assets / file).string();
         auto candidate = std::make_unique<platform::text::Typesetter>();
         {
             const QuietTraces quiet;
-            if (!candidate->addFontFile((assets / file).string()) || candidate->families().empty()) {
+            if (!candidate->addFontFile(fontPath) || candidate->families().empty()) {
                 report(file, 0, "", "is no font the text engine can read (the map's labels are laid out in it)");
                 return nullptr;
             }
         }
         family = candidate->families().front();
+        fontCopy = std::move(copy);
         typesetter = std::move(candidate);
         return typesetter.get();
     }
@@ -624,6 +631,8 @@ private:
 
     std::filesystem::path assets;
     bool fontTried = false;
+    // Before the text engine: the font's bytes outlive its use of them.
+    std::optional<platform::files::SealedCopy> fontCopy;
     std::unique_ptr<platform::text::Typesetter> typesetter;
     std::string family;
     std::vector<Icon> randomLabelArrows;

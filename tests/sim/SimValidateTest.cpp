@@ -326,6 +326,21 @@ const std::vector<BrokenCase>& brokenCases() {
          [](const Content& c) { c.replace(QUEUE_TUTORIAL, "<message>", "<message click=\"patient 40\">"); },
          {QUEUE_TUTORIAL + ": line 10: <message>: click \"patient 40\" names no patient: at most 30 can have "
                            "arrived by turn 0"}},
+        // The screen lights the queue, the hand or a room: a message that
+        // names anything else points at nothing.
+        {"a highlight names what the game lights",
+         [](const Content& c) { c.replace(QUEUE_TUTORIAL, "<message>", "<message highlight=\"hand\">"); },
+         {QUEUE_TUTORIAL + ": line 10: <message>: highlight \"hand\" names nothing the game lights: it is \"queue\", "
+                           "\"tableau\" or \"room\""}},
+        // The game reads any file as a level; another kind of file in its
+        // place is a mistake the tool names.
+        {"a level file is a level",
+         [](const Content& c) {
+             c.replace(LEVEL2, "<level>", "<svg>");
+             c.replace(LEVEL2, "</level>", "</svg>");
+         },
+         {"levels/island2/level_2.xml: line 2: <svg>: the root element is neither \"level\" nor \"tutorial\": this "
+          "is not a level file"}},
         {"every level file is there",
          [](const Content& c) { fs::remove(c.root / LEVEL2); },
          {"levels/island2/level_2.xml: cannot be read: No such file or directory (named on line"}},

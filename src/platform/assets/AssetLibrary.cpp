@@ -1,9 +1,5 @@
 #include "platform/assets/AssetLibrary.hpp"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +11,7 @@
 
 #include "platform/assets/AssetFolder.hpp"
 #include "platform/files/CappedRead.hpp"
+#include "platform/files/SealedCopy.hpp"
 #include "platform/trace/Trace.hpp"
 
 namespace platform::assets {
@@ -23,33 +20,6 @@ namespace {
 bool isFolder(const std::filesystem::path& p) {
     std::error_code ec;
     return !p.empty() && std::filesystem::is_directory(p, ec);
-}
-
-// The bytes in an anonymous file of this process, sealed so that they can
-// never change, under a path that any library opens as a plain file. It
-// lives for the rest of the run: a library may open the path again at any
-// moment (cairo closes font faces and opens them again as it likes).
-// Empty, with `error` set, when no such file can be made.
-std::filesystem::path sealedCopy(const std::string& bytes, const std::string& name, std::string& error) {
-    const int fd = ::memfd_create(name.substr(0, 200).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return {};
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    if (done < bytes.size() ||
-        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-        error = std::strerror(errno);
-        ::close(fd);
-        return {};
-    }
-    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 }  // namespace
@@ -178,12 +148,14 @@ std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {
         // again for as long as the program runs: they get the path of the
         // bytes just checked, which nothing can change.
         std::string error;
-        result = sealedCopy(*content, std::filesystem::path(relativePath).filename().string(), error);
-        if (result.empty()) {
+        if (auto copy = files::SealedCopy::of(*content, std::filesystem::path(relativePath).filename().string(), error)) {
+            result = copy->path();
+            fontCopies_.push_back(std::move(*copy));
+        } else {
             // No memory file to be had (out of descriptors): the file itself,
             // a regular file within the cap a moment ago, is the next best.
-            PLATFORM_TRACE("Font " + trace::quotePath(relativePath) + " is handed over by its own path: no copy in memory (" + error +
-                           ")");
+            PLATFORM_TRACE("Font " + trace::quotePath(relativePath) + " is handed over by its own path: no copy in memory (" +
+                           error + ")");
             result = root_ / relativePath;
         }
     }

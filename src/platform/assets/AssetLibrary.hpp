@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/Sound.hpp"
+#include "platform/files/SealedCopy.hpp"
 #include "platform/display/BitmapData.hpp"
 
 namespace platform::assets {
@@ -111,6 +113,9 @@ private:
     std::map<std::string, std::shared_ptr<audio::Sound>> sounds_;
     std::map<std::string, std::shared_ptr<audio::Sound>> music_;
     std::map<std::string, std::filesystem::path> fonts_;
+    // The fonts' bytes that fonts_ name, kept for the rest of the run: the
+    // text engine opens a font again whenever it likes.
+    std::vector<files::SealedCopy> fontCopies_;
 };
 
 }  // namespace platform::assets

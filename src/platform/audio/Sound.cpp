@@ -20,7 +20,7 @@ std::shared_ptr<Sound> Sound::effect(const std::string& bytes, const std::string
     if (!SoundMixer::open()) return sound;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     sound->chunk_ = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-    if (!sound->chunk_) PLATFORM_TRACE("Sound \"" + name + "\" cannot be decoded: " + Mix_GetError());
+    if (!sound->chunk_) PLATFORM_TRACE("Sound " + trace::quotePath(name) + " cannot be decoded: " + Mix_GetError());
     return sound;
 }
 
@@ -33,7 +33,7 @@ std::shared_ptr<Sound> Sound::music(std::string bytes, const std::string& name) 
     SDL_RWops* source = SDL_RWFromConstMem(sound->musicBytes_.data(), static_cast<int>(sound->musicBytes_.size()));
     sound->music_ = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
     if (!sound->music_) {
-        PLATFORM_TRACE("Music \"" + name + "\" cannot be decoded: " + Mix_GetError());
+        PLATFORM_TRACE("Music " + trace::quotePath(name) + " cannot be decoded: " + Mix_GetError());
         sound->musicBytes_ = std::string();
     }
     return sound;

@@ -8,13 +8,25 @@
 
 namespace platform::render {
 
+namespace {
+
+// The library's reason, which may quote the art itself, as a trace shows it:
+// printable and short.
+std::string reason(const GError* error) {
+    constexpr std::size_t REASON_CHARACTERS = 200;
+    if (!error) return "unknown error";
+    return trace::Trace::quote(error->message, trace::Trace::QuoteMarks::BARE, REASON_CHARACTERS);
+}
+
+}  // namespace
+
 SvgPicture::SvgPicture(const std::string& xml, const std::string& sourceName) : sourceName_(sourceName) {
     GError* error = nullptr;
     // Built from memory with no base file, so the art cannot pull in other
     // files from the disk.
     handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(xml.data()), gsize(xml.size()), &error);
     if (!handle_) {
-        PLATFORM_TRACE("SVG art " + sourceName_ + " could not be read: " + (error ? error->message : "unknown error"));
+        PLATFORM_TRACE("SVG art " + trace::quotePath(sourceName_) + " could not be read: " + reason(error));
         if (error) g_error_free(error);
         return;
     }
@@ -43,7 +55,7 @@ void SvgPicture::draw(cairo_t* cr) const {
     RsvgRectangle viewport{0, 0, width_, height_};
     GError* error = nullptr;
     if (!rsvg_handle_render_document(handle_, cr, &viewport, &error)) {
-        PLATFORM_TRACE("SVG art " + sourceName_ + " could not be drawn: " + (error ? error->message : "unknown error"));
+        PLATFORM_TRACE("SVG art " + trace::quotePath(sourceName_) + " could not be drawn: " + reason(error));
     }
     if (error) g_error_free(error);
 }

@@ -112,7 +112,7 @@ bool Typesetter::addFontFile(const std::string& path) {
     FcFontSet* before = FcConfigGetFonts(config_, FcSetApplication);
     int count = before ? before->nfont : 0;
     if (!FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(path.c_str()))) {
-        PLATFORM_TRACE("Font file " + path + " could not be read as a font");
+        PLATFORM_TRACE("Font file " + trace::quotePath(path) + " could not be read as a font");
         return false;
     }
     files_.push_back(path);

@@ -28,7 +28,7 @@ TEST_F(LevelFileRepeats, EachRepeatedProblemIsTracedOnceAndCounted) {
     std::string error;
     ASSERT_TRUE(LevelFile::parse(text, "levels/x/level_1.xml", error)) << error;
     const std::vector<std::string> ends = {
-        ": invalid element in hallways",
+        ": levels/x/level_1.xml: line 2: <door>: invalid element in hallways",
         ": levels/x/level_1.xml: line 3: <obstruction>: only ward and booster can be forced rooms, skipped",
         ": levels/x/level_1.xml: line 4: <tableau>: a second tableau is ignored, the hand is dealt once",
         ": levels/x/level_1.xml: line 6: <duration>: a section duration of -1 reads as 0",
