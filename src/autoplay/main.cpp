@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     platform::files::Refusal refusal;
     auto text = platform::files::readCapped(*levelSet, velmora::gl::levels::MAX_LEVEL_SET_BYTES, refusal);
     if (!text) {
-        std::cerr << platform::trace::placePath(levelSet->string()) << ": cannot read the level-set file: " << refusal.reason << "\n";
+        std::cerr << platform::trace::placePath(levelSet->string())
+                  << ": cannot read the level-set file: " << refusal.reason << "\n";
         return 1;
     }
     for (const auto& folder : {plans, pictures}) {

@@ -1,4 +1,3 @@
-#include "platform/trace/Trace.hpp"
 #include "sim/BotCommand.hpp"
 
 #include <charconv>
@@ -9,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/trace/Trace.hpp"
 #include "sim/Bot.hpp"
 #include "sim/InputFile.hpp"
 #include "sim/ReplayCommand.hpp"
@@ -37,7 +37,8 @@ std::optional<velmora::gl::levels::LevelFile> readLevel(const std::string& path,
     std::string text;
     std::string problem;
     if (!readContentFile(path, text, problem)) {
-        err << "quillory-sim: cannot read the level file " << platform::trace::placePath(path) << ": " << problem << "\n";
+        err << "quillory-sim: cannot read the level file " << platform::trace::placePath(path) << ": " << problem
+            << "\n";
         return std::nullopt;
     }
     std::string error;

@@ -1,4 +1,3 @@
-#include "platform/trace/Trace.hpp"
 #include "sim/LevelCommand.hpp"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/trace/Trace.hpp"
 #include "sim/InputFile.hpp"
 #include "sim/JsonText.hpp"
 #include "sim/Replay.hpp"
@@ -75,7 +75,8 @@ int readLevel(const std::string& path, const std::map<std::string, std::string>&
     std::string text;
     std::string problem;
     if (!readContentFile(path, text, problem)) {
-        err << "quillory-sim: cannot read the level file " << platform::trace::placePath(path) << ": " << problem << "\n";
+        err << "quillory-sim: cannot read the level file " << platform::trace::placePath(path) << ": " << problem
+            << "\n";
         return 1;
     }
     std::string error;

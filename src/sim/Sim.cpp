@@ -1,4 +1,3 @@
-#include "platform/trace/Trace.hpp"
 #include "sim/Sim.hpp"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/trace/Trace.hpp"
 #include "sim/BotCommand.hpp"
 #include "sim/InputFile.hpp"
 #include "sim/LevelCommand.hpp"

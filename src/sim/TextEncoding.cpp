@@ -2,8 +2,8 @@
 
 #include <pugixml.hpp>
 
-#include "velmora/Trace.hpp"
 #include "platform/trace/Utf8.hpp"
+#include "velmora/Trace.hpp"
 #include "velmora/gl/levels/SourceLines.hpp"
 
 namespace sim {
@@ -13,8 +13,7 @@ namespace {
 using velmora::gl::levels::SourceLines;
 
 std::string problemFor(const std::string& what, std::string_view value) {
-    return what + " " + velmora::quote(value) +
-           " holds bytes that are no UTF-8: the game shows each as U+FFFD";
+    return what + " " + velmora::quote(value) + " holds bytes that are no UTF-8: the game shows each as U+FFFD";
 }
 
 // An element's text as the readers take it: its first child node's.

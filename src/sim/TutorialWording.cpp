@@ -837,8 +837,8 @@ private:
         if (auto room = subjectRoom(game, message)) {
             if (click->object && isRoom(*click->object) && !fits(room.get(), *click->object)) {
                 report(turn, index,
-                       saying(click->sentence) + " names " + describe(*click->object) +
-                           ", but the room to click (" + *message.click + ") is " + describe(*room));
+                       saying(click->sentence) + " names " + describe(*click->object) + ", but the room to click (" +
+                           *message.click + ") is " + describe(*room));
             }
         } else if (auto patient = subjectPatient(game, message)) {
             if (click->monster && patient->getDiseaseType() != *click->monster) {
@@ -858,9 +858,9 @@ private:
             if (std::any_of(sentence.begin(), sentence.end(), isVerb) || names.singleWards.empty()) continue;
             const Named ward{Named::Kind::WARD, names.singleWards.front().second, {}, {}};
             if (!fits(room.get(), ward)) {
-                report(turn, index,
-                       saying(sentence) + " is about " + describe(ward) + ", but the room it marks is " +
-                           describe(*room));
+                report(
+                    turn, index,
+                    saying(sentence) + " is about " + describe(ward) + ", but the room it marks is " + describe(*room));
             }
         }
     }
@@ -1110,10 +1110,9 @@ private:
             ++index;
             for (const auto& sentence : sentencesOf(message.text)) {
                 if (promises(sentence)) {
-                    report(
-                        turn, index,
-                        saying(sentence) +
-                            " tells the player to look for what comes next, but this turn's action ends the level");
+                    report(turn, index,
+                           saying(sentence) +
+                               " tells the player to look for what comes next, but this turn's action ends the level");
                 }
             }
         }

@@ -429,8 +429,7 @@ private:
             if (!entry.placed || entry.puzzle || !entry.tutorialElement) continue;
             const auto text = mapText(*typesetter, entry.name);
             const auto placed = MapLabel::place(text, entry.x, entry.y, MapLabel::Anchor::BELOW);
-            const std::string what =
-                "the name label " + quote(entry.name) + " of " + quotePath(entry.file);
+            const std::string what = "the name label " + quote(entry.name) + " of " + quotePath(entry.file);
             reportLabel(entry.structureLine, "node", what, entry.island, entry.x, entry.y, text, placed);
         }
         for (const auto& arrow : randomLabelArrows) {

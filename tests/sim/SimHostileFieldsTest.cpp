@@ -49,7 +49,9 @@ std::vector<Case> cases() {
         {"an unknown element in the level set", SET, "<levels>",
          [](const std::string& f) { return "<levels><" + f + " file=\"x\"/>"; }},
         {"an unknown element in a level file", LEVEL, "<arrivalRate>3</arrivalRate>\n    <diseaseWeights>",
-         [](const std::string& f) { return "<arrivalRate>3</arrivalRate>\n    <diseaseWeights><" + f + ">1</" + f + ">"; }},
+         [](const std::string& f) {
+             return "<arrivalRate>3</arrivalRate>\n    <diseaseWeights><" + f + ">1</" + f + ">";
+         }},
         {"an attribute value", LEVEL, "<obstruction x=\"0\" y=\"0\"/>",
          [](const std::string& f) { return "<obstruction x=\"" + f + "\" y=\"0\"/>"; }},
         {"an action type", TUTORIAL, "<forceWin/>",
@@ -142,7 +144,8 @@ TEST_P(SimHostileFields, EveryMessageLineStaysWithinTheBound) {
 INSTANTIATE_TEST_SUITE_P(Rules, SimHostileFields, testing::Range<std::size_t>(0, cases().size()),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              std::string name = cases()[info.param].name;
-                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                              return name;
                          });
 

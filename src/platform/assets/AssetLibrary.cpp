@@ -75,7 +75,8 @@ bool AssetLibrary::exists(const std::string& relativePath) const {
 
 std::optional<std::string> AssetLibrary::load(const std::string& relativePath, const char* kind, std::size_t maxBytes) {
     if (!isSafePath(relativePath)) {
-        PLATFORM_TRACE("Asset path " + trace::quotePath(relativePath) + " refused: it must stay inside the asset folder");
+        PLATFORM_TRACE("Asset path " + trace::quotePath(relativePath) +
+                       " refused: it must stay inside the asset folder");
         return std::nullopt;
     }
     // Refused at once, with its name, whatever is in its place: nothing,
@@ -148,14 +149,15 @@ std::filesystem::path AssetLibrary::fontFile(const std::string& relativePath) {
         // again for as long as the program runs: they get the path of the
         // bytes just checked, which nothing can change.
         std::string error;
-        if (auto copy = files::SealedCopy::of(*content, std::filesystem::path(relativePath).filename().string(), error)) {
+        if (auto copy =
+                files::SealedCopy::of(*content, std::filesystem::path(relativePath).filename().string(), error)) {
             result = copy->path();
             fontCopies_.push_back(std::move(*copy));
         } else {
             // No memory file to be had (out of descriptors): the file itself,
             // a regular file within the cap a moment ago, is the next best.
-            PLATFORM_TRACE("Font " + trace::quotePath(relativePath) + " is handed over by its own path: no copy in memory (" +
-                           error + ")");
+            PLATFORM_TRACE("Font " + trace::quotePath(relativePath) +
+                           " is handed over by its own path: no copy in memory (" + error + ")");
             result = root_ / relativePath;
         }
     }

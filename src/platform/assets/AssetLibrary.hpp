@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/audio/Sound.hpp"
-#include "platform/files/SealedCopy.hpp"
 #include "platform/display/BitmapData.hpp"
+#include "platform/files/SealedCopy.hpp"
 
 namespace platform::assets {
 

@@ -223,8 +223,8 @@ std::string WebSender::shownAddress(const std::string& url) {
     // Path, query and fragment may each carry a key.
     authority = authority.substr(0, authority.find_first_of("/?#\\"));
     const std::string host = isHostAndPort(authority) ? std::string(authority) : "(host not shown)";
-    return trace::Trace::quote(scheme.empty() ? host : std::string(scheme) + "://" + host, trace::Trace::QuoteMarks::BARE,
-                              trace::Trace::QUOTED_PATH_CHARACTERS);
+    return trace::Trace::quote(scheme.empty() ? host : std::string(scheme) + "://" + host,
+                               trace::Trace::QuoteMarks::BARE, trace::Trace::QUOTED_PATH_CHARACTERS);
 }
 
 bool WebSender::isWebAddress(const std::string& url) {

@@ -231,8 +231,8 @@ void SharedObject::load() {
         PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is unreadable (" + problem +
                        ") and could not be moved aside to " + trace::quotePath(aside.string()) + ": " + ec.message());
     } else {
-        PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is unreadable (" + problem + "); moved aside to " +
-                       trace::quotePath(aside.string()) + ", starting empty");
+        PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is unreadable (" + problem +
+                       "); moved aside to " + trace::quotePath(aside.string()) + ", starting empty");
         setAsideEnd_ = linkEnd;
     }
 }
@@ -347,8 +347,8 @@ bool SharedObject::flush() {
         // The next run would refuse it and start empty: the file on disk,
         // the last one that fits, is worth more.
         if (firstFailure("bound")) {
-            PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + ": it would hold " + std::to_string(bytes.size()) +
-                           " bytes, more than the " + std::to_string(maxBytes_) +
+            PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + ": it would hold " +
+                           std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(maxBytes_) +
                            " it may hold to be read back; the previous file is kept");
         }
         return false;
@@ -401,8 +401,8 @@ bool SharedObject::flush() {
         if (firstFailure("write " + target->string() + " " + std::to_string(error))) {
             const std::string through =
                 *target == path_ ? "" : " (a link to " + trace::quotePath(target->string()) + ")";
-            PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + through + ": " + std::strerror(error) +
-                           "; the record is kept in memory and each later save tries again");
+            PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + through + ": " +
+                           std::strerror(error) + "; the record is kept in memory and each later save tries again");
         }
         return false;
     }

@@ -80,15 +80,22 @@ std::size_t Trace::characterCount(std::string_view text) {
 
 std::string Trace::quote(std::string_view text, QuoteMarks marks, std::size_t characters) {
     std::size_t end = 0;
-    for (std::size_t kept = 0; end < text.size() && kept < characters; ++kept)
-        end += characterLength(text.substr(end));
+    for (std::size_t kept = 0; end < text.size() && kept < characters; ++kept) end += characterLength(text.substr(end));
     const char* open = "";
     const char* close = "";
     switch (marks) {
-        case QuoteMarks::QUOTES: open = close = "\""; break;
-        case QuoteMarks::ELEMENT: open = "<"; close = ">"; break;
-        case QuoteMarks::WORD: open = close = "'"; break;
-        case QuoteMarks::BARE: break;
+        case QuoteMarks::QUOTES:
+            open = close = "\"";
+            break;
+        case QuoteMarks::ELEMENT:
+            open = "<";
+            close = ">";
+            break;
+        case QuoteMarks::WORD:
+            open = close = "'";
+            break;
+        case QuoteMarks::BARE:
+            break;
     }
     std::string out(open);
     appendPrintable(out, text.substr(0, end));

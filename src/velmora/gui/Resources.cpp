@@ -51,7 +51,8 @@ Resources::Svg Resources::loadSvg(const std::string& path) {
     // A missing file was already reported by the asset library.
     if (!text.empty()) {
         document = SvgDocument::parse(text, &error);
-        if (!document) TRACE("Resources: " + quotePath(path) + " is not usable SVG art (" + error + "); drawn as nothing");
+        if (!document)
+            TRACE("Resources: " + quotePath(path) + " is not usable SVG art (" + error + "); drawn as nothing");
     }
     if (!document) document = SvgDocument::parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>)");
     return document;

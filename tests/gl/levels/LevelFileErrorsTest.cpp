@@ -167,7 +167,8 @@ TEST_F(LevelFileErrors, MessagesQuoteTheFilesBytesEscaped) {
     };
     const std::vector<Case> cases = {
         {"<rooms><ward x=\"1\" y=\"1\">\x1b[31mred\x07</ward></rooms>", "\"\\x1B[31MRED\\x07\""},
-        {"<tutorialTurn><action type=\"jump&#10;turn 2: ok\"/></tutorialTurn>", "unexpected type \"jump\\x0Aturn 2: ok\""},
+        {"<tutorialTurn><action type=\"jump&#10;turn 2: ok\"/></tutorialTurn>",
+         "unexpected type \"jump\\x0Aturn 2: ok\""},
         {"<tutorialTurn><message click=\"room 1&#13;\x1b]0;x\">m</message></tutorialTurn>",
          "click \"room 1\\x0D\\x1B]0;x\""},
         {"<tutorialTurn><patients><r\xff\xfe/></patients></tutorialTurn>", "\"R\\xFF\\xFE\""},

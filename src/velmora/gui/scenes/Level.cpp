@@ -224,7 +224,8 @@ std::optional<Level::ClickTarget> Level::clickTarget(const TutorialMessage* mess
         if (queuePatientAt(target.position)) return target;
     }
     // Nothing there to click: the message moves on like any other.
-    TRACE(placePath(currentLevel) + ": " + quote(*message->click) + " names nothing to click in turn " + std::to_string(turn()));
+    TRACE(placePath(currentLevel) + ": " + quote(*message->click) + " names nothing to click in turn " +
+          std::to_string(turn()));
     return std::nullopt;
 }
 
