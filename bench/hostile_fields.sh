@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# One table row per asset folder of bench/hostile_fields.py and program: the longest line the program printed
-# (bytes, standard output and error together), its wall time and its peak memory (/usr/bin/time). The game's own
+# One table row per asset folder of bench/hostile_fields.py and program: the longest message line the program
+# printed (bytes, on standard error; for validate, standard output too, where it lists the problems), its status,
+# its wall time and its peak memory (/usr/bin/time). `level` prints the level it read on standard output, the field
+# included as the file holds it: that is its output, not a message. The game's own
 # column comes from bench/open_map_window.sh (set cases) and bench/open_tutorial_window.sh (level file cases), which
 # print the game's longest trace line too.
 #
@@ -15,11 +17,15 @@ longest() { LC_ALL=C awk '{ if (length($0) > m) m = length($0) } END { print m +
 row() {
   local what=$1 folder=$2
   shift 2
-  local out
+  local out err status
   out=$(mktemp)
-  /usr/bin/time -f "%e s %M KB" -o "$out.time" "$@" >"$out" 2>&1
-  printf '| %s | %s | %s bytes | %s |\n' "$(basename "$folder")" "$what" "$(longest "$out")" "$(cat "$out.time")"
-  rm -f "$out" "$out.time"
+  err=$(mktemp)
+  /usr/bin/time -f "%e s, %M KB" -o "$err.time" "$@" >"$out" 2>"$err"
+  status=$?
+  [ "$what" = validate ] && cat "$out" >>"$err"
+  printf '| %s | %s | %s bytes | status %s | %s |\n' "$(basename "$folder")" "$what" "$(longest "$err")" "$status" \
+    "$(tail -1 "$err.time")"
+  rm -f "$out" "$err" "$err.time"
 }
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 for folder in "$@"; do
