@@ -806,7 +806,7 @@ std::optional<std::string> TutorialAutoplayer::play(const std::string& file) {
         }
         player.manager->addScene(SceneNames::LEVEL, nullptr);
     } catch (const std::exception& e) {
-        result = where + ": " + e.what();
+        result = where + ": " + platform::trace::message(e.what());
     }
     LevelSelect::levelSetSource = oldSource;
     LevelSelect::levelLauncher = oldLauncher;

@@ -31,6 +31,14 @@ std::string quotePath(std::string_view path) {
     return platform::trace::quotePath(path);
 }
 
+std::string reason(std::string_view text) {
+    return platform::trace::reason(text);
+}
+
+std::string message(std::string_view text) {
+    return platform::trace::message(text);
+}
+
 std::string placePath(std::string_view path) {
     return platform::trace::placePath(path);
 }

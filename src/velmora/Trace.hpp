@@ -29,6 +29,10 @@ std::string quoteElement(std::string_view name);
 std::string quotePath(std::string_view path);
 // A file as the place a message starts with: bare, bounded as a quoted path.
 std::string placePath(std::string_view path);
+// A library's own reason, and a whole message from elsewhere (an
+// exception's text): bare, printable and bounded.
+std::string reason(std::string_view text);
+std::string message(std::string_view text);
 
 }  // namespace velmora
 

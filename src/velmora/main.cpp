@@ -9,6 +9,7 @@
 #include "platform/app/WindowSettings.hpp"
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/os/OperatingSystem.hpp"
+#include "platform/trace/Trace.hpp"
 #include "velmora/VelmoraMain.hpp"
 #include "velmora/external/Analytics.hpp"
 #include "velmora/external/AnalyticsTransport.hpp"
@@ -50,7 +51,7 @@ public:
             application = std::make_unique<platform::app::Application>(settings);
         } catch (const platform::app::NoDisplay& noDisplay) {
             // Nobody would see a box either.
-            std::fprintf(stderr, "quillory: %s\n", noDisplay.what());
+            std::fprintf(stderr, "quillory: %s\n", platform::trace::message(noDisplay.what()).c_str());
             return CANNOT_START;
         }
         startUp(*application);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,9 +62,7 @@ TEST(ProgramStartTest, WithoutADisplayTheGameSaysSoAndEnds) {
     if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
     const std::vector<StartCase> cases = {
         {"DISPLAY unset", {"DISPLAY", "WAYLAND_DISPLAY"}, {"quillory: ", "no display", "DISPLAY is not set"}},
-        {"DISPLAY naming no server",
-         {"DISPLAY=:4711", "WAYLAND_DISPLAY"},
-         {"quillory: ", "no display", "\":4711\""}},
+        {"DISPLAY naming no server", {"DISPLAY=:4711", "WAYLAND_DISPLAY"}, {"quillory: ", "no display", "\":4711\""}},
     };
     for (const auto& c : cases) expectRefusedStart(program, c);
 }
@@ -89,9 +88,44 @@ TEST(ProgramStartTest, WithoutItsAssetFolderTheGameNamesWhereItLookedAndEnds) {
          {"quillory: ", "\"" + empty.path.string() + "\"", "gfx/"}},
     };
     for (const auto& c : cases) expectRefusedStart(program, c);
-    expectRefusedStart(moved.path / "quillory",
-                       {"a moved build", {"QUILLORY_ASSETS", "DISPLAY"},
-                        {"quillory: ", (moved.path / "assets").string(), "QUILLORY_ASSETS"}});
+    expectRefusedStart(moved.path / "quillory", {"a moved build",
+                                                 {"QUILLORY_ASSETS", "DISPLAY"},
+                                                 {"quillory: ", (moved.path / "assets").string(), "QUILLORY_ASSETS"}});
+}
+
+// A library's own reason may name what the environment asked of it: SDL
+// names the driver asked for. On the terminal it comes quoted, with no byte
+// that could drive the terminal or turn the line round.
+TEST(ProgramStartTest, ALibrarysReasonReachesTheTerminalQuoted) {
+    const auto program = buildDir() / "quillory";
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+    const std::string hostile = "x\x1B[31mRED\x1B]0;TITLE\x07\xE2\x80\xAE";
+    struct Case {
+        const char* what;
+        const char* variable;
+        // Where SDL's reason shows: the top level's "Error : " line on
+        // standard output as the game ends, or a trace as it plays on.
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the video driver", "SDL_VIDEODRIVER", "Error : cannot start the video system: "},
+        {"the sound driver", "SDL_AUDIODRIVER", "No audio device ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        quillory_test::ScopedDataHome home;
+        auto env = gameEnvironment({std::string(c.variable) + "=" + hostile});
+        std::erase(env, std::string("SDL_AUDIODRIVER=dummy"));
+        auto envp = pointers(env);
+        // Without sound the game plays on: it is stopped once it has said so.
+        const auto run = runProgram({program.string()}, envp.data(), std::chrono::seconds(8));
+        const std::string all = run.out + run.err;
+        EXPECT_NE(all.find(c.said), std::string::npos) << all;
+        EXPECT_NE(all.find("x\\x1B[31mRED\\x1B]0;TITLE\\x07\\xE2\\x80\\xAE"), std::string::npos) << all;
+        for (const char control : {'\x1B', '\x07'}) EXPECT_EQ(all.find(control), std::string::npos) << all;
+        EXPECT_EQ(all.find("\xE2\x80\xAE"), std::string::npos) << all;
+    }
 }
 
 }  // namespace

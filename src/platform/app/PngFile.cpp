@@ -14,7 +14,8 @@ bool PngFile::write(cairo_surface_t* surface, const std::string& path) {
     cairo_surface_flush(surface);
     cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
-        PLATFORM_TRACE("PNG " + trace::quotePath(path) + " not written: " + cairo_status_to_string(status));
+        PLATFORM_TRACE("PNG " + trace::quotePath(path) +
+                       " not written: " + trace::reason(cairo_status_to_string(status)));
         return false;
     }
     return true;

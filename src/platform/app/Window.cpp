@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/app/X11Window.hpp"
 #include "platform/trace/Trace.hpp"
@@ -49,7 +50,7 @@ std::string noDisplayReason() {
 
 Window::Window(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+        throw std::runtime_error("cannot start the video system: " + trace::reason(SDL_GetError()));
     // With no display SDL settles for its window-less drivers; only a player
     // who names one gets it.
     const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -67,7 +68,7 @@ Window::Window(const WindowSettings& settings) {
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                settings.height, flags);
     if (!window_) {
-        std::string reason = SDL_GetError();
+        std::string reason = trace::reason(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot open the window: " + reason);
     }
@@ -91,7 +92,7 @@ Window::Window(const WindowSettings& settings) {
     // 8K that kept the X server busy a third of a core for a pulsing icon.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) {
-        std::string reason = SDL_GetError();
+        std::string reason = trace::reason(SDL_GetError());
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot draw in the window: " + reason);
@@ -148,12 +149,25 @@ void Window::fillBackground(SDL_Surface* surface) const {
                             Uint8(background_ & 0xFF)));
 }
 
+Window::PresentFault& Window::presentFault() {
+    static PresentFault fault;
+    return fault;
+}
+
+void Window::setPresentFault(PresentFault fault) {
+    presentFault() = std::move(fault);
+}
+
 void Window::presentInSoftware(cairo_surface_t* frame, const std::vector<geom::Rectangle>* changed) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
     // What changed is known only against the frame shown last, and only a
     // window that still holds that frame keeps the rest of it.
     const bool whole = !changed || wantsWhole_ || frame != frame_;
+    // Whatever stops this present half-way, the display may lack some of
+    // this frame's changes, which the next frame's would not repeat: until
+    // a present goes through, each one sends the whole frame.
+    wantsWhole_ = true;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
     const SDL_Rect all{0, 0, std::min(cairo_image_surface_get_width(frame), surface->w),
                        std::min(cairo_image_surface_get_height(frame), surface->h)};
     std::vector<SDL_Rect> parts;
@@ -176,7 +190,10 @@ void Window::presentInSoftware(cairo_surface_t* frame, const std::vector<geom::R
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!copied) return;
-    if (!parts.empty()) SDL_UpdateWindowSurfaceRects(window_, parts.data(), int(parts.size()));
+    if (!parts.empty()) {
+        const bool fails = presentFault() && presentFault()();
+        if (fails || SDL_UpdateWindowSurfaceRects(window_, parts.data(), int(parts.size())) != 0) return;
+    }
     // Kept, so that showing it again or reading it back needs no renderer.
     if (frame != frame_) {
         if (frame_) cairo_surface_destroy(frame_);
@@ -209,18 +226,23 @@ void Window::present(cairo_surface_t* frame, const std::vector<geom::Rectangle>*
     if (wantsWhole_) changed = nullptr;
     const unsigned char* pixels = cairo_image_surface_get_data(frame);
     const int stride = cairo_image_surface_get_stride(frame);
+    // A part that did not reach the texture is sent again with the rest of
+    // the frame next time.
+    bool updated = true;
     if (changed) {
         for (const auto& r : *changed) {
             SDL_Rect part{int(r.x), int(r.y), int(r.width), int(r.height)};
             SDL_Rect all{0, 0, w, h};
             if (!SDL_IntersectRect(&part, &all, &part)) continue;
-            SDL_UpdateTexture(texture_, &part, pixels + std::ptrdiff_t(part.y) * stride + part.x * 4, stride);
+            updated = SDL_UpdateTexture(texture_, &part, pixels + std::ptrdiff_t(part.y) * stride + part.x * 4,
+                                        stride) == 0 &&
+                      updated;
         }
     } else {
-        SDL_UpdateTexture(texture_, nullptr, pixels, stride);
+        updated = SDL_UpdateTexture(texture_, nullptr, pixels, stride) == 0;
     }
     haveFrame_ = true;
-    wantsWhole_ = false;
+    wantsWhole_ = !updated;
     presentAgain();
 }
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -64,7 +65,14 @@ public:
 
     SDL_Window* handle() const { return window_; }
 
+    // For tests: asked as each present in software is about to be sent to
+    // the display; true makes the send fail, as SDL's own may. An empty
+    // function: nothing fails.
+    using PresentFault = std::function<bool()>;
+    static void setPresentFault(PresentFault fault);
+
 private:
+    static PresentFault& presentFault();
     // Copies the frame (or only the `changed` parts of it, when the window
     // already shows the rest) into the window surface and sends those parts
     // to the display.

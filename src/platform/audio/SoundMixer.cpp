@@ -32,14 +32,14 @@ bool SoundMixer::open() {
     auto& m = mixer();
     if (m.state != DeviceState::Closed) return m.state == DeviceState::Open;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        PLATFORM_TRACE(std::string("No audio device (") + SDL_GetError() + "): playing without sound");
+        PLATFORM_TRACE("No audio device (" + trace::reason(SDL_GetError()) + "): playing without sound");
         m.state = DeviceState::Silent;
         return false;
     }
     m.subsystem = true;
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        PLATFORM_TRACE(std::string("No audio device (") + Mix_GetError() + "): playing without sound");
+        PLATFORM_TRACE("No audio device (" + trace::reason(Mix_GetError()) + "): playing without sound");
         // The subsystem stays up until close(): shutting it down here waits
         // for SDL's device-watching thread, which looks for the stop only
         // every tenth of a second, and that wait held up every start-up on a

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/trace/Trace.hpp"
+
 namespace platform::files {
 namespace {
 
@@ -36,21 +38,40 @@ std::string notAFile(mode_t mode) {
 
 }  // namespace
 
-std::optional<std::string> readCapped(const std::filesystem::path& path, std::size_t maxBytes, Refusal& refusal) {
+FileIdentity FileIdentity::of(const struct stat& st) {
+    FileIdentity id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::int64_t>(st.st_size);
+    id.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    id.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+std::optional<std::string> readCapped(const std::filesystem::path& path, std::size_t maxBytes, Refusal& refusal,
+                                      FileIdentity* identity) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        return refuse(refusal, error == ENOENT ? Unread::Missing : Unread::Failed, std::strerror(error));
+        return refuse(refusal, error == ENOENT ? Unread::Missing : Unread::Failed, trace::reason(std::strerror(error)));
     }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return refuse(refusal, Unread::Failed, std::strerror(errno));
+    if (::fstat(fd, &st) != 0) return refuse(refusal, Unread::Failed, trace::reason(std::strerror(errno)));
     if (!S_ISREG(st.st_mode)) return refuse(refusal, Unread::NotAFile, notAFile(st.st_mode));
     if (static_cast<std::size_t>(st.st_size) > maxBytes) return tooLarge(refusal, maxBytes);
-    return readOpenCapped(fd, static_cast<std::size_t>(st.st_size), maxBytes, refusal);
+    auto bytes = readOpenCapped(fd, static_cast<std::size_t>(st.st_size), maxBytes, refusal);
+    // Taken after the read: a file written to while it was read is not the
+    // one whose bytes we hold, and its time says so.
+    if (bytes && identity) {
+        if (::fstat(fd, &st) != 0) return refuse(refusal, Unread::Failed, trace::reason(std::strerror(errno)));
+        *identity = FileIdentity::of(st);
+        if (static_cast<std::size_t>(st.st_size) != bytes->size()) identity->size = -1;
+    }
+    return bytes;
 }
 
 std::optional<std::string> readOpenCapped(int fd, std::size_t sizeAtOpen, std::size_t maxBytes, Refusal& refusal) {
@@ -62,7 +83,7 @@ std::optional<std::string> readOpenCapped(int fd, std::size_t sizeAtOpen, std::s
         const std::size_t want = std::min(sizeof chunk - 1, maxBytes - text.size()) + 1;
         const ssize_t n = ::read(fd, chunk, want);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return refuse(refusal, Unread::Failed, std::strerror(errno));
+        if (n < 0) return refuse(refusal, Unread::Failed, trace::reason(std::strerror(errno)));
         if (n == 0) break;
         text.append(chunk, static_cast<std::size_t>(n));
         if (text.size() > maxBytes) return tooLarge(refusal, maxBytes);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,14 +30,31 @@ struct Refusal {
     std::string reason;
 };
 
+// Which file a path named when it was read, and in what state: the same
+// file object (device and inode), no longer or shorter and not written to
+// since (size and modification time). A file replaced by another, or
+// changed in place, has another identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    static FileIdentity of(const struct stat& st);
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // The whole of a regular file of at most `maxBytes`. Opened without
 // blocking (a FIFO nobody writes to would wait for ever, and it is refused
 // before a byte of it is read), refused unread when its size is over the cap
 // (a sparse file of gigabytes costs nothing), and refused as soon as the
 // bytes read pass the cap when it holds more than its size said (a file
 // growing while it is read, a /proc file whose size is 0). Otherwise
-// nothing, and `refusal` says why.
-std::optional<std::string> readCapped(const std::filesystem::path& path, std::size_t maxBytes, Refusal& refusal);
+// nothing, and `refusal` says why. With `identity`, the identity of the file
+// read, taken from the open file itself.
+std::optional<std::string> readCapped(const std::filesystem::path& path, std::size_t maxBytes, Refusal& refusal,
+                                      FileIdentity* identity = nullptr);
 
 // The read itself, of a regular file already open on `fd` whose size was
 // `sizeAtOpen` (within the cap) when it was checked: at most one byte past

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/trace/Trace.hpp"
+
 namespace platform::files {
 
 std::optional<SealedCopy> SealedCopy::of(const std::string& bytes, const std::string& name, std::string& error) {
     const int fd = ::memfd_create(name.substr(0, 200).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = trace::reason(std::strerror(errno));
         return std::nullopt;
     }
     SealedCopy copy(fd);
@@ -26,7 +28,7 @@ std::optional<SealedCopy> SealedCopy::of(const std::string& bytes, const std::st
     }
     if (done < bytes.size() ||
         ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-        error = std::strerror(errno ? errno : EIO);
+        error = trace::reason(std::strerror(errno ? errno : EIO));
         return std::nullopt;
     }
     return copy;

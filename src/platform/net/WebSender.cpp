@@ -96,7 +96,8 @@ void perform(WebSender::State& state, const WebSender::Settings& settings, const
             PLATFORM_TRACE("Web request to " + WebSender::shownAddress(url) + " failed: HTTP status " +
                            std::to_string(status));
         } else {
-            PLATFORM_TRACE("Web request to " + WebSender::shownAddress(url) + " failed: " + curl_easy_strerror(result));
+            PLATFORM_TRACE("Web request to " + WebSender::shownAddress(url) +
+                           " failed: " + trace::reason(curl_easy_strerror(result)));
         }
     }
 }

@@ -13,9 +13,8 @@ namespace {
 // The library's reason, which may quote the art itself, as a trace shows it:
 // printable and short.
 std::string reason(const GError* error) {
-    constexpr std::size_t REASON_CHARACTERS = 200;
     if (!error) return "unknown error";
-    return trace::Trace::quote(error->message, trace::Trace::QuoteMarks::BARE, REASON_CHARACTERS);
+    return trace::reason(error->message);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <stdexcept>
 
 #include "platform/files/CappedRead.hpp"
@@ -56,6 +57,27 @@ bool writeAll(int fd, const std::string& bytes) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Gives the temporary file `temp` the name `target`, where there was no
+// file: 0, or the error; EEXIST when a file has appeared there meanwhile,
+// which is left as it is.
+int placeNew(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // A file system without that kind of rename (some network ones): a
+    // second name, which is never given over an existing one, then the
+    // temporary one dropped.
+    if (::link(temp.c_str(), target.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    // Nor hard links (FAT): the last look and the rename are as close as
+    // they can be.
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) return EEXIST;
+    return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
 bool isLink(const std::filesystem::path& path) {
@@ -167,15 +189,24 @@ void SharedObject::load() {
             removeLeftovers(*end, true);
             linkEnd = *end;
         } else if (const int error = errno; leadsNowhere(error)) {
+            if (error == ENOENT && !endOfLinkToNothing(path_).empty()) {
+                // A folder with no file in it yet (a synced folder not synced
+                // yet, a new one): the first save makes the file there.
+                PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is a link to " +
+                               linkText(path_) + ", where there is no file: starting empty; the first save makes it");
+                return;
+            }
             // Said once here; the flushes that fail for the same reason
             // say nothing more.
             failure_ = linkFailure(error);
             PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is a link to " + linkText(path_) +
-                           ", which leads to no file (" + std::strerror(error) +
-                           "): starting empty; the record is kept in memory and saved once the link leads to a file");
+                           ", which leads to no file (" + trace::reason(std::strerror(error)) +
+                           "): starting empty; the record is kept in memory and saved once the link leads to a "
+                           "folder it can be saved in");
             return;
         }
     }
+    const std::filesystem::path& place = linkEnd.empty() ? path_ : linkEnd;
     std::error_code ec;
     const auto status = std::filesystem::status(path_, ec);
     if (status.type() == std::filesystem::file_type::not_found) return;  // never written: an empty record
@@ -186,12 +217,13 @@ void SharedObject::load() {
     // over its bound is refused unread and is a bad record, set aside below.
     std::string unreadable;
     std::string bytes;
+    files::FileIdentity identity;
     bool tooLarge = false;
     if (ec) {
         unreadable = ec.message();
     } else {
         files::Refusal refusal;
-        if (auto read = files::readCapped(path_, maxBytes_, refusal)) {
+        if (auto read = files::readCapped(path_, maxBytes_, refusal, &identity)) {
             bytes = std::move(*read);
         } else if (refusal.kind == files::Unread::Missing) {
             return;  // gone since it was looked at: an empty record, as if never written
@@ -205,8 +237,8 @@ void SharedObject::load() {
     }
     if (!unreadable.empty()) {
         writable_ = false;
-        PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " cannot be read (" + unreadable +
-                       "): playing on its defaults, and it is not saved this run");
+        PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " cannot be read (" +
+                       trace::reason(unreadable) + "): playing on its defaults, and it is not saved this run");
         return;
     }
 
@@ -217,6 +249,9 @@ void SharedObject::load() {
         data_ = std::move(*value);
         onDisk_ = std::move(bytes);
         onDiskKnown_ = true;
+        // The file a save may replace: this one, as long as it stays as read.
+        knownPlace_ = place;
+        known_ = identity;
         return;
     } else {
         problem = "not a stored record";
@@ -226,14 +261,18 @@ void SharedObject::load() {
     // at the next flush. A linked record's file is set aside where the link
     // leads, and the link stays: the next save goes through it again.
     std::filesystem::path aside;
-    const std::filesystem::path& bad = linkEnd.empty() ? path_ : linkEnd;
-    if (!moveAside(bad, aside, ec)) {
+    struct stat badStat {};
+    const bool badStatKnown = ::stat(place.c_str(), &badStat) == 0;
+    if (!moveAside(place, aside, ec)) {
         PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is unreadable (" + problem +
-                       ") and could not be moved aside to " + trace::quotePath(aside.string()) + ": " + ec.message());
+                       ") and could not be moved aside to " + trace::quotePath(aside.string()) + ": " +
+                       trace::reason(ec.message()));
     } else {
         PLATFORM_TRACE("Stored record " + trace::quotePath(path_.string()) + " is unreadable (" + problem +
                        "); moved aside to " + trace::quotePath(aside.string()) + ", starting empty");
-        setAsideEnd_ = linkEnd;
+        // The player chose who may read that file; the fresh one keeps to it.
+        setAsidePlace_ = place;
+        setAsideMode_ = badStatKnown ? unsigned(badStat.st_mode & 07777) : 0;
     }
 }
 
@@ -295,10 +334,20 @@ void SharedObject::removeLeftovers(const std::filesystem::path& file, bool onlyO
 }
 
 int SharedObject::createTemporary(const std::filesystem::path& target, std::filesystem::path& temp) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string name = target.string() + ".tmp-XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) return -1;
+    // Named as mkostemp would name it (six letters and digits, which is what
+    // removeLeftovers looks for beside a link's end), but made with the
+    // permissions any new file of the player's gets: the kernel applies the
+    // umask, which a thread could only read by changing it.
+    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 pick{std::random_device{}()};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        std::string name = target.string() + ".tmp-";
+        for (int i = 0; i < 6; ++i) name += LETTERS[pick() % (sizeof LETTERS - 1)];
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
         // Locked from the first moment another instance could see it. Between
         // the creation and the lock, an instance starting up may have taken
         // it for a leftover and removed it: then it has no name any more.
@@ -327,15 +376,45 @@ std::optional<std::filesystem::path> SharedObject::saveTarget() {
     if (!isLink(path_)) return path_;
     if (auto end = endOfLink(path_)) return end;
     const int error = errno;
-    // The link leads nowhere only because its bad file was set aside this
-    // run: the save puts a good one where it was.
-    if (error == ENOENT && !setAsideEnd_.empty() && endOfLinkToNothing(path_) == setAsideEnd_) return setAsideEnd_;
+    // No file at the end, in a folder that is there: the save makes it.
+    if (error == ENOENT) {
+        if (auto there = endOfLinkToNothing(path_); !there.empty()) return there;
+    }
     if (firstFailure(linkFailure(error))) {
         PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + ": it is a link to " + linkText(path_) +
-                       ", which cannot be followed (" + std::strerror(error) +
-                       "); the record is kept in memory and saved once the link leads to a file");
+                       ", which cannot be followed (" + trace::reason(std::strerror(error)) +
+                       "); the record is kept in memory and saved once the link leads to a folder it can be saved in");
     }
     return std::nullopt;
+}
+
+bool SharedObject::isKnown(const std::filesystem::path& place, const struct stat& st) const {
+    return known_ && place == knownPlace_ && S_ISREG(st.st_mode) && files::FileIdentity::of(st) == *known_;
+}
+
+void SharedObject::refuseForeign(const std::filesystem::path& place, const struct stat& st) {
+    const auto id = files::FileIdentity::of(st);
+    const std::string cause = "foreign " + place.string() + " " + std::to_string(id.device) + ":" +
+                              std::to_string(id.inode) + " " + std::to_string(st.st_mode & S_IFMT);
+    if (!firstFailure(cause)) return;
+    const std::string through = place == path_ ? "" : " (a link to " + trace::quotePath(place.string()) + ")";
+    std::string what;
+    std::string until;
+    if (S_ISREG(st.st_mode)) {
+        what = "holds a file this game has not read (it appeared, or was replaced or changed, while the game ran)";
+        until = "; to save there, move that file away; to use it, restart the game, which reads it";
+    } else {
+        what = S_ISDIR(st.st_mode)                          ? "is a folder"
+               : S_ISFIFO(st.st_mode)                       ? "is a FIFO"
+               : S_ISSOCK(st.st_mode)                       ? "is a socket"
+               : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "is a device"
+                                                            : "is not a file";
+        what += ", not the record's file";
+        until = "; it is saved there once that place is empty";
+    }
+    PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + through + ": " +
+                   trace::quotePath(place.string()) + " " + what +
+                   ". It is left as it is, and the record is kept in memory" + until);
 }
 
 bool SharedObject::flush() {
@@ -353,20 +432,40 @@ bool SharedObject::flush() {
         }
         return false;
     }
-    std::error_code ec;
-    if (onDiskKnown_ && bytes == onDisk_ && std::filesystem::is_regular_file(path_, ec)) {
-        failure_.clear();
-        return true;
-    }
-    onDiskKnown_ = false;
 
     // A record that is a link is saved where the link leads, so the link
     // stays a link; the temporary file goes beside that file, for the rename
     // to replace it within its own folder.
     const auto target = saveTarget();
     if (!target) return false;
+    struct stat there {};
+    const bool occupied = ::lstat(target->c_str(), &there) == 0;
+    if (!occupied && errno != ENOENT) {
+        const int error = errno;
+        if (firstFailure("look " + target->string() + " " + std::to_string(error))) {
+            PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + ": " +
+                           trace::quotePath(target->string()) + " cannot be looked at (" +
+                           trace::reason(std::strerror(error)) + "); the record is kept in memory");
+        }
+        return false;
+    }
+    if (occupied && !isKnown(*target, there)) {
+        onDiskKnown_ = false;
+        refuseForeign(*target, there);
+        return false;
+    }
+    // Some records are flushed every frame with nothing changed, and each
+    // real write costs an fsync: the file that holds exactly these bytes
+    // stays.
+    if (occupied && onDiskKnown_ && bytes == onDisk_) {
+        failure_.clear();
+        return true;
+    }
+    onDiskKnown_ = false;
+
     const auto folder = target->parent_path();
     int error = 0;
+    std::error_code ec;
     if (*target == path_) {
         std::filesystem::create_directories(folder, ec);
         if (ec) error = ec.value();
@@ -375,34 +474,57 @@ bool SharedObject::flush() {
     std::filesystem::path temp;
     const int fd = error == 0 ? createTemporary(*target, temp) : -1;
     if (error == 0 && fd < 0) error = errno;
+    bool foreign = false;
+    struct stat written {};
     if (fd >= 0) {
-        // mkostemp makes the file for its owner alone. A new record is as
-        // readable as any file the player makes; a file already there (the
-        // player's own, where a link leads) keeps its permissions.
-        struct stat existing {};
-        mode_t mode = 0;
-        if (::stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-            mode = existing.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0644 & ~mask;
+        // The file replaced keeps its permissions (the player's own, where
+        // a link leads), and so does one made where a bad one was set aside;
+        // a new file has those any new file of the player's gets.
+        unsigned mode = 0;
+        if (occupied) {
+            mode = unsigned(there.st_mode & 07777);
+        } else if (*target == setAsidePlace_) {
+            mode = setAsideMode_;
         }
-        if (::fchmod(fd, mode) != 0) error = errno;
-        if (error == 0 && (!writeAll(fd, bytes) || ::fsync(fd) != 0)) error = errno;
+        if (mode != 0 && ::fchmod(fd, mode_t(mode)) != 0) error = errno;
+        if (error == 0 && (!writeAll(fd, bytes) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0)) error = errno;
         if (error == 0 && writeInProgress()) writeInProgress()(temp);
         // Renamed while still locked: an instance starting now must not take
-        // it for a leftover.
-        if (error == 0 && ::rename(temp.c_str(), target->c_str()) != 0) error = errno;
-        if (error != 0) ::unlink(temp.c_str());
-        if (::close(fd) != 0 && error == 0) error = errno;
+        // it for a leftover. A file is only ever replaced by a rename when it
+        // is still the one read or written, and made by one that fails where
+        // a file has appeared in the meantime.
+        if (error == 0) {
+            if (occupied) {
+                struct stat now {};
+                if (::lstat(target->c_str(), &now) == 0 && isKnown(*target, now)) {
+                    if (::rename(temp.c_str(), target->c_str()) != 0) error = errno;
+                } else if (::lstat(target->c_str(), &now) == 0) {
+                    foreign = true;
+                    refuseForeign(*target, now);
+                } else {
+                    error = errno;
+                }
+            } else if (const int made = placeNew(temp, *target); made != 0) {
+                if (made == EEXIST) {
+                    struct stat now {};
+                    foreign = true;
+                    if (::lstat(target->c_str(), &now) == 0) refuseForeign(*target, now);
+                } else {
+                    error = made;
+                }
+            }
+        }
+        if (error != 0 || foreign) ::unlink(temp.c_str());
+        if (::close(fd) != 0 && error == 0 && !foreign) error = errno;
     }
+    if (foreign) return false;
     if (error != 0) {
         if (firstFailure("write " + target->string() + " " + std::to_string(error))) {
             const std::string through =
                 *target == path_ ? "" : " (a link to " + trace::quotePath(target->string()) + ")";
             PLATFORM_TRACE("Could not save " + trace::quotePath(path_.string()) + through + ": " +
-                           std::strerror(error) + "; the record is kept in memory and each later save tries again");
+                           trace::reason(std::strerror(error)) +
+                           "; the record is kept in memory and each later save tries again");
         }
         return false;
     }
@@ -415,6 +537,9 @@ bool SharedObject::flush() {
     }
     onDisk_ = std::move(bytes);
     onDiskKnown_ = true;
+    knownPlace_ = *target;
+    known_ = files::FileIdentity::of(written);
+    if (*target == setAsidePlace_) setAsidePlace_.clear();
     failure_.clear();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/CappedRead.hpp"
 #include "platform/storage/Value.hpp"
 #include "platform/storage/ValueSerializer.hpp"
 
@@ -30,18 +31,28 @@ namespace platform::storage {
 // refuses. Its owner knows how large its content can grow and says so at
 // the first opening; settings records keep the default.
 //
+// A save replaces only the file this record read, or last wrote, in that
+// place, and only while it is still that file (the same file object, not
+// changed since); where there is no file it makes one, by a rename that
+// cannot replace a file that appeared meanwhile. Anything else in the
+// record's place (a file that appeared or was changed while the game ran, a
+// file a link was pointed at, a FIFO, a device, a socket, a folder) is left
+// as it is: the save is refused, said once, and the record stays in memory.
+// The file made where a bad one was set aside takes that file's
+// permissions.
+//
 // A record whose file is a symbolic link (the player keeps it in a synced
 // folder) is read through the link and saved through it: the temporary
 // file goes beside the file at the end of the link's chain and is renamed
 // over that file, so the link stays a link; a file there that is not a
-// stored record is set aside beside it, and the link kept. A link that leads to no file
-// (it dangles, loops, or passes through a file as if it were a folder) is
-// said once, at the opening, and the record opens empty; a link that cannot
-// be followed when saving, or a file where it leads whose folder cannot be
-// written, is said once as well. Either way nothing is written anywhere
-// else: the record stays in memory and the first flush after the link
-// leads to a writable file again saves it there. docs/records.md tells the
-// player.
+// stored record is set aside beside it, and the link kept. A link whose end
+// has no file, in a folder that is there, gets the file made there at the
+// first save. A link that leads nowhere (it loops, its folder is missing, or
+// it passes through a file as if it were a folder) is said once, and so is
+// a file where it leads whose folder cannot be written. Either way nothing
+// is written anywhere else: the record stays in memory, and the first
+// flush after the link leads to a place it may save in saves it there.
+// docs/records.md tells the player.
 //
 // A flush that fails says why once, and again only when the reason
 // changes or after a save went through: some records are flushed every
@@ -104,12 +115,19 @@ private:
     // Removes the temporary files of cut-off writes of `file` beside it;
     // with `onlyOurs`, only names as this class makes them.
     void removeLeftovers(const std::filesystem::path& file, bool onlyOurs) const;
-    // A new temporary file beside `target`, locked; its descriptor, or -1
+    // A new temporary file beside `target`, locked, made with the
+    // permissions a new file of the player's gets; its descriptor, or -1
     // with errno set.
     static int createTemporary(const std::filesystem::path& target, std::filesystem::path& temp);
-    // The file a flush replaces: the record's own path, or the end of its
-    // link; nothing (said once) when the link cannot be followed.
+    // The place a flush saves in: the record's own path, or the end of its
+    // link (where there may be no file yet); nothing (said once) when the
+    // link leads nowhere.
     std::optional<std::filesystem::path> saveTarget();
+    // Whether `st` (of what is at `place`) is the file this record read or
+    // last wrote there, unchanged.
+    bool isKnown(const std::filesystem::path& place, const struct stat& st) const;
+    // Says once that what is at `place` is not the record's to replace.
+    void refuseForeign(const std::filesystem::path& place, const struct stat& st);
     static std::string linkFailure(int error);
     // Whether a failure for `cause` is to be said: not when the last one
     // said had the same cause and no save went through since.
@@ -129,9 +147,14 @@ private:
     bool writable_ = true;
     // The cause of the last failure said, until a save goes through.
     std::string failure_;
-    // Where the link leads whose unreadable file was set aside at opening:
-    // the link leads nowhere until the first save puts a file there.
-    std::filesystem::path setAsideEnd_;
+    // The file this record read or last wrote, and where: the one file a
+    // save may replace.
+    std::filesystem::path knownPlace_;
+    std::optional<files::FileIdentity> known_;
+    // Where a bad file was set aside at opening, and its permissions, which
+    // the file made there next takes.
+    std::filesystem::path setAsidePlace_;
+    unsigned setAsideMode_ = 0;
 };
 
 }  // namespace platform::storage

@@ -32,8 +32,11 @@ namespace {
 std::size_t printableSequence(std::string_view text) {
     char32_t code = 0;
     const std::size_t length = utf8Sequence(text, code);
-    // The C1 controls steer terminals as the C0 ones do.
-    const bool control = code >= 0x80 && code <= 0x9F;
+    // The C1 controls steer terminals as the C0 ones do; the marks that
+    // set the direction of text reorder what follows them on the line, so
+    // a quote could make the rest of a message read backwards.
+    const bool control = (code >= 0x80 && code <= 0x9F) || code == 0x200E || code == 0x200F || code == 0x061C ||
+                         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
     return control ? 0 : length;
 }
 

@@ -43,16 +43,24 @@ void RecordingAnalyticsTransport::send(const AnalyticsHit& hit) {
     hits.push_back(hit);
 }
 
-std::string Analytics::trackingKey() { return envOr("QUILLORY_ANALYTICS_KEY"); }
-std::string Analytics::siteHost() { return envOr("QUILLORY_ANALYTICS_HOST"); }
+std::string Analytics::trackingKey() {
+    return envOr("QUILLORY_ANALYTICS_KEY");
+}
+std::string Analytics::siteHost() {
+    return envOr("QUILLORY_ANALYTICS_HOST");
+}
 
 void Analytics::setTransport(std::shared_ptr<AnalyticsTransport> transport) {
     globals().transport = transport ? std::move(transport) : std::make_shared<NullAnalyticsTransport>();
 }
 
-void Analytics::setVisitor(Visitor visitor) { globals().visitor = std::move(visitor); }
+void Analytics::setVisitor(Visitor visitor) {
+    globals().visitor = std::move(visitor);
+}
 
-void Analytics::shutdown() { globals().instance.reset(); }
+void Analytics::shutdown() {
+    globals().instance.reset();
+}
 
 void Analytics::init(const std::string& version) {
     // No guard: a second init replaces the reporter and reports a second launch.
@@ -60,7 +68,9 @@ void Analytics::init(const std::string& version) {
     globals().instance->trackEvent(version, "launch", "linux");
 }
 
-bool Analytics::isInitialised() { return globals().instance != nullptr; }
+bool Analytics::isInitialised() {
+    return globals().instance != nullptr;
+}
 
 Analytics& Analytics::getInstance() {
     if (!globals().instance) throw std::runtime_error("Analytics.init() must first be called!");
@@ -83,7 +93,7 @@ void Analytics::trackEvent(const std::string& category, const std::string& actio
         globals().transport->send(hit);
     } catch (const std::exception& e) {
         // A lost event never stops the game.
-        TRACE(std::string("analytics: event not sent: ") + e.what());
+        TRACE("analytics: event not sent: " + velmora::message(e.what()));
     } catch (...) {
         TRACE("analytics: event not sent");
     }

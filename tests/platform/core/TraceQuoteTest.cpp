@@ -46,6 +46,24 @@ TEST(TraceQuote, OutsideTextIsQuotedPrintableAndShortWithItsLength) {
         {"a long place", platform::trace::placePath(std::string(257, 'p')),
          std::string(256, 'p') + "... (257 characters)"},
         {"nothing", Trace::quote(""), "\"\""},
+        // The marks that turn the rest of a line round, or hide where it
+        // turns, each at both ends of its range and one past it.
+        {"right-to-left override", Trace::quote("x\u202Edcba"), "\"x\\xE2\\x80\\xAEdcba\""},
+        {"left-to-right embedding", Trace::quote("\u202A"), "\"\\xE2\\x80\\xAA\""},
+        {"before the embeddings", Trace::quote("\u2029"), "\"\u2029\""},
+        {"after the overrides", Trace::quote("\u202F"), "\"\u202F\""},
+        {"left-to-right mark", Trace::quote("\u200E"), "\"\\xE2\\x80\\x8E\""},
+        {"right-to-left mark", Trace::quote("\u200F"), "\"\\xE2\\x80\\x8F\""},
+        {"before the marks", Trace::quote("\u200D"), "\"\u200D\""},
+        {"Arabic letter mark", Trace::quote("\u061C"), "\"\\xD8\\x9C\""},
+        {"the isolates", Trace::quote("\u2066\u2069"), "\"\\xE2\\x81\\xA6\\xE2\\x81\\xA9\""},
+        {"after the isolates", Trace::quote("\u206A"), "\"\u206A\""},
+        {"a library's reason", platform::trace::reason("Audio target 'x\x1B[31mRED\x07' not available"),
+         "Audio target 'x\\x1B[31mRED\\x07' not available"},
+        {"a long reason", platform::trace::reason(std::string(201, 'r')),
+         std::string(200, 'r') + "... (201 characters)"},
+        {"a whole message from elsewhere", platform::trace::message(std::string(1001, 'm')),
+         std::string(1000, 'm') + "... (1001 characters)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,5 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,6 +227,46 @@ TEST_F(WindowTest, InSoftwareTheDisplayHoldsEveryFrameWhole) {
     check("shown again");
 }
 
+// A present that fails (SDL could not send the window's pixels to the
+// display) leaves that frame's changes off the display; the frames after it
+// change other places only, so unless the next present sends the whole
+// frame the display keeps the failed frame's gap for good.
+TEST_F(WindowTest, InSoftwareAPresentThatFailsIsFollowedByAWholeOne) {
+    PrivateDisplay display;
+    app::Application application(softwareWindow());
+    ASSERT_FALSE(application.window().accelerated());
+    application.stage().addChild(gfxtest::rect(0, 0, 320, 200, 0x2060A0));
+    auto left = gfxtest::rect(0, 0, 20, 20, 0xFF0000);
+    auto right = gfxtest::rect(0, 0, 20, 20, 0x00FF00);
+    left->setX(20);
+    right->setX(260);
+    application.stage().addChild(left);
+    application.stage().addChild(right);
+    const auto shownRight = [&] {
+        gfxtest::Surface shown(app::x11::windowPixels(application.window().handle()), &cairo_surface_destroy);
+        return shown && differingShare(shown.get(), application.renderer().frame(), 0) == 0;
+    };
+    // Until the server has mapped the window what is sent to it is lost.
+    for (int i = 0; i < 150; ++i) {
+        application.runFrames(1);
+        if (shownRight()) break;
+    }
+    ASSERT_TRUE(shownRight()) << "the first frame";
+
+    for (const bool thenStill : {false, true}) {
+        SCOPED_TRACE(thenStill ? "nothing moves after it" : "another place moves after it");
+        left->setY(left->y() + 60);
+        app::Window::setPresentFault([] { return true; });
+        application.runFrames(1);
+        app::Window::setPresentFault(nullptr);
+        EXPECT_TRUE(application.window().wantsWholeFrame());
+        if (!thenStill) right->setY(right->y() + 60);
+        application.runFrames(1);
+        EXPECT_FALSE(application.window().wantsWholeFrame());
+        EXPECT_TRUE(shownRight());
+    }
+}
+
 // Another client of the X server, as a second program would be: it lays a
 // window of its own over the game's and takes it away again. Xlib is looked
 // up at run time in the library SDL has loaded, as the game does.
@@ -255,8 +294,8 @@ public:
     // A window of one colour at screen pixels (x, y), shown above all others
     // and taken away again once the server has drawn it.
     void coverAndUncover(int x, int y, int width, int height, unsigned long colour) {
-        ::Window cover = create_(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), 0, 0,
-                                 colour);
+        ::Window cover =
+            create_(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height), 0, 0, colour);
         map_(display_, cover);
         sync_(display_, False);
         unmap_(display_, cover);

@@ -1,12 +1,15 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -158,23 +161,24 @@ TEST(SharedObjectLink, ALinkedRecordThatCannotBeUsedIsSetAsideBesideItsFileAndTh
     }
 }
 
-// A link that leads to no file: there is nothing to read, and writing
+// A link that leads nowhere: there is nothing to read, and writing
 // anywhere else than where the link leads would put the record where the
 // player does not look. The record is kept in memory, said once, and saved
-// by the first flush after the link leads to a file again.
-TEST(SharedObjectLink, ALinkThatLeadsToNoFileKeepsTheRecordInMemoryAndSaysSoOnce) {
+// by the first flush after the link leads to a folder again, in which the
+// file is made.
+TEST(SharedObjectLink, ALinkThatLeadsNowhereKeepsTheRecordInMemoryAndSaysSoOnce) {
     struct Case {
         const char* name;
         std::function<void(const LinkFolders&)> link;
-        // Mends the link; returns the file it now leads to.
+        // Mends the link; returns the file it now leads to, not there yet.
         std::function<fs::path(const LinkFolders&)> mend;
     };
     const Case cases[] = {
-        {"a dangling link",
-         [](const LinkFolders& f) { fs::create_symlink(f.elsewhere() / "options.json", f.record()); },
+        {"a link into a folder that is not there",
+         [](const LinkFolders& f) { fs::create_symlink(f.elsewhere() / "sync" / "options.json", f.record()); },
          [](const LinkFolders& f) {
-             writeFile(f.elsewhere() / "options.json", kOld);
-             return f.elsewhere() / "options.json";
+             fs::create_directories(f.elsewhere() / "sync");
+             return f.elsewhere() / "sync" / "options.json";
          }},
         {"a loop of two links",
          [](const LinkFolders& f) {
@@ -182,7 +186,6 @@ TEST(SharedObjectLink, ALinkThatLeadsToNoFileKeepsTheRecordInMemoryAndSaysSoOnce
              fs::create_symlink(f.middle() / "options.json", f.record());
          },
          [](const LinkFolders& f) {
-             writeFile(f.elsewhere() / "options.json", kOld);
              fs::remove(f.middle() / "options.json");
              fs::create_symlink(f.elsewhere() / "options.json", f.middle() / "options.json");
              return f.elsewhere() / "options.json";
@@ -194,7 +197,7 @@ TEST(SharedObjectLink, ALinkThatLeadsToNoFileKeepsTheRecordInMemoryAndSaysSoOnce
          },
          [](const LinkFolders& f) {
              fs::remove(f.elsewhere() / "sync");
-             writeFile(f.elsewhere() / "sync" / "options.json", kOld);
+             fs::create_directories(f.elsewhere() / "sync");
              return f.elsewhere() / "sync" / "options.json";
          }},
     };
@@ -224,6 +227,261 @@ TEST(SharedObjectLink, ALinkThatLeadsToNoFileKeepsTheRecordInMemoryAndSaysSoOnce
         EXPECT_TRUE(fs::is_symlink(folders.record()));
         EXPECT_EQ(fs::read_symlink(folders.record()), linkText);
         EXPECT_EQ(traces.lines.size(), 1u);
+        // And the file made there is the record's from then on.
+        record->data()["screen"] = "again";
+        EXPECT_TRUE(record->flush());
+        EXPECT_EQ(screenIn(target), "again");
+    }
+}
+
+// A link into a folder with no file in it yet: the first save makes the
+// file there, through the link.
+TEST(SharedObjectLink, ALinkToAFolderWithoutTheFileGetsItAtTheFirstSave) {
+    LinkFolders folders;
+    fs::create_symlink(folders.elsewhere() / "options.json", folders.record());
+    TraceCapture traces;
+    auto record = SharedObject::open("velmora.options", folders.store());
+    EXPECT_TRUE(record->data().keys().empty());
+    ASSERT_EQ(traces.lines.size(), 1u) << "said once, as it opens";
+    EXPECT_NE(traces.lines[0].find((folders.elsewhere() / "options.json").string()), std::string::npos)
+        << traces.lines[0];
+    record->data()["screen"] = "new";
+    EXPECT_TRUE(record->flush());
+    EXPECT_EQ(screenIn(folders.elsewhere() / "options.json"), "new");
+    EXPECT_TRUE(fs::is_symlink(folders.record()));
+    EXPECT_EQ(traces.lines.size(), 1u);
+}
+
+// What a save may replace: only the file the record read, or last wrote,
+// in that place, unchanged since. Whatever else is found there while the
+// game runs (the player's own file arriving late in a synced folder, a file
+// the link was pointed at, a FIFO, a device, a folder) is left exactly as it
+// is; the record stays in memory, and it is said once with the place and
+// why. Once the place is empty again, the save makes the file there.
+TEST(SharedObjectLink, ASaveReplacesOnlyTheFileItReadOrWroteThere) {
+    struct Case {
+        const char* name;
+        // Sets the record up before the game opens it.
+        std::function<void(const LinkFolders&)> before;
+        // What happens while the game runs; returns the place the save would
+        // go to, or an empty path when the case cannot be set up here.
+        std::function<fs::path(const LinkFolders&)> meanwhile;
+        // The words the message says of that place.
+        const char* said;
+    };
+    const auto player = R"({"screen":"player's"})";
+    const Case cases[] = {
+        {"the player's file arrives where a link found none",
+         [](const LinkFolders& f) { fs::create_symlink(f.elsewhere() / "options.json", f.record()); },
+         [&](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", player);
+             return f.elsewhere() / "options.json";
+         },
+         "holds a file this game has not read"},
+        {"the link is pointed at another file",
+         [](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", kOld);
+             fs::create_symlink(f.elsewhere() / "options.json", f.record());
+         },
+         [&](const LinkFolders& f) {
+             writeFile(f.middle() / "options.json", player);
+             fs::remove(f.record());
+             fs::create_symlink(f.middle() / "options.json", f.record());
+             return f.middle() / "options.json";
+         },
+         "holds a file this game has not read"},
+        {"the file at the link's end is replaced by another",
+         [](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", kOld);
+             fs::create_symlink(f.elsewhere() / "options.json", f.record());
+         },
+         [&](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "incoming", player);
+             fs::rename(f.elsewhere() / "incoming", f.elsewhere() / "options.json");
+             return f.elsewhere() / "options.json";
+         },
+         "holds a file this game has not read"},
+        {"the file at the link's end is changed in place",
+         [](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", kOld);
+             fs::create_symlink(f.elsewhere() / "options.json", f.record());
+         },
+         [&](const LinkFolders& f) {
+             std::ofstream(f.elsewhere() / "options.json", std::ios::app) << " ";
+             return f.elsewhere() / "options.json";
+         },
+         "holds a file this game has not read"},
+        {"the link is pointed at a FIFO",
+         [](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", kOld);
+             fs::create_symlink(f.elsewhere() / "options.json", f.record());
+         },
+         [](const LinkFolders& f) {
+             ::mkfifo((f.middle() / "pipe").c_str(), 0644);
+             fs::remove(f.record());
+             fs::create_symlink(f.middle() / "pipe", f.record());
+             return f.middle() / "pipe";
+         },
+         "is a FIFO"},
+        {"the link is pointed at a device",
+         [](const LinkFolders& f) { fs::create_symlink(f.elsewhere() / "options.json", f.record()); },
+         [](const LinkFolders& f) {
+             // A node of its own, for the null device: if the rule failed,
+             // the test must not replace the machine's /dev/null.
+             if (::mknod((f.middle() / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) return fs::path();
+             fs::remove(f.record());
+             fs::create_symlink(f.middle() / "null", f.record());
+             return f.middle() / "null";
+         },
+         "is a device"},
+        {"the link is pointed at a folder",
+         [](const LinkFolders& f) { fs::create_symlink(f.elsewhere() / "options.json", f.record()); },
+         [](const LinkFolders& f) {
+             fs::create_directories(f.middle() / "folder");
+             writeFile(f.middle() / "folder" / "inside", "kept");
+             fs::remove(f.record());
+             fs::create_symlink(f.middle() / "folder", f.record());
+             return f.middle() / "folder";
+         },
+         "is a folder"},
+        {"a linked record set aside, and a file put back in its place",
+         [](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", "{\"screen\":");
+             fs::create_symlink(f.elsewhere() / "options.json", f.record());
+         },
+         [&](const LinkFolders& f) {
+             writeFile(f.elsewhere() / "options.json", player);
+             return f.elsewhere() / "options.json";
+         },
+         "holds a file this game has not read"},
+        {"a record in the store that started without its file, and a file arrives", [](const LinkFolders&) {},
+         [&](const LinkFolders& f) {
+             writeFile(f.record(), player);
+             return f.record();
+         },
+         "holds a file this game has not read"},
+        {"a record in the store set aside, and a file put back in its place",
+         [](const LinkFolders& f) { writeFile(f.record(), "[1,2,3]"); },
+         [&](const LinkFolders& f) {
+             writeFile(f.record(), player);
+             return f.record();
+         },
+         "holds a file this game has not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFolders folders;
+        c.before(folders);
+        auto record = SharedObject::open("velmora.options", folders.store());
+        record->data()["screen"] = "game";
+        // A record that had its file writes it as the game runs.
+        const bool hadFile = fs::exists(folders.record());
+        if (hadFile) {
+            ASSERT_TRUE(record->flush());
+        }
+
+        const fs::path place = c.meanwhile(folders);
+        if (place.empty()) {
+            std::cout << "(" << c.name << ": cannot be set up here, left out)\n";
+            continue;
+        }
+        const auto entries = folders.entries();
+        struct stat was {};
+        ASSERT_EQ(::lstat(place.c_str(), &was), 0);
+        const std::string held = S_ISREG(was.st_mode) ? readFile(place) : "";
+
+        TraceCapture traces;
+        record->data()["screen"] = "changed";
+        for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(record->flush());
+        EXPECT_EQ(record->data().get("screen").asText(), "changed") << "kept in memory";
+        EXPECT_EQ(folders.entries(), entries) << "nothing written, moved or left anywhere";
+        struct stat is {};
+        ASSERT_EQ(::lstat(place.c_str(), &is), 0);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(is.st_mode, was.st_mode);
+        if (S_ISREG(was.st_mode)) {
+            EXPECT_EQ(readFile(place), held);
+        }
+        ASSERT_EQ(traces.lines.size(), 1u) << "said once";
+        EXPECT_NE(traces.lines[0].find("\"" + place.string() + "\" " + c.said), std::string::npos) << traces.lines[0];
+        EXPECT_NE(traces.lines[0].find(folders.record().string()), std::string::npos) << traces.lines[0];
+
+        // The place emptied: the save makes the record's file there.
+        fs::remove_all(place);
+        EXPECT_TRUE(record->flush());
+        EXPECT_EQ(screenIn(place), "changed");
+        EXPECT_EQ(traces.lines.size(), 1u);
+    }
+}
+
+// Between the look at the place and the rename, a file may arrive (a sync
+// client, another program): the rename that makes the file fails where one
+// is, and one that replaces looks again first. The file that arrived stays.
+TEST(SharedObjectLink, AFileThatArrivesDuringTheSaveIsNotReplaced) {
+    const auto player = R"({"screen":"player's"})";
+    for (const bool hadFile : {false, true}) {
+        SCOPED_TRACE(hadFile ? "replacing the file read" : "making the file");
+        LinkFolders folders;
+        const fs::path target = folders.elsewhere() / "options.json";
+        if (hadFile) writeFile(target, kOld);
+        fs::create_symlink(target, folders.record());
+        auto record = SharedObject::open("velmora.options", folders.store());
+        record->data()["screen"] = "game";
+
+        SharedObject::setWriteInProgress([&](const fs::path&) {
+            writeFile(folders.middle() / "incoming", player);
+            fs::rename(folders.middle() / "incoming", target);
+        });
+        TraceCapture traces;
+        EXPECT_FALSE(record->flush());
+        SharedObject::setWriteInProgress(nullptr);
+        EXPECT_EQ(readFile(target), player);
+        ASSERT_EQ(traces.lines.size(), 1u);
+        EXPECT_NE(traces.lines[0].find("has not read"), std::string::npos) << traces.lines[0];
+        for (const auto& e : folders.entries()) EXPECT_EQ(e.find(".tmp-"), std::string::npos) << e;
+        EXPECT_FALSE(record->flush());
+        EXPECT_EQ(readFile(target), player);
+    }
+}
+
+// The file made where a bad one was set aside takes that file's
+// permissions: a player who closed it to others keeps it closed. A new file
+// elsewhere gets what the player's umask gives.
+TEST(SharedObjectLink, TheFileMadeWhereABadOneWasSetAsideKeepsItsPermissions) {
+    const auto mode = [](const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    {
+        LinkFolders folders;
+        const fs::path target = folders.elsewhere() / "options.json";
+        writeFile(target, "{\"screen\":");
+        ::chmod(target.c_str(), 0640);
+        fs::create_symlink(target, folders.record());
+        auto record = SharedObject::open("velmora.options", folders.store());
+        record->data()["screen"] = "new";
+        ASSERT_TRUE(record->flush());
+        EXPECT_EQ(mode(target), 0640u);
+    }
+    {
+        LinkFolders folders;
+        writeFile(folders.record(), "[]");
+        ::chmod(folders.record().c_str(), 0600);
+        auto record = SharedObject::open("velmora.options", folders.store());
+        record->data()["screen"] = "new";
+        ASSERT_TRUE(record->flush());
+        EXPECT_EQ(mode(folders.record()), 0600u);
+    }
+    {
+        LinkFolders folders;
+        const mode_t old = ::umask(027);
+        auto record = SharedObject::open("velmora.options", folders.store());
+        record->data()["screen"] = "new";
+        const bool saved = record->flush();
+        ::umask(old);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(mode(folders.record()), 0640u) << "the umask, as for any file the player makes";
     }
 }
 

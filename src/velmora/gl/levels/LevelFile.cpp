@@ -62,7 +62,8 @@ public:
                 // A second hand would be dealt over the first behind the hand
                 // view's back; the first one stands.
                 if (handRead) {
-                    traceRepeated("a second tableau", where(child) + ": a second tableau is ignored, the hand is dealt once");
+                    traceRepeated("a second tableau",
+                                  where(child) + ": a second tableau is ignored, the hand is dealt once");
                     continue;
                 }
                 handRead = true;
@@ -543,7 +544,8 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
                                              pugi::encoding_utf8);
     if (!result) {
         const int line = SourceLines(text).lineAt(result.offset);
-        error = placePath(path) + ": line " + std::to_string(line) + ": not well-formed XML: " + result.description();
+        error = placePath(path) + ": line " + std::to_string(line) +
+                ": not well-formed XML: " + reason(result.description());
         return std::nullopt;
     }
     LevelFile level;

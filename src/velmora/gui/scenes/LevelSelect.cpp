@@ -8,6 +8,7 @@
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/events/MouseEvent.hpp"
 #include "platform/tween/Tween.hpp"
+#include "velmora/Trace.hpp"
 #include "velmora/external/Storage.hpp"
 #include "velmora/fit/MapLabel.hpp"
 #include "velmora/gl/levels/ContentSize.hpp"
@@ -412,7 +413,7 @@ LevelSelect::LaunchResult LevelSelect::buildLevel(SceneManager* manager, const s
     try {
         if (levelLauncher) result = levelLauncher(manager, file, levelSelect);
     } catch (const std::exception& e) {
-        result = std::string(e.what());
+        result = velmora::message(e.what());
     }
     if (const auto* level = std::get_if<std::shared_ptr<Scene>>(&result); level && !*level)
         result = std::string(LEVELS_NOT_AVAILABLE);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "velmora/Trace.hpp"
 #include "velmora/VelmoraMain.hpp"
 #include "velmora/external/Storage.hpp"
 #include "velmora/gui/Popup.hpp"
@@ -95,7 +96,7 @@ bool MainMenu::showMenuScene(SceneNames name, const std::shared_ptr<DisplayObjec
     try {
         manager->getScene(name);
     } catch (const std::exception& error) {
-        unavailable(nullptr, anchor, error.what());
+        unavailable(nullptr, anchor, velmora::message(error.what()));
         return false;
     }
     manager->setCurrentScene(name);

@@ -76,7 +76,7 @@ std::shared_ptr<LevelSelect> TutorialSelect::levelSelect() {
     try {
         return std::dynamic_pointer_cast<LevelSelect>(manager->getScene(SceneNames::LEVELSELECT));
     } catch (const std::exception& error) {
-        TRACE(std::string("the tutorials cannot be read: ") + error.what());
+        TRACE("the tutorials cannot be read: " + velmora::message(error.what()));
         return nullptr;
     }
 }
