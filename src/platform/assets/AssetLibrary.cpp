@@ -29,7 +29,9 @@ AssetLibrary& AssetLibrary::shared() {
     return library;
 }
 
-std::filesystem::path AssetLibrary::findRoot() { return findAssetFolder(); }
+std::filesystem::path AssetLibrary::findRoot() {
+    return findAssetFolder();
+}
 
 std::optional<std::string> AssetLibrary::rootProblem() {
     const auto quoted = [](const std::filesystem::path& p) { return platform::trace::quotePath(p.string()); };
@@ -46,7 +48,8 @@ std::optional<std::string> AssetLibrary::rootProblem() {
     const std::string whose = set ? " (QUILLORY_ASSETS)" : "";
     std::error_code ec;
     if (!std::filesystem::exists(root, ec)) {
-        return "the asset folder " + quoted(root) + whose + " does not exist; set QUILLORY_ASSETS to the game's assets folder";
+        return "the asset folder " + quoted(root) + whose +
+               " does not exist; set QUILLORY_ASSETS to the game's assets folder";
     }
     if (!isFolder(root)) return "the asset folder " + quoted(root) + whose + " is not a folder";
     if (!isFolder(root / "gfx")) {
@@ -133,9 +136,13 @@ std::shared_ptr<display::BitmapData> AssetLibrary::bitmapData(const std::string&
     if (auto it = bitmaps_.find(relativePath); it != bitmaps_.end()) return it->second;
     std::shared_ptr<display::BitmapData> result;
     if (const auto content = load(relativePath, "image file", MAX_IMAGE_BYTES)) {
+        // Judged by what it declares before it is decoded: a file of under a
+        // megabyte may declare a gigabyte of pixels.
+        std::string problem;
         result = display::BitmapData::fromPng(
-            std::span(reinterpret_cast<const unsigned char*>(content->data()), content->size()));
-        if (!result) PLATFORM_TRACE("Image " + trace::quotePath(relativePath) + " is not a readable PNG file");
+            std::span(reinterpret_cast<const unsigned char*>(content->data()), content->size()),
+            display::BitmapData::MAX_PNG_PIXELS, &problem);
+        if (!result) PLATFORM_TRACE("Image " + trace::quotePath(relativePath) + " " + problem);
     }
     bitmaps_[relativePath] = result;
     return result;

@@ -26,6 +26,11 @@ namespace platform::assets {
 // one message a missing file gets, saying why. Libraries that want a path
 // or a stream (fontconfig and Pango for the font, the mixer for music) are
 // handed the bytes that were read, never the file itself.
+//
+// What a picture or an effect decodes to is bounded as well, since a small
+// file may decode to a gigabyte: a PNG by the pixels its header declares,
+// judged before it is decoded, and an effect by how long it lasts, judged
+// from what it declares and again as it is decoded.
 class AssetLibrary {
 public:
     // The most a file of each kind may hold. Each cap is far above the
@@ -40,13 +45,20 @@ public:
     static constexpr std::size_t MAX_TEXT_BYTES = 4 * MB;
     // PNG art: the largest, gfx/level_select_background.png (the island
     // map), is 1 565 045 bytes; the same picture at twice its size would
-    // take four times that.
+    // take four times that. Decoded, a picture may have at most
+    // display::BitmapData::MAX_PNG_PIXELS: sixteen 1200 x 900 screens, 69 MB,
+    // against the map's 1200 x 8280 (40 MB); a file of 775 KB may declare
+    // 16000 x 16000, a gigabyte.
     static constexpr std::size_t MAX_IMAGE_BYTES = 32 * MB;
     // The font: fonts/Lato-Regular.ttf is 661 592 bytes; a face with every
     // script of a language family is 10-20 times that.
     static constexpr std::size_t MAX_FONT_BYTES = 16 * MB;
     // A sound effect, decoded whole into memory: the largest,
     // sounds/win_level.ogg, is 18 289 bytes, under two seconds of sound.
+    // Decoded, an effect may last at most audio::EffectDecoder::MAX_SECONDS,
+    // twenty seconds, 3.5 MB on the device: a file of 750 KB may hold ten
+    // minutes of silence, 100 MB decoded, and one of this cap most of an
+    // hour, 560 MB.
     static constexpr std::size_t MAX_SOUND_BYTES = 4 * MB;
     // A music track, kept in memory while it plays: the largest,
     // sounds/music2.ogg, is 1 656 876 bytes for 155 seconds.
@@ -91,14 +103,17 @@ public:
     // The file's bytes as text; empty when missing.
     const std::string& text(const std::string& relativePath);
     // A PNG image decoded once and shared; null (after one message) when the
-    // file is missing or not a PNG.
+    // file is missing, not a PNG, or declares more pixels than a picture may
+    // have (then it is not decoded at all).
     std::shared_ptr<display::BitmapData> bitmapData(const std::string& relativePath);
     // A path to a font file's bytes as read (a sealed copy in memory, the
     // same for the whole run), for fontconfig and the text layout, which
     // only open fonts by path; empty after one message when the file is
     // missing or refused.
     std::filesystem::path fontFile(const std::string& relativePath);
-    // A sound effect, decoded once; never null (a missing one is silent).
+    // A sound effect, decoded once; never null (a missing one, or one that
+    // is no Ogg Vorbis effect or lasts too long, is silent after one
+    // message).
     std::shared_ptr<audio::Sound> sound(const std::string& relativePath);
     // A music track, streamed as it plays from the bytes read; never null.
     std::shared_ptr<audio::Sound> music(const std::string& relativePath);

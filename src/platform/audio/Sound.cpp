@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/audio/EffectDecoder.hpp"
 #include "platform/audio/SoundMixer.hpp"
 #include "platform/trace/Trace.hpp"
 
@@ -18,9 +19,29 @@ std::shared_ptr<Sound> Sound::none() {
 std::shared_ptr<Sound> Sound::effect(const std::string& bytes, const std::string& name) {
     auto sound = none();
     if (!SoundMixer::open()) return sound;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    sound->chunk_ = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-    if (!sound->chunk_) PLATFORM_TRACE("Sound " + trace::quotePath(name) + " cannot be decoded: " + Mix_GetError());
+    constexpr std::size_t REASON_CHARACTERS = 200;
+    const auto mixerReason = [] {
+        return trace::Trace::quote(Mix_GetError(), trace::Trace::QuoteMarks::BARE, REASON_CHARACTERS);
+    };
+    SampleFormat device;
+    if (Mix_QuerySpec(&device.rate, &device.format, &device.channels) == 0) {
+        PLATFORM_TRACE("Sound " + trace::quotePath(name) + " cannot be decoded: " + mixerReason());
+        return sound;
+    }
+    // Decoded by us, not by the mixer, which would take whatever the file
+    // holds: a few hundred kilobytes can hold a hundred megabytes of sound.
+    auto decoded = EffectDecoder::decode(bytes, device);
+    if (!decoded.ok()) {
+        PLATFORM_TRACE("Sound " + trace::quotePath(name) + " " + decoded.problem);
+        return sound;
+    }
+    sound->samples_ = std::move(decoded.samples);
+    // The chunk plays from the sound's own samples and leaves them to it.
+    sound->chunk_ = Mix_QuickLoad_RAW(sound->samples_.data(), static_cast<Uint32>(sound->samples_.size()));
+    if (!sound->chunk_) {
+        PLATFORM_TRACE("Sound " + trace::quotePath(name) + " cannot be played: " + mixerReason());
+        sound->samples_ = {};
+    }
     return sound;
 }
 
@@ -43,7 +64,8 @@ Sound::~Sound() {
     // Safe after the device closed too: the mixer then has no channels left.
     if (chunk_) Mix_FreeChunk(chunk_);  // halts the channels playing it
     if (music_) Mix_FreeMusic(music_);
-    // musicBytes_ goes after this body, once the mixer has let go of it.
+    // samples_ and musicBytes_ go after this body, once the mixer has let go
+    // of them.
 }
 
 std::shared_ptr<SoundChannel> Sound::play(int loops, SoundTransform transform) {

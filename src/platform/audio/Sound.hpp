@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/SoundChannel.hpp"
 #include "platform/audio/SoundTransform.hpp"
@@ -16,7 +18,10 @@ namespace platform::audio {
 // not be loaded plays nothing.
 class Sound {
 public:
-    // Decodes the whole file; effects overlap on the mixer's channels.
+    // Decodes the whole file, an Ogg Vorbis sound of at most
+    // EffectDecoder::MAX_SECONDS, into the mixer's format; effects overlap on
+    // the mixer's channels. One that cannot be decoded or is refused plays
+    // nothing, after one message naming it.
     static std::shared_ptr<Sound> effect(const std::string& bytes, const std::string& name);
     // Streams from the file's bytes, kept for as long as the track lives;
     // there is one music track at a time and a new one replaces the old.
@@ -39,6 +44,8 @@ public:
 
 private:
     Mix_Chunk* chunk_ = nullptr;
+    // What chunk_ plays, in the mixer's format, freed after it.
+    std::vector<std::uint8_t> samples_;
     _Mix_Music* music_ = nullptr;
     // What music_ streams from, freed after it.
     std::string musicBytes_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace platform::display {
 
@@ -78,15 +79,53 @@ BitmapData::~BitmapData() {
     cairo_surface_destroy(surface_);
 }
 
-std::shared_ptr<BitmapData> BitmapData::fromPng(std::span<const unsigned char> bytes) {
+std::optional<BitmapData::PngSize> BitmapData::pngSize(std::span<const unsigned char> bytes) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return nullptr;
+    // The signature, then the IHDR chunk: its length (13), its type, then
+    // width and height, big-endian. The rest of the chunk (depth, colour
+    // type, CRC, ...) is for the decoder to judge.
+    constexpr std::size_t LENGTH = 8;
+    constexpr std::size_t TYPE = 12;
+    constexpr std::size_t WIDTH = 16;
+    constexpr std::size_t HEIGHT = 20;
+    if (bytes.size() < HEIGHT + 4 || std::memcmp(bytes.data(), signature, 8) != 0) return std::nullopt;
+    const auto bigEndian = [&](std::size_t at) {
+        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    };
+    if (bigEndian(LENGTH) != 13 || std::memcmp(bytes.data() + TYPE, "IHDR", 4) != 0) return std::nullopt;
+    const std::uint32_t width = bigEndian(WIDTH);
+    const std::uint32_t height = bigEndian(HEIGHT);
+    // PNG allows 1 to 2^31 - 1 pixels a side.
+    constexpr std::uint32_t PNG_SIDE = 0x7FFFFFFF;
+    if (width == 0 || height == 0 || width > PNG_SIDE || height > PNG_SIDE) return std::nullopt;
+    return PngSize{width, height};
+}
+
+std::shared_ptr<BitmapData> BitmapData::fromPng(std::span<const unsigned char> bytes, std::int64_t maxPixels,
+                                                std::string* problem) {
+    const auto refuse = [problem](std::string why) -> std::shared_ptr<BitmapData> {
+        if (problem) *problem = std::move(why);
+        return nullptr;
+    };
+    const auto size = pngSize(bytes);
+    if (!size) return refuse("is not a readable PNG file");
+    // Judged on the header alone: the decoder would allocate what it
+    // declares before reading a row.
+    const std::string declared = "is refused unread: it declares " + std::to_string(size->width) + " x " +
+                                 std::to_string(size->height) + " pixels";
+    if (size->width > MAX_PNG_SIDE || size->height > MAX_PNG_SIDE) {
+        return refuse(declared + ", and a picture is at most " + std::to_string(MAX_PNG_SIDE) + " pixels a side");
+    }
+    if (size->width * size->height > maxPixels) {
+        return refuse(declared + ", more than the " + std::to_string(maxPixels) + " a picture may have");
+    }
     PngReader reader{bytes, 0};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &reader);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(surface) < 1 ||
         cairo_image_surface_get_height(surface) < 1) {
         cairo_surface_destroy(surface);
-        return nullptr;
+        return refuse("is not a readable PNG file");
     }
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
         // Opaque PNGs come back as RGB24: widen them so every bitmap has the same layout.
@@ -102,7 +141,7 @@ std::shared_ptr<BitmapData> BitmapData::fromPng(std::span<const unsigned char> b
         surface = argb;
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface);
-            return nullptr;
+            return refuse("is not a readable PNG file");
         }
     }
     return std::make_shared<BitmapData>(Adopt{}, surface);

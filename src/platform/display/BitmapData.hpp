@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Point.hpp"
@@ -30,8 +32,37 @@ public:
     BitmapData(const BitmapData&) = delete;
     BitmapData& operator=(const BitmapData&) = delete;
 
-    // Decodes PNG bytes; null (never a crash) when they are not a valid PNG.
-    static std::shared_ptr<BitmapData> fromPng(std::span<const unsigned char> bytes);
+    // The most pixels a PNG may declare and still be decoded. A picture is
+    // shown at its natural size, one pixel to a design unit, in the 1200 x 900
+    // design area; the largest the game shows is the island map, which
+    // scrolls: 1200 wide and one 900-high screen per island, 1200 x 8280 as
+    // shipped (nine islands and the sea around them, 9.2 screens). Sixteen
+    // screens (17 280 000 pixels, 69 MB decoded) leave room for a map redrawn
+    // with half as many islands again, or wider, while a picture declaring
+    // 16000 x 16000 (a gigabyte decoded, from a file of under a megabyte) is
+    // refused.
+    static constexpr std::int64_t MAX_PNG_PIXELS = std::int64_t{1200} * 900 * 16;
+    // Cairo's own limit on either side of an image.
+    static constexpr std::int64_t MAX_PNG_SIDE = 32767;
+
+    // The width and height a PNG's header (its IHDR chunk, which comes first)
+    // declares, read from the bytes alone; nothing when there is no PNG
+    // signature or no well-formed IHDR after it.
+    struct PngSize {
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+    };
+    static std::optional<PngSize> pngSize(std::span<const unsigned char> bytes);
+
+    // Decodes PNG bytes; null (never a crash) when they are not a valid PNG,
+    // or when their header declares more than `maxPixels` pixels or a side
+    // longer than MAX_PNG_SIDE: that picture is refused before anything of it
+    // is decoded or allocated. Every PNG the program shows is decoded here.
+    // `problem`, when given, then says why, as words that follow the file's
+    // name ("is not a readable PNG file", "is refused unread: it declares
+    // ...").
+    static std::shared_ptr<BitmapData> fromPng(std::span<const unsigned char> bytes,
+                                               std::int64_t maxPixels = MAX_PNG_PIXELS, std::string* problem = nullptr);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "PngHeader.hpp"
 #include "platform/display/BitmapData.hpp"
 
 using namespace platform::display;
@@ -31,6 +34,10 @@ void expectPixelNear(std::uint32_t actual, std::uint32_t expected) {
         int e = static_cast<int>((expected >> shift) & 0xFF);
         EXPECT_NEAR(a, e, 1) << std::hex << actual << " vs " << expected;
     }
+}
+
+std::span<const unsigned char> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
 }  // namespace
@@ -92,6 +99,110 @@ TEST(BitmapData, PngLoadsAndBadBytesGiveNull) {
     EXPECT_EQ(BitmapData::fromPng({}), nullptr);
     std::vector<unsigned char> truncated(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
     EXPECT_EQ(BitmapData::fromPng(truncated), nullptr);
+}
+
+// The bound on what a picture decodes to, at a small size: whole PNGs of
+// exactly the bound's pixels decode, and one pixel more is refused by its
+// header, whatever its shape.
+TEST(BitmapData, APngOfOnePixelOverTheBoundIsRefusedAndOneAtItDecodes) {
+    constexpr std::int64_t bound = 12;
+    struct Case {
+        int width;
+        int height;
+        bool decodes;
+    };
+    const Case cases[] = {{4, 3, true},   {12, 1, true}, {1, 12, true}, {3, 4, true},  {13, 1, false},
+                          {1, 13, false}, {5, 3, false}, {2, 7, false}, {4, 4, false}, {1, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const auto bytes = pngOf(BitmapData(c.width, c.height, 0xFF336699));
+        std::string problem;
+        const auto loaded = BitmapData::fromPng(bytes, bound, &problem);
+        if (c.decodes) {
+            ASSERT_NE(loaded, nullptr) << problem;
+            EXPECT_EQ(loaded->width(), c.width);
+            EXPECT_EQ(loaded->height(), c.height);
+            EXPECT_EQ(loaded->getPixel32(c.width - 1, c.height - 1), 0xFF336699u);
+            EXPECT_TRUE(problem.empty()) << problem;
+        } else {
+            EXPECT_EQ(loaded, nullptr);
+            EXPECT_EQ(problem, "is refused unread: it declares " + std::to_string(c.width) + " x " +
+                                   std::to_string(c.height) + " pixels, more than the 12 a picture may have");
+            // The same file decodes under a bound that lets it through.
+            EXPECT_NE(BitmapData::fromPng(bytes, c.width * c.height), nullptr);
+        }
+    }
+}
+
+// With the game's own bound: a file that stops after its header is refused
+// for what the header declares when that is over the bound (it never reaches
+// the decoder, which would call a file cut there unreadable), and goes on to
+// the decoder when it is not. The shipped island map is 1200 x 8280.
+TEST(BitmapData, TheGamesBoundIsJudgedOnTheHeaderAlone) {
+    ASSERT_EQ(BitmapData::MAX_PNG_PIXELS, 17280000);
+    ASSERT_EQ(std::int64_t{1321} * 13081, BitmapData::MAX_PNG_PIXELS + 1);
+    ASSERT_LT(std::int64_t{1200} * 8280, BitmapData::MAX_PNG_PIXELS);
+    struct Case {
+        std::uint32_t width;
+        std::uint32_t height;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {1321, 13081, "is refused unread: it declares 1321 x 13081 pixels, more than the 17280000 a picture may have"},
+        {16000, 16000,
+         "is refused unread: it declares 16000 x 16000 pixels, more than the 17280000 a picture may have"},
+        {32768, 1, "is refused unread: it declares 32768 x 1 pixels, and a picture is at most 32767 pixels a side"},
+        {1, 32768, "is refused unread: it declares 1 x 32768 pixels, and a picture is at most 32767 pixels a side"},
+        {0x7FFFFFFF, 0x7FFFFFFF,
+         "is refused unread: it declares 2147483647 x 2147483647 pixels, and a picture is at most 32767 pixels a "
+         "side"},
+        // At the bound, on to the decoder, which finds no rows.
+        {1200, 14400, "is not a readable PNG file"},
+        {1200, 8280, "is not a readable PNG file"},
+        {32767, 1, "is not a readable PNG file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string header = test_png::header(c.width, c.height);
+        const auto size = BitmapData::pngSize(bytesOf(header));
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(size->width, c.width);
+        EXPECT_EQ(size->height, c.height);
+        std::string problem;
+        EXPECT_EQ(BitmapData::fromPng(bytesOf(header), BitmapData::MAX_PNG_PIXELS, &problem), nullptr);
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+// A header that is missing or malformed is no readable PNG, and nothing is
+// read from it.
+TEST(BitmapData, APngWithoutAWellFormedHeaderIsUnreadable) {
+    const std::string ihdrData =
+        test_png::bigEndian(4) + test_png::bigEndian(3) + std::string("\x08\x06\x00\x00\x00", 5);
+    const std::string whole = test_png::header(4, 3);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the signature alone", test_png::signature()},
+        {"the header cut short", whole.substr(0, 20)},
+        {"another chunk first", test_png::signature() + test_png::chunk("IDAT", ihdrData)},
+        {"an IHDR of 12 bytes", test_png::signature() + test_png::chunk("IHDR", ihdrData.substr(0, 12))},
+        {"no width", test_png::header(0, 3)},
+        {"no height", test_png::header(4, 0)},
+        {"a width over PNG's own limit", test_png::header(0x80000000U, 1)},
+        {"a height over PNG's own limit", test_png::header(1, 0xFFFFFFFFU)},
+        {"no signature", whole.substr(8)},
+        {"a signature changed", std::string("\x89PNG\r\n\x1A\r", 8) + whole.substr(8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(BitmapData::pngSize(bytesOf(c.bytes)).has_value());
+        std::string problem;
+        EXPECT_EQ(BitmapData::fromPng(bytesOf(c.bytes), BitmapData::MAX_PNG_PIXELS, &problem), nullptr);
+        EXPECT_EQ(problem, "is not a readable PNG file");
+    }
 }
 
 TEST(BitmapData, VersionChangesWithThePixels) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 
+#include "PngHeader.hpp"
 #include "platform/assets/AssetFolder.hpp"
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/services/ServicesFixtures.hpp"
@@ -280,6 +281,35 @@ TEST(AssetLibrary, ImagesDecodeOnceAndBadOnesDrawNothing) {
     EXPECT_NE(message.find("broken.png"), std::string::npos) << message;
     EXPECT_NE(message.find("gfx/absent.png"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
+}
+
+// A picture is judged by the pixels its header declares before it is
+// decoded: one pixel over the bound is refused in one message naming the
+// file, what it declares and the bound, and draws nothing as a missing
+// picture does; the file may stop right after its header, since nothing
+// after it is read. The shipped island map, the largest picture, loads.
+TEST(AssetLibrary, APictureDeclaringTooManyPixelsIsRefusedUnreadByName) {
+    ScratchAssets scratch;
+    std::filesystem::create_directories(scratch.root / "gfx");
+    std::ofstream(scratch.root / "gfx" / "map.png", std::ios::binary) << test_png::header(1321, 13081);
+    AssetLibrary library(scratch.root);
+    TraceCapture traces;
+    EXPECT_EQ(library.bitmapData("gfx/map.png"), nullptr);
+    EXPECT_EQ(library.bitmapData("gfx/map.png"), nullptr);
+    ASSERT_EQ(traces.lines.size(), 1u) << "said once";
+    EXPECT_NE(traces.lines[0].find("Image \"gfx/map.png\" is refused unread: it declares 1321 x 13081 pixels, more "
+                                   "than the 17280000 a picture may have"),
+              std::string::npos)
+        << traces.lines[0];
+
+    const char* source = std::getenv("QUILLORY_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "QUILLORY_SOURCE_DIR is not set";
+    AssetLibrary shipped(std::filesystem::path(source) / "assets");
+    const auto map = shipped.bitmapData("gfx/level_select_background.png");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->width(), 1200);
+    EXPECT_EQ(map->height(), 8280);
+    EXPECT_EQ(traces.lines.size(), 1u);
 }
 
 // Every program looks for a CMakeCache.txt beside itself as it starts, to
