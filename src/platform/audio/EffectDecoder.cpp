@@ -49,8 +49,7 @@ long tellMemory(void* source) {
     return static_cast<long>(static_cast<MemoryFile*>(source)->offset);
 }
 
-// One of vorbisfile's error codes in words, as a message quotes a library's
-// reason.
+// One of vorbisfile's error codes in our own words.
 std::string reason(long code) {
     const char* text = nullptr;
     switch (code) {
@@ -93,14 +92,11 @@ std::string reason(long code) {
         default:
             break;
     }
-    constexpr std::size_t REASON_CHARACTERS = 200;
-    return trace::Trace::quote(text ? text : "error " + std::to_string(code), trace::Trace::QuoteMarks::BARE,
-                               REASON_CHARACTERS);
+    return text ? text : "error " + std::to_string(code);
 }
 
 std::string sdlReason() {
-    constexpr std::size_t REASON_CHARACTERS = 200;
-    return trace::Trace::quote(SDL_GetError(), trace::Trace::QuoteMarks::BARE, REASON_CHARACTERS);
+    return trace::reason(SDL_GetError());
 }
 
 std::string seconds(std::int64_t frames, long rate) {

@@ -19,10 +19,7 @@ std::shared_ptr<Sound> Sound::none() {
 std::shared_ptr<Sound> Sound::effect(const std::string& bytes, const std::string& name) {
     auto sound = none();
     if (!SoundMixer::open()) return sound;
-    constexpr std::size_t REASON_CHARACTERS = 200;
-    const auto mixerReason = [] {
-        return trace::Trace::quote(Mix_GetError(), trace::Trace::QuoteMarks::BARE, REASON_CHARACTERS);
-    };
+    const auto mixerReason = [] { return trace::reason(Mix_GetError()); };
     SampleFormat device;
     if (Mix_QuerySpec(&device.rate, &device.format, &device.channels) == 0) {
         PLATFORM_TRACE("Sound " + trace::quotePath(name) + " cannot be decoded: " + mixerReason());
@@ -54,7 +51,7 @@ std::shared_ptr<Sound> Sound::music(std::string bytes, const std::string& name) 
     SDL_RWops* source = SDL_RWFromConstMem(sound->musicBytes_.data(), static_cast<int>(sound->musicBytes_.size()));
     sound->music_ = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
     if (!sound->music_) {
-        PLATFORM_TRACE("Music " + trace::quotePath(name) + " cannot be decoded: " + Mix_GetError());
+        PLATFORM_TRACE("Music " + trace::quotePath(name) + " cannot be decoded: " + trace::reason(Mix_GetError()));
         sound->musicBytes_ = std::string();
     }
     return sound;
