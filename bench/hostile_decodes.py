@@ -8,11 +8,14 @@ makes of them (bench/README.md, "Art and sound effects that decode to a lot"):
                       frames the stream holds, set to 44100 and the page's CRC made right), so only decoding tells
     OUTDIR/map/       ASSETS with the island map, gfx/level_select_background.png, made a PNG of 16000 x 16000
                       pixels of one colour: 745 KB, a gigabyte once decoded
+    OUTDIR/embedded/  ASSETS with the backdrop of every scene, gfx/background.svg, made SVG art that embeds that
+                      PNG as base64 data in an <image>: 1 MB of text, the same gigabyte for the SVG renderer
 
 Everything else is a symbolic link into ASSETS. The sounds are made by sox and oggenc (scripts/deps installs both).
 
 Usage: bench/hostile_decodes.py ASSETS OUTDIR
 """
+import base64
 import os
 import shutil
 import struct
@@ -119,6 +122,16 @@ def main():
     linked_folder(assets, pictures, "gfx")
     huge_png(os.path.join(pictures, "gfx", MAP))
     print(pictures)
+    embedded = os.path.join(outdir, "embedded")
+    linked_folder(assets, embedded, "gfx")
+    backdrop = os.path.join(embedded, "gfx", "background.svg")
+    os.remove(backdrop)
+    with open(os.path.join(pictures, "gfx", MAP), "rb") as png, open(backdrop, "w") as out:
+        out.write('<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="900">'
+                  '<rect width="1200" height="900" fill="#2060a0"/>'
+                  '<image width="1200" height="900" href="data:image/png;base64,%s"/></svg>'
+                  % base64.b64encode(png.read()).decode())
+    print(embedded)
 
 
 if __name__ == "__main__":

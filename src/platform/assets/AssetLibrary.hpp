@@ -41,7 +41,9 @@ public:
     static constexpr std::size_t MB = 1024 * 1024;
     // SVG art, read as text: the largest, gfx/logo_large.svg, is 13 195
     // bytes; a picture drawn by hand with many paths may be a hundred times
-    // that.
+    // that. A picture it embeds is held to the PNG bound below, and nothing
+    // it refers to outside itself is fetched (svg/SvgDocument.hpp): 1 MB of
+    // text may embed the gigabyte of 16000 x 16000 pixels.
     static constexpr std::size_t MAX_TEXT_BYTES = 4 * MB;
     // PNG art: the largest, gfx/level_select_background.png (the island
     // map), is 1 565 045 bytes; the same picture at twice its size would

@@ -102,24 +102,29 @@ std::optional<BitmapData::PngSize> BitmapData::pngSize(std::span<const unsigned 
     return PngSize{width, height};
 }
 
+std::optional<std::string> BitmapData::judgePng(std::span<const unsigned char> bytes, std::int64_t maxPixels) {
+    const auto size = pngSize(bytes);
+    if (!size) return "is not a readable PNG file";
+    // Judged on the header alone: the decoder would allocate what it
+    // declares before reading a row.
+    const std::string declared = "is refused unread: it declares " + std::to_string(size->width) + " x " +
+                                 std::to_string(size->height) + " pixels";
+    if (size->width > MAX_PNG_SIDE || size->height > MAX_PNG_SIDE) {
+        return declared + ", and a picture is at most " + std::to_string(MAX_PNG_SIDE) + " pixels a side";
+    }
+    if (size->width * size->height > maxPixels) {
+        return declared + ", more than the " + std::to_string(maxPixels) + " a picture may have";
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<BitmapData> BitmapData::fromPng(std::span<const unsigned char> bytes, std::int64_t maxPixels,
                                                 std::string* problem) {
     const auto refuse = [problem](std::string why) -> std::shared_ptr<BitmapData> {
         if (problem) *problem = std::move(why);
         return nullptr;
     };
-    const auto size = pngSize(bytes);
-    if (!size) return refuse("is not a readable PNG file");
-    // Judged on the header alone: the decoder would allocate what it
-    // declares before reading a row.
-    const std::string declared = "is refused unread: it declares " + std::to_string(size->width) + " x " +
-                                 std::to_string(size->height) + " pixels";
-    if (size->width > MAX_PNG_SIDE || size->height > MAX_PNG_SIDE) {
-        return refuse(declared + ", and a picture is at most " + std::to_string(MAX_PNG_SIDE) + " pixels a side");
-    }
-    if (size->width * size->height > maxPixels) {
-        return refuse(declared + ", more than the " + std::to_string(maxPixels) + " a picture may have");
-    }
+    if (auto why = judgePng(bytes, maxPixels)) return refuse(std::move(*why));
     PngReader reader{bytes, 0};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &reader);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(surface) < 1 ||

@@ -54,6 +54,12 @@ public:
     };
     static std::optional<PngSize> pngSize(std::span<const unsigned char> bytes);
 
+    // Why PNG bytes are not to be decoded, as words that follow the file's
+    // name: no PNG header, or one that declares more than `maxPixels`
+    // pixels or a side longer than MAX_PNG_SIDE. Nothing when they may be.
+    static std::optional<std::string> judgePng(std::span<const unsigned char> bytes,
+                                               std::int64_t maxPixels = MAX_PNG_PIXELS);
+
     // Decodes PNG bytes; null (never a crash) when they are not a valid PNG,
     // or when their header declares more than `maxPixels` pixels or a side
     // longer than MAX_PNG_SIDE: that picture is refused before anything of it

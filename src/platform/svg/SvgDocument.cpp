@@ -10,6 +10,9 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/display/BitmapData.hpp"
+#include "platform/trace/Trace.hpp"
+
 namespace platform::svg {
 
 struct SvgDocument::HitMask {
@@ -111,6 +114,151 @@ void collect(const pugi::xml_node& node, std::vector<SvgElement>& out) {
     }
 }
 
+// How the art is read: whitespace kept as it stands, so that the copy the
+// renderer draws lays text out as the file does.
+constexpr unsigned PARSE_OPTIONS = pugi::parse_default | pugi::parse_ws_pcdata;
+
+// Where `what` (in lower case) first stands in `text`, in any case.
+std::size_t findNoCase(std::string_view text, std::string_view what) {
+    const auto it = std::search(text.begin(), text.end(), what.begin(), what.end(),
+                                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return it == text.end() ? std::string_view::npos : std::size_t(it - text.begin());
+}
+
+bool containsNoCase(std::string_view text, std::string_view what) {
+    return findNoCase(text, what) != std::string_view::npos;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+// The first `want` bytes that a data: URL carries (base64 or percent
+// encoded), enough to read a picture's header.
+std::string dataPrefix(std::string_view url, std::size_t want) {
+    const auto comma = url.find(',');
+    if (comma == std::string_view::npos) return {};
+    const bool base64 = containsNoCase(url.substr(0, comma), ";base64");
+    std::string out;
+    if (base64) {
+        std::uint32_t bits = 0;
+        int count = 0;
+        for (std::size_t i = comma + 1; i < url.size() && out.size() < want; ++i) {
+            const char c = url[i];
+            int v = -1;
+            if (c >= 'A' && c <= 'Z') v = c - 'A';
+            if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+            if (c >= '0' && c <= '9') v = c - '0' + 52;
+            if (c == '+') v = 62;
+            if (c == '/') v = 63;
+            if (v < 0) continue;  // white space, padding
+            bits = (bits << 6) | std::uint32_t(v);
+            count += 6;
+            if (count >= 8) {
+                count -= 8;
+                out += static_cast<char>((bits >> count) & 0xFF);
+            }
+        }
+        return out;
+    }
+    for (std::size_t i = comma + 1; i < url.size() && out.size() < want; ++i) {
+        if (url[i] == '%' && i + 2 < url.size()) {
+            unsigned v = 0;
+            const auto [end, ec] = std::from_chars(url.data() + i + 1, url.data() + i + 3, v, 16);
+            if (ec == std::errc() && end == url.data() + i + 3) {
+                out += static_cast<char>(v);
+                i += 2;
+                continue;
+            }
+        }
+        out += url[i];
+    }
+    return out;
+}
+
+// Why the renderer must not be given this picture: embedded PNG data whose
+// header declares more than a picture of the game may have, or that is no
+// PNG at all. The renderer would decode it whole, whatever it declares.
+std::optional<std::string> pictureRefusal(std::string_view url) {
+    const std::string head = dataPrefix(url, 64);
+    return display::BitmapData::judgePng(std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size()));
+}
+
+// Why `element` must be left out of what the renderer draws, or nothing.
+// The renderer follows a reference (an href, a url(...) in an attribute or
+// a style sheet) to any document or picture, data: URLs included, and
+// decodes what it finds whole: art refers only to its own parts, by "#id",
+// and embeds pictures only as PNG data within the pictures' bound. An
+// escape in an attribute or a style sheet could spell a reference that no
+// look at its text finds, and our art has none.
+std::optional<std::string> outsideReference(const pugi::xml_node& element) {
+    const std::string_view name = localName(element.name());
+    const auto refersOutside = [](std::string_view text) {
+        for (std::size_t at = 0;;) {
+            const std::size_t found = findNoCase(text.substr(at), "url(");
+            if (found == std::string_view::npos) return false;
+            at += found + 4;
+            std::string_view target = trimmed(text.substr(at));
+            if (!target.empty() && (target.front() == '"' || target.front() == '\'')) target.remove_prefix(1);
+            if (target.empty() || target.front() != '#') return true;
+        }
+    };
+    if (name == "style") {
+        std::string sheet;
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) sheet += child.value();
+        if (sheet.find('\\') != std::string::npos) return "a style sheet with escapes";
+        if (containsNoCase(sheet, "@import")) return "a style sheet that imports another";
+        if (refersOutside(sheet)) return "a style sheet that refers outside the art";
+    }
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const std::string_view value = attribute.value();
+        const std::string quotedName = trace::Trace::quote(attribute.name(), trace::Trace::QuoteMarks::WORD);
+        if (value.find('\\') != std::string_view::npos) return "an escape in its attribute " + quotedName;
+        if (localName(attribute.name()) == "href") {
+            const std::string_view target = trimmed(value);
+            if (!target.empty() && target.front() == '#') continue;
+            if (name == "a") continue;  // a link, which drawing never follows
+            if ((name == "image" || name == "feImage") && target.size() >= 5 &&
+                containsNoCase(target.substr(0, 5), "data:")) {
+                if (auto why = pictureRefusal(target)) return "the picture it embeds " + *why;
+                continue;
+            }
+            return "its attribute " + quotedName + " refers outside the art (" + trace::quote(target) + ")";
+        }
+        if (refersOutside(value)) return "its attribute " + quotedName + " refers outside the art";
+    }
+    return std::nullopt;
+}
+
+// Takes out of the document every element that refers outside the art
+// (with what is inside it), and says which in `notes`; false, with `error`,
+// when it is the root.
+bool leaveOutsideOut(pugi::xml_node root, std::vector<std::string>& notes, std::string* error) {
+    if (auto why = outsideReference(root)) {
+        if (error) *error = "its root element: " + *why;
+        return false;
+    }
+    std::vector<pugi::xml_node> stack{root};
+    std::vector<pugi::xml_node> out;
+    while (!stack.empty()) {
+        const pugi::xml_node node = stack.back();
+        stack.pop_back();
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            if (auto why = outsideReference(child)) {
+                notes.push_back(trace::quoteElement(child.name()) + " left out of the drawing: " + *why);
+                out.push_back(child);
+            } else {
+                stack.push_back(child);
+            }
+        }
+    }
+    for (auto& node : out) node.parent().remove_child(node);
+    return true;
+}
+
 const SvgElement* findIn(const std::vector<SvgElement>& elements, std::string_view id) {
     for (const SvgElement& e : elements) {
         if (e.kind == SvgElement::Kind::Path && e.id == id) return &e;
@@ -160,11 +308,10 @@ SvgDocument::~SvgDocument() = default;
 
 bool SvgDocument::load(std::string_view text, std::string* error) {
     pugi::xml_document doc;
-    pugi::xml_parse_result result =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), PARSE_OPTIONS);
     if (!result) {
         if (error)
-            *error = std::string("not well-formed XML (") + result.description() + " at offset " +
+            *error = "not well-formed XML (" + trace::reason(result.description()) + " at offset " +
                      std::to_string(result.offset) + ")";
         return false;
     }
@@ -194,11 +341,19 @@ bool SvgDocument::load(std::string_view text, std::string* error) {
         if (error) *error = "elements nested more than " + std::to_string(MAX_NESTING) + " deep";
         return false;
     }
+    // The renderer draws the tree read here, written out again, never the
+    // file's own text: what the file declares beyond the tree (entities
+    // that stand for elements, style sheets named in processing
+    // instructions) would be seen by the renderer's parser and by no check.
+    leftOut_.clear();
+    if (!leaveOutsideOut(root, leftOut_, error)) return false;
     width_ = w;
     height_ = h;
     elements_.clear();
     collect(root, elements_);
-    xml_.assign(text.data(), text.size());
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw);
+    xml_ = out.str();
     version_ = nextVersion();
     return true;
 }
@@ -215,7 +370,7 @@ const SvgElement* SvgDocument::findPath(std::string_view id) const {
 
 std::shared_ptr<SvgDocument> SvgDocument::withPathFill(std::string_view id, std::uint32_t color) const {
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single)) return nullptr;
+    if (!doc.load_buffer(xml_.data(), xml_.size(), PARSE_OPTIONS)) return nullptr;
     pugi::xml_node path = findPathNode(doc.document_element(), id);
     if (!path) return nullptr;
     char fill[8];

@@ -52,8 +52,15 @@ public:
     // there is no such path. This document is left unchanged.
     std::shared_ptr<SvgDocument> withPathFill(std::string_view id, std::uint32_t color) const;
 
-    // The document's text as the renderer should draw it.
+    // The document's text as the renderer should draw it: the tree parsed
+    // here written out again, without the elements that refer outside the
+    // art (to another document or picture, or to embedded data other than
+    // a PNG within the pictures' bound), which the renderer would fetch and
+    // decode whole.
     const std::string& toXml() const { return xml_; }
+    // What was left out of toXml(), one line each, for the owner to say
+    // with the file's name.
+    const std::vector<std::string>& leftOut() const { return leftOut_; }
     std::uint64_t version() const { return version_; }
 
     // True when (x, y), in natural units, falls on non-transparent art.
@@ -71,6 +78,7 @@ private:
     double width_ = 0;
     double height_ = 0;
     std::vector<SvgElement> elements_;
+    std::vector<std::string> leftOut_;
     std::uint64_t version_ = 0;
     mutable std::shared_ptr<HitMask> hitMask_;
     mutable std::shared_ptr<void> renderCache_;

@@ -53,6 +53,8 @@ Resources::Svg Resources::loadSvg(const std::string& path) {
         document = SvgDocument::parse(text, &error);
         if (!document)
             TRACE("Resources: " + quotePath(path) + " is not usable SVG art (" + error + "); drawn as nothing");
+        for (const auto& note : document ? document->leftOut() : std::vector<std::string>{})
+            TRACE("Resources: " + quotePath(path) + ": " + note);
     }
     if (!document) document = SvgDocument::parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>)");
     return document;
