@@ -291,8 +291,8 @@ LevelSet LevelSet::read(const std::string& text, const std::string& file) {
     const SourceLines lines(text);
     if (!result) {
         throw LevelSetError(file, SourceProblem{lines.lineAt(result.offset), "",
-                                                std::string("not readable as XML (") + result.description() +
-                                                    " at byte " + std::to_string(result.offset) + ")."});
+                                                "not readable as XML (" + reason(result.description()) + " at byte " +
+                                                    std::to_string(result.offset) + ")."});
     }
     LevelSet set;
     for (const auto& element : elementChildren(document)) {
