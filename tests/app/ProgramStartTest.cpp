@@ -116,7 +116,8 @@ TEST(ProgramStartTest, ALibrarysReasonReachesTheTerminalQuoted) {
         SCOPED_TRACE(c.what);
         quillory_test::ScopedDataHome home;
         auto env = gameEnvironment({std::string(c.variable) + "=" + hostile});
-        std::erase(env, std::string("SDL_AUDIODRIVER=dummy"));
+        // The dummy sound driver would come first in the environment.
+        if (std::string(c.variable) == "SDL_AUDIODRIVER") std::erase(env, std::string("SDL_AUDIODRIVER=dummy"));
         auto envp = pointers(env);
         // Without sound the game plays on: it is stopped once it has said so.
         const auto run = runProgram({program.string()}, envp.data(), std::chrono::seconds(8));

@@ -49,7 +49,7 @@ FileIdentity FileIdentity::of(const struct stat& st) {
 }
 
 std::optional<std::string> readCapped(const std::filesystem::path& path, std::size_t maxBytes, Refusal& refusal,
-                                      FileIdentity* identity) {
+                                      std::optional<FileIdentity>* identity) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
@@ -64,12 +64,13 @@ std::optional<std::string> readCapped(const std::filesystem::path& path, std::si
     if (!S_ISREG(st.st_mode)) return refuse(refusal, Unread::NotAFile, notAFile(st.st_mode));
     if (static_cast<std::size_t>(st.st_size) > maxBytes) return tooLarge(refusal, maxBytes);
     auto bytes = readOpenCapped(fd, static_cast<std::size_t>(st.st_size), maxBytes, refusal);
-    // Taken after the read: a file written to while it was read is not the
-    // one whose bytes we hold, and its time says so.
     if (bytes && identity) {
-        if (::fstat(fd, &st) != 0) return refuse(refusal, Unread::Failed, trace::reason(std::strerror(errno)));
-        *identity = FileIdentity::of(st);
-        if (static_cast<std::size_t>(st.st_size) != bytes->size()) identity->size = -1;
+        // Only a file that stayed as it was while it was read is the one
+        // whose bytes we hold.
+        struct stat after {};
+        const bool same = ::fstat(fd, &after) == 0 && FileIdentity::of(after) == FileIdentity::of(st) &&
+                          static_cast<std::size_t>(after.st_size) == bytes->size();
+        *identity = same ? std::optional(FileIdentity::of(after)) : std::nullopt;
     }
     return bytes;
 }

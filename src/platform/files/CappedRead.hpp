@@ -52,9 +52,10 @@ struct FileIdentity {
 // bytes read pass the cap when it holds more than its size said (a file
 // growing while it is read, a /proc file whose size is 0). Otherwise
 // nothing, and `refusal` says why. With `identity`, the identity of the file
-// read, taken from the open file itself.
+// read, taken from the open file itself; nothing when it changed while it
+// was read.
 std::optional<std::string> readCapped(const std::filesystem::path& path, std::size_t maxBytes, Refusal& refusal,
-                                      FileIdentity* identity = nullptr);
+                                      std::optional<FileIdentity>* identity = nullptr);
 
 // The read itself, of a regular file already open on `fd` whose size was
 // `sizeAtOpen` (within the cap) when it was checked: at most one byte past

@@ -217,7 +217,7 @@ void SharedObject::load() {
     // over its bound is refused unread and is a bad record, set aside below.
     std::string unreadable;
     std::string bytes;
-    files::FileIdentity identity;
+    std::optional<files::FileIdentity> identity;
     bool tooLarge = false;
     if (ec) {
         unreadable = ec.message();
@@ -496,12 +496,12 @@ bool SharedObject::flush() {
         if (error == 0) {
             if (occupied) {
                 struct stat now {};
-                if (::lstat(target->c_str(), &now) == 0 && isKnown(*target, now)) {
-                    if (::rename(temp.c_str(), target->c_str()) != 0) error = errno;
-                } else if (::lstat(target->c_str(), &now) == 0) {
+                if (::lstat(target->c_str(), &now) != 0) {
+                    error = errno;
+                } else if (!isKnown(*target, now)) {
                     foreign = true;
                     refuseForeign(*target, now);
-                } else {
+                } else if (::rename(temp.c_str(), target->c_str()) != 0) {
                     error = errno;
                 }
             } else if (const int made = placeNew(temp, *target); made != 0) {
